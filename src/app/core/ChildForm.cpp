@@ -1,0 +1,33 @@
+#include "core/ChildForm.h"
+
+#include <QAction>
+#include <QKeySequence>
+
+#include "core/MDIMainF.h"
+#include "platform/Help.h"
+
+namespace zel {
+
+ChildForm::ChildForm(TMDIMainF& mainForm, QWidget* parent) : QWidget(parent), main_(mainForm) {}
+
+QMenu* ChildForm::AddMenuGroup(int group, const QString& title, int helpContext) {
+  auto* menu = new QMenu(title, this);
+  SetHelpContext(menu, helpContext);
+  menuGroups_.push_back({group, menu});
+  return menu;
+}
+
+void ChildForm::AddCommonFileEntries(QMenu* fileMenu) {
+  TMDIMainF* m = &main_;
+  fileMenu->addAction(QStringLiteral("&New  Data"), m, [m] { m->NewData1Click(); });
+  fileMenu->addAction(QStringLiteral("New  &Text"), m, [m] { m->NewText1Click(); });
+  QAction* open = fileMenu->addAction(QStringLiteral("&Open"), m, [m] { m->Open1Click(); });
+  open->setShortcut(QKeySequence(Qt::Key_F3));
+}
+
+void ChildForm::AddExitEntry(QMenu* fileMenu) {
+  TMDIMainF* m = &main_;
+  fileMenu->addAction(QStringLiteral("E&xit"), m, [m] { m->Exit1Click(); });
+}
+
+}  // namespace zel

@@ -1,0 +1,457 @@
+#include "core/MDIMainF.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "core/AboutF.h"
+#include "core/Glyphs.h"
+#include "data/Series.h"
+#include "data/SpreadF.h"
+#include "files/DataFile.h"
+#include "platform/Help.h"
+#include "text/TextF.h"
+
+namespace zel {
+
+namespace {
+
+constexpr int kFileGroup = 1;
+constexpr int kPreferencesGroup = 3;
+constexpr int kWindowGroup = 15;
+constexpr int kHelpGroup = 20;
+
+QString OpenFilter() {
+  return QStringLiteral("Data File|*.prn|Graph File|*.gra|Text File|*.txt|Any File as Text|*.*");
+}
+
+}  // namespace
+
+TMDIMainF::TMDIMainF(Workspace& workspace, QStringList arguments, QWidget* parent)
+    : QMainWindow(parent), ws(workspace), arguments_(std::move(arguments)) {
+  setWindowTitle(QStringLiteral("Zelvo Graphics"));
+  SetHelpContext(this, 100);
+
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  BuildToolBar();
+  layout->addWidget(panel_);
+  mdiArea_ = new QMdiArea(central);
+  mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  layout->addWidget(mdiArea_, 1);
+  setCentralWidget(central);
+
+  BuildMenus();
+  connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+    if (w) {
+      if (auto* child = qobject_cast<ChildForm*>(w->widget())) NoteActiveChild(child);
+    }
+    MergeMenus();
+  });
+
+  FormCreate();
+  ConnectWorkspaceHooks();
+  resize(596, 399 + menuBar()->sizeHint().height());
+}
+
+TMDIMainF::~TMDIMainF() {
+  // The series outlive no window: drop the hooks before the windows go.
+  ws.SeriesCreatedHook = nullptr;
+  ws.SeriesDestroyingHook = nullptr;
+  ws.Closing = true;
+  for (Series* s : std::vector<Series*>(ws.SpreadList))
+    if (TSpreadF* f = SpreadFormOf(s)) f->DetachSeries();
+  ws.DestroyAllSeries();
+}
+
+void TMDIMainF::FormCreate() {
+  ws.LogExpFormat = true;
+  ws.AbadiFontPresent =
+      QFontDatabase::families().contains(QStringLiteral("Abadi MT Condensed Extra Bold"));
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QSize screenSize = screen ? screen->size() : QSize(1024, 768);
+  const int menuHeight = std::max(menuBar()->sizeHint().height(), 20);
+  ws.GraphBitmap = QImage(screenSize.width(), std::max(1, screenSize.height() - 2 * menuHeight),
+                          QImage::Format_RGB32);
+  ws.ScreenSize = ScreenSizeClass(screenSize.width());
+  ws.ResetGraphSettings();
+  CurrentChildClass = nullptr;
+  CurrentChild = nullptr;
+  ws.Closing = false;
+}
+
+void TMDIMainF::ConnectWorkspaceHooks() {
+  ws.SeriesCreatedHook = [this](Series* s) {
+    auto* form = new TSpreadF(*this, s);
+    AddChild(form, QSize(480, 350));
+  };
+  ws.SeriesDestroyingHook = [this](Series* s) {
+    // The engine frees a series on its own (close all, a failed read): its window goes too,
+    // without a question. It is deleted later because one of its menus may be running.
+    if (TSpreadF* f = SpreadFormOf(s)) {
+      f->DetachSeries();
+      if (CurrentChild == f) {
+        CurrentChild = nullptr;
+        CurrentChildClass = nullptr;
+      }
+      QWidget* frame = f->parentWidget() ? f->parentWidget() : f;
+      frame->hide();
+      frame->deleteLater();
+    }
+  };
+}
+
+void TMDIMainF::BuildToolBar() {
+  auto* frame = new QFrame(this);
+  frame->setObjectName(QStringLiteral("Panel1"));
+  frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  frame->setLineWidth(2);
+  frame->setFixedHeight(34);
+  auto* row = new QHBoxLayout(frame);
+  row->setContentsMargins(4, 2, 4, 2);
+  row->setSpacing(1);
+  static const char* const hints[8] = {"New Data",   "Open File",  "Tile Windows", "View Graph",
+                                       "Graph Scale", "Save Graph", "Graph Grid",  "Cascade Windows"};
+  for (int i = 0; i < 8; ++i) {
+    auto* b = new QToolButton(frame);
+    b->setObjectName(QStringLiteral("SpeedButton%1").arg(i + 1));
+    b->setIcon(SpeedButtonGlyph(i + 1));
+    b->setIconSize(QSize(16, 16));
+    b->setFixedSize(26, 26);
+    b->setAutoRaise(false);
+    b->setToolTip(QString::fromLatin1(hints[i]));
+    b->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(b);
+    speedButtons_ << b;
+  }
+  row->addStretch(1);
+  connect(speedButtons_[0], &QToolButton::clicked, this, [this] { NewData1Click(); });
+  connect(speedButtons_[1], &QToolButton::clicked, this, [this] { Open1Click(); });
+  connect(speedButtons_[2], &QToolButton::clicked, this, [this] { WindowTileHoz1Click(); });
+  connect(speedButtons_[7], &QToolButton::clicked, this, [this] { WindowCasade1Click(); });
+  // View Graph, Graph Scale, Save Graph and Graph Grid act on the graph window, which this
+  // build does not have yet: they stay disabled rather than pretend.
+  for (int i = 3; i <= 6; ++i) speedButtons_[i]->setEnabled(false);
+  panel_ = frame;
+}
+
+void TMDIMainF::BuildMenus() {
+  auto addGroup = [this](int group, const QString& title, int help) {
+    auto* menu = new QMenu(title, this);
+    SetHelpContext(menu, help);
+    mainGroups_.push_back({group, menu});
+    return menu;
+  };
+  QMenu* file = addGroup(kFileGroup, QStringLiteral("&File"), 500);
+  file->addAction(QStringLiteral("&New  Data"), this, [this] { NewData1Click(); });
+  file->addAction(QStringLiteral("New  &Text"), this, [this] { NewText1Click(); });
+  file->addAction(QStringLiteral("&Open"), this, [this] { Open1Click(); })
+      ->setShortcut(QKeySequence(Qt::Key_F3));
+  file->addSeparator();
+  file->addAction(QStringLiteral("E&xit"), this, [this] { Exit1Click(); })
+      ->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+
+  QMenu* options = addGroup(kPreferencesGroup, QStringLiteral("&Preferences"), 1200);
+  toolBarAction_ = options->addAction(QStringLiteral("&Hide Tool Bar"), this,
+                                      [this] { ToolBar1Click(); });
+
+  windowMenu_ = addGroup(kWindowGroup, QStringLiteral("&Window"), 800);
+  connect(windowMenu_, &QMenu::aboutToShow, this, [this] { FillWindowMenu(); });
+  FillWindowMenu();
+
+  QMenu* help = addGroup(kHelpGroup, QStringLiteral("&Help"), 100);
+  help->addAction(QStringLiteral("&Overview"), this, [this] { Overview1Click(); });
+  help->addAction(QStringLiteral("&Getting Started"), this, [this] { GettingStarted1Click(); });
+  help->addAction(QStringLiteral("&Contents"), this, [this] { Contents1Click(); });
+  help->addSeparator();
+  help->addAction(QStringLiteral("&About"), this, [this] { About1Click(); });
+  MergeMenus();
+}
+
+void TMDIMainF::FillWindowMenu() {
+  windowMenu_->clear();
+  windowMenu_->addAction(QStringLiteral("Tile &Vert."), this, [this] { WindowTileHoz1Click(); });
+  windowMenu_->addAction(QStringLiteral("Tile &Horz."), this, [this] { WindowTileVert1Click(); });
+  windowMenu_->addAction(QStringLiteral("&Cascade"), this, [this] { WindowCasade1Click(); });
+  windowMenu_->addAction(QStringLiteral("C&lose All"), this, [this] { WindowCloseAll1Click(); });
+  windowMenu_->addAction(QStringLiteral("Clear  &All"), this, [this] { WindowClearAll1Click(); });
+  const QList<QMdiSubWindow*> windows = mdiArea_->subWindowList();
+  if (windows.isEmpty()) return;
+  windowMenu_->addSeparator();
+  int n = 0;
+  for (QMdiSubWindow* w : windows) {
+    if (!w->isVisible() && !w->isMinimized()) continue;
+    ++n;
+    const QString text = n < 10 ? QStringLiteral("&%1 %2").arg(n).arg(w->windowTitle())
+                                : QStringLiteral("%1 %2").arg(n).arg(w->windowTitle());
+    QAction* a = windowMenu_->addAction(text, this, [this, w] {
+      if (w->isMinimized()) w->showNormal();
+      mdiArea_->setActiveSubWindow(w);
+    });
+    a->setCheckable(true);
+    a->setChecked(w == mdiArea_->activeSubWindow());
+  }
+}
+
+QList<QMenu*> TMDIMainF::BarMenus() const {
+  QList<QMenu*> menus;
+  for (QAction* a : menuBar()->actions())
+    if (a->menu()) menus << a->menu();
+  return menus;
+}
+
+void TMDIMainF::MergeMenus() {
+  std::vector<MenuGroup> groups = mainGroups_;
+  QMdiSubWindow* active = mdiArea_ ? mdiArea_->activeSubWindow() : nullptr;
+  if (auto* child = active ? qobject_cast<ChildForm*>(active->widget()) : nullptr) {
+    for (const MenuGroup& g : child->MenuGroups()) {
+      auto it = std::find_if(groups.begin(), groups.end(),
+                             [&g](const MenuGroup& m) { return m.group == g.group; });
+      if (it != groups.end()) *it = g;
+      else groups.push_back(g);
+    }
+  }
+  std::stable_sort(groups.begin(), groups.end(),
+                   [](const MenuGroup& a, const MenuGroup& b) { return a.group < b.group; });
+  QMenuBar* bar = menuBar();
+  QList<QAction*> wanted;
+  for (const MenuGroup& g : groups) wanted << g.menu->menuAction();
+  if (bar->actions() == wanted) return;
+  bar->clear();
+  for (QAction* a : wanted) bar->addAction(a);
+}
+
+void TMDIMainF::NoteActiveChild(ChildForm* child) {
+  CurrentChild = child;
+  CurrentChildClass = child ? child->metaObject() : nullptr;
+}
+
+QMdiSubWindow* TMDIMainF::AddChild(ChildForm* child, QSize size) {
+  QMdiSubWindow* w = mdiArea_->addSubWindow(child);
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  w->setWindowIcon(windowIcon());
+  w->resize(size);
+  connect(w, &QObject::destroyed, this, [this] { MergeMenus(); });
+  w->show();
+  child->setFocus();
+  return w;
+}
+
+TSpreadF* TMDIMainF::SpreadFormOf(const Series* series) const {
+  if (!series) return nullptr;
+  auto* f = static_cast<TSpreadF*>(series->Window);
+  return f;
+}
+
+TSpreadF* TMDIMainF::CurrentSpread() const { return qobject_cast<TSpreadF*>(CurrentChild); }
+
+void TMDIMainF::NewData1Click() {
+  if (int(ws.SpreadList.size()) >= Workspace::MaxSeries) {
+    ws.prompter.Beep();
+    ws.prompter.Message(MsgType::Error,
+                        QStringLiteral("Sorry the number of series is LIMITED to %1.")
+                            .arg(Workspace::MaxSeries),
+                        mbOK);
+    return;
+  }
+  ws.NewRowCount = ws.MaxDataIndex;
+  ws.CreateSeries();
+  ws.SortSpreadList();
+}
+
+TTextF* TMDIMainF::NewTextWindow() {
+  if (TextList.size() >= Workspace::MaxTextWindows) {
+    ws.prompter.Beep();
+    ws.prompter.Message(MsgType::Error,
+                        QStringLiteral("Sorry the number of Text files is LIMITED to %1.")
+                            .arg(Workspace::MaxTextWindows),
+                        mbOK);
+    return nullptr;
+  }
+  auto* text = new TTextF(*this);
+  AddChild(text, QSize(435 * 96 / 120, 300 * 96 / 120));
+  return text;
+}
+
+void TMDIMainF::NewText1Click() { NewTextWindow(); }
+
+void TMDIMainF::Open1Click() {
+  FileDialogRequest request;
+  request.Title = QStringLiteral("Open");
+  request.Filter = OpenFilter();
+  request.FilterIndex = openFilterIndex_;
+  request.MustExist = true;
+  request.HelpContext = 500;
+  if (!ws.prompter.OpenFileName(request)) return;
+  openFilterIndex_ = request.FilterIndex;
+  OpenFile(request.FileName, request.FilterIndex);
+}
+
+std::vector<TSpreadF*> TMDIMainF::CreateDataWindows(int count) {
+  std::vector<TSpreadF*> forms;
+  for (int i = 0; i < count; ++i) forms.push_back(SpreadFormOf(ws.CreateSeries()));
+  ws.SortSpreadList();
+  return forms;
+}
+
+void TMDIMainF::OpenFile(const QString& fileName, int filterIndex) {
+  if (filterIndex == 3 || filterIndex == 4) {
+    if (TTextF* text = NewTextWindow()) text->Open(fileName);
+    return;
+  }
+  const QString suffix = QFileInfo(fileName).suffix();
+  const QString ext = fileName.contains(QLatin1Char('.'))
+                          ? (QStringLiteral(".") + suffix.left(3)).toUpper()
+                          : QString();
+  if (ext == QStringLiteral(".PRN")) {
+    QString error;
+    const std::optional<DataFileScan> scan = PrescanDataFile(ws, fileName, &error);
+    if (!scan) {
+      ws.prompter.Message(MsgType::Error, error, mbOK);
+      return;
+    }
+    int columns = scan->columns;
+    ws.NewRowCount = scan->rows;
+    const int open = int(ws.SpreadList.size());
+    if (open + columns - 1 > Workspace::MaxSeries) {
+      columns = Workspace::MaxSeries - open + 1;
+      ws.prompter.Beep();
+      ws.prompter.Message(MsgType::Error,
+                          QStringLiteral("Sorry the number of series is LIMITED to %1.")
+                              .arg(Workspace::MaxSeries),
+                          mbOK);
+    }
+    if (columns <= 1) return;
+    std::vector<Series*> created;
+    for (int i = 0; i < columns - 1; ++i) created.push_back(ws.CreateSeries());
+    ws.SortSpreadList();
+    if (!ReadDataFile(ws, fileName, created, scan->rows)) {
+      // The last new window closes the normal way, with its question.
+      if (TSpreadF* last = SpreadFormOf(created.back())) last->Close1Click();
+    }
+    return;
+  }
+  // Graph files open with the graph window; other extensions do nothing.
+}
+
+void TMDIMainF::Exit1Click() { close(); }
+
+void TMDIMainF::Tile(bool vertical) {
+  QList<QMdiSubWindow*> windows;
+  for (QMdiSubWindow* w : mdiArea_->subWindowList())
+    if (w->isVisible() && !w->isMinimized()) windows << w;
+  if (windows.isEmpty()) return;
+  for (QMdiSubWindow* w : windows)
+    if (w->isMaximized()) w->showNormal();
+  const QRect area = mdiArea_->viewport()->rect();
+  const int n = int(windows.size());
+  for (int i = 0; i < n; ++i) {
+    QRect r;
+    if (vertical) {
+      const int x0 = area.width() * i / n, x1 = area.width() * (i + 1) / n;
+      r = QRect(x0, 0, x1 - x0, area.height());
+    } else {
+      const int y0 = area.height() * i / n, y1 = area.height() * (i + 1) / n;
+      r = QRect(0, y0, area.width(), y1 - y0);
+    }
+    windows[i]->setGeometry(r);
+  }
+}
+
+void TMDIMainF::WindowTileHoz1Click() {
+  Tile(true);
+  ws.RedrawGraph();
+}
+
+void TMDIMainF::WindowTileVert1Click() {
+  Tile(false);
+  ws.RedrawGraph();
+}
+
+void TMDIMainF::WindowCasade1Click() {
+  mdiArea_->cascadeSubWindows();
+  ws.RedrawGraph();
+}
+
+void TMDIMainF::WindowCloseAll1Click() {
+  if (ws.SpreadList.empty() && TextList.isEmpty()) return;
+  if (ConfirmDataLoss(ws.prompter)) CloseAll(true);
+}
+
+void TMDIMainF::WindowClearAll1Click() {
+  if (!ws.SpreadList.empty() || !TextList.isEmpty()) {
+    if (!ConfirmDataLoss(ws.prompter)) return;
+    CloseAll(true);
+  }
+  ws.ResetGraphSettings();
+  ws.GraFileName = QStringLiteral("NoName.gra");
+}
+
+void TMDIMainF::CloseAll(bool includeText) {
+  while (!ws.SpreadList.empty()) ws.DestroySeries(ws.SpreadList.back());
+  if (includeText) {
+    while (!TextList.isEmpty()) {
+      TTextF* t = TextList.takeLast();
+      t->CloseWithoutAsking();
+    }
+  }
+}
+
+bool TMDIMainF::ToolBarShown() const { return panel_->isEnabled(); }
+
+QString TMDIMainF::ToolBarCaption() const { return toolBarAction_->text(); }
+
+void TMDIMainF::ToolBar1Click() {
+  const bool v = !panel_->isEnabled();
+  panel_->setEnabled(v);
+  panel_->setVisible(v);
+  toolBarAction_->setText(v ? QStringLiteral("&Hide Tool Bar") : QStringLiteral("&Show Tool Bar"));
+}
+
+void TMDIMainF::About1Click() {
+  TAboutF about(this);
+  about.exec();
+  ws.RedrawGraph();
+}
+
+void TMDIMainF::Overview1Click() { ShowHelp(200); }
+void TMDIMainF::GettingStarted1Click() { ShowHelp(300); }
+void TMDIMainF::Contents1Click() { ShowHelp(100); }
+
+bool TMDIMainF::FormCloseQuery() {
+  if (ws.SpreadList.empty() && TextList.isEmpty()) return true;
+  if (!ConfirmDataLoss(ws.prompter)) return false;
+  CloseAll(true);
+  return true;
+}
+
+void TMDIMainF::closeEvent(QCloseEvent* event) {
+  if (!FormCloseQuery()) {
+    event->ignore();
+    return;
+  }
+  ws.Closing = true;
+  event->accept();
+}
+
+void TMDIMainF::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+}
+
+}  // namespace zel

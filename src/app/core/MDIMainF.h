@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QLabel>
+#include <QList>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QStringList>
+#include <vector>
+
+#include "core/ChildForm.h"
+#include "core/Workspace.h"
+
+class QAction;
+class QMdiSubWindow;
+class QToolButton;
+class QWidget;
+
+namespace zel {
+
+class TSpreadF;
+class TTextF;
+
+// The main frame: MDI area, tool bar, menus merged with the active child's, and the window
+// commands of the File and Window menus.
+class TMDIMainF : public QMainWindow {
+  Q_OBJECT
+ public:
+  TMDIMainF(Workspace& ws, QStringList arguments, QWidget* parent = nullptr);
+  ~TMDIMainF() override;
+
+  Workspace& ws;
+  QMdiArea* MdiArea() const { return mdiArea_; }
+
+  // The child activated last, on which per-series commands act, and its class.
+  ChildForm* CurrentChild = nullptr;
+  const QMetaObject* CurrentChildClass = nullptr;
+  QList<TTextF*> TextList;
+
+  // Called by every child when it becomes active.
+  void NoteActiveChild(ChildForm* child);
+  // Places a child into the MDI area; the child's window goes with the widget.
+  QMdiSubWindow* AddChild(ChildForm* child, QSize size);
+  // The data window that shows a series.
+  TSpreadF* SpreadFormOf(const Series* series) const;
+  // The current child taken as a data window, or null.
+  TSpreadF* CurrentSpread() const;
+
+  // Window commands.
+  void NewData1Click();
+  void NewText1Click();
+  void Open1Click();
+  // Opens a chosen file the way Open does after its dialog (filterIndex as in the dialog).
+  void OpenFile(const QString& fileName, int filterIndex);
+  void Exit1Click();
+  void WindowTileHoz1Click();   // "Tile Vert."
+  void WindowTileVert1Click();  // "Tile Horz."
+  void WindowCasade1Click();
+  void WindowCloseAll1Click();
+  void WindowClearAll1Click();
+  void CloseAll(bool includeText);
+  void ToolBar1Click();
+  void About1Click();
+  void Overview1Click();
+  void GettingStarted1Click();
+  void Contents1Click();
+
+  // A text window for a file (or an empty one), respecting the cap. Null when refused.
+  TTextF* NewTextWindow();
+
+  QMenu* WindowMenu() const { return windowMenu_; }
+  bool ToolBarShown() const;
+  QString ToolBarCaption() const;
+  QWidget* ToolBarPanel() const { return panel_; }
+  QList<QToolButton*> SpeedButtons() const { return speedButtons_; }
+  // The menus now in the bar, in order (for the merge and its tests).
+  QList<QMenu*> BarMenus() const;
+  // Rebuilds the bar from the main window's menus and the active child's.
+  void MergeMenus();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void FormCreate();
+  bool FormCloseQuery();
+  void BuildMenus();
+  void BuildToolBar();
+  void FillWindowMenu();
+  void ConnectWorkspaceHooks();
+  void SpeedButtonGraph(int which);
+  void Tile(bool vertical);
+  std::vector<TSpreadF*> CreateDataWindows(int count);
+
+  QMdiArea* mdiArea_ = nullptr;
+  QWidget* panel_ = nullptr;
+  QList<QToolButton*> speedButtons_;
+  std::vector<MenuGroup> mainGroups_;
+  QMenu* windowMenu_ = nullptr;
+  QAction* toolBarAction_ = nullptr;
+  QStringList arguments_;
+  bool shown_ = false;
+  int openFilterIndex_ = 2;
+};
+
+}  // namespace zel

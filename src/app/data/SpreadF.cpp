@@ -1,0 +1,360 @@
+#include "data/SpreadF.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include "core/MDIMainF.h"
+#include "core/Workspace.h"
+#include "data/Series.h"
+#include "data/SpreadModel.h"
+#include "files/DataFile.h"
+#include "platform/Help.h"
+
+namespace zel {
+
+namespace {
+
+int ShiftOf(Qt::KeyboardModifiers m) {
+  int s = ssNone;
+  if (m & Qt::ShiftModifier) s |= ssShift;
+  if (m & Qt::ControlModifier) s |= ssCtrl;
+  if (m & Qt::AltModifier) s |= ssAlt;
+  return s;
+}
+
+int VirtualKey(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return vkTab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return vkReturn;
+    case Qt::Key_Delete:
+      return vkDelete;
+    default:
+      return qtKey;
+  }
+}
+
+// Cell editors report to the grid so that its key rules see every key typed into them.
+class CellDelegate : public QStyledItemDelegate {
+ public:
+  explicit CellDelegate(SpreadGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
+    QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(w)) line->setFrame(false);
+    w->installEventFilter(grid_);
+    return w;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    QStyledItemDelegate::setEditorData(editor, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) line->selectAll();
+  }
+
+ private:
+  SpreadGrid* grid_;
+};
+
+}  // namespace
+
+SpreadGrid::SpreadGrid(GridEdit& edit, QWidget* parent) : QTableView(parent), edit_(edit) {
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setTabKeyNavigation(false);
+  setSelectionMode(QAbstractItemView::ContiguousSelection);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setItemDelegate(new CellDelegate(this));
+  setWordWrap(false);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  horizontalHeader()->setDefaultSectionSize(128);
+  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  horizontalHeader()->setHighlightSections(false);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(24);
+  verticalHeader()->setMinimumWidth(64);
+  verticalHeader()->setFixedWidth(64);
+  verticalHeader()->setHighlightSections(false);
+  verticalHeader()->setSectionsClickable(false);
+  horizontalHeader()->setSectionsClickable(false);
+}
+
+void SpreadGrid::PushEditorText() {
+  if (editor_ && editorIndex_.isValid()) commitData(editor_);
+}
+
+void SpreadGrid::CloseViewEditor() {
+  if (!editor_) return;
+  QWidget* e = editor_;
+  editor_ = nullptr;
+  editorIndex_ = QModelIndex();
+  closeEditor(e, QAbstractItemDelegate::NoHint);
+  if (isVisible()) setFocus();
+}
+
+void SpreadGrid::OpenViewEditor() {
+  const QModelIndex idx = model()->index(edit_.Row - 1, edit_.Col - 1);
+  if (editor_ && editorIndex_ == idx) {
+    itemDelegate()->setEditorData(editor_, idx);
+    return;
+  }
+  CloseViewEditor();
+  if (!edit(idx, QAbstractItemView::AllEditTriggers, nullptr)) return;
+  editorIndex_ = idx;
+  editor_ = indexWidget(idx);
+  if (!editor_) {
+    // The delegate's editor is not an index widget: find it among the viewport's children.
+    for (QObject* o : viewport()->children())
+      if (auto* line = qobject_cast<QLineEdit*>(o); line && line->isVisible()) editor_ = line;
+  }
+  if (editor_) editor_->setFocus();
+}
+
+void SpreadGrid::ReadSelection() {
+  const QItemSelection sel = selectionModel() ? selectionModel()->selection() : QItemSelection();
+  if (sel.isEmpty()) {
+    edit_.Selection = QRect(edit_.Col, edit_.Row, 1, 1);
+    return;
+  }
+  const QItemSelectionRange& r = sel.first();
+  edit_.Selection = QRect(QPoint(r.left() + 1, r.top() + 1), QPoint(r.right() + 1, r.bottom() + 1));
+}
+
+void SpreadGrid::Sync() {
+  if (!model()) return;
+  syncing_ = true;
+  const QModelIndex idx = model()->index(edit_.Row - 1, edit_.Col - 1);
+  if (!edit_.EditorShown) CloseViewEditor();
+  if (currentIndex() != idx) {
+    CloseViewEditor();
+    setCurrentIndex(idx);
+  }
+  const QRect sel = edit_.Selection.normalized();
+  if (sel.width() == 1 && sel.height() == 1) {
+    selectionModel()->select(idx, QItemSelectionModel::ClearAndSelect);
+  }
+  if (edit_.EditorShown) OpenViewEditor();
+  syncing_ = false;
+}
+
+bool SpreadGrid::HandleKeyPress(QKeyEvent* e, bool fromEditor) {
+  const int shift = ShiftOf(e->modifiers());
+  const bool wasShown = edit_.EditorShown;
+  PushEditorText();
+  ReadSelection();
+  edit_.KeyDown(VirtualKey(e->key()), shift);
+  Sync();
+  const int key = e->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    PushEditorText();
+    edit_.KeyPress(vkReturn);
+    Sync();
+    return true;
+  }
+  if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return true;  // acted on when released
+  if (!fromEditor && !wasShown && edit_.EditorShown && editor_ && !e->text().isEmpty() &&
+      e->text().at(0).isPrint()) {
+    // The key that opened the editor is also its first character.
+    QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text());
+    QCoreApplication::sendEvent(editor_, &copy);
+    return true;
+  }
+  return false;
+}
+
+bool SpreadGrid::HandleKeyRelease(QKeyEvent* e) {
+  if (e->isAutoRepeat()) return false;
+  PushEditorText();
+  ReadSelection();
+  int shift = ShiftOf(e->modifiers());
+  if (e->key() == Qt::Key_Backtab) shift |= ssShift;
+  edit_.KeyUp(VirtualKey(e->key()), shift);
+  Sync();
+  return e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab || e->key() == Qt::Key_Delete;
+}
+
+void SpreadGrid::keyPressEvent(QKeyEvent* e) {
+  if (HandleKeyPress(e, false)) return;
+  QTableView::keyPressEvent(e);
+}
+
+void SpreadGrid::keyReleaseEvent(QKeyEvent* e) {
+  if (HandleKeyRelease(e)) return;
+  QTableView::keyReleaseEvent(e);
+}
+
+bool SpreadGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == editor_) {
+    if (event->type() == QEvent::KeyPress) {
+      auto* e = static_cast<QKeyEvent*>(event);
+      const int key = e->key();
+      if (HandleKeyPress(e, true)) return true;
+      // Moving keys that a line editor does not use move the cell, the editor following.
+      if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+          key == Qt::Key_PageDown) {
+        QTableView::keyPressEvent(e);
+        return true;
+      }
+      return false;
+    }
+    if (event->type() == QEvent::KeyRelease) {
+      return HandleKeyRelease(static_cast<QKeyEvent*>(event));
+    }
+    if (event->type() == QEvent::ShortcutOverride) {
+      auto* e = static_cast<QKeyEvent*>(event);
+      if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
+        e->accept();
+        return true;
+      }
+    }
+    // The delegate's own handling of Enter, Tab and Escape would bypass the rules.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::FocusOut) return false;
+  }
+  return QTableView::eventFilter(watched, event);
+}
+
+bool SpreadGrid::focusNextPrevChild(bool) { return false; }
+
+void SpreadGrid::mouseDoubleClickEvent(QMouseEvent* e) {
+  const QModelIndex idx = indexAt(e->position().toPoint());
+  if (idx.isValid() && idx != currentIndex()) setCurrentIndex(idx);
+  PushEditorText();
+  edit_.DblClick();
+  Sync();
+}
+
+void SpreadGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  if (!syncing_ && current.isValid()) {
+    PushEditorText();
+    CloseViewEditor();
+    edit_.SelectCell(current.column() + 1, current.row() + 1);
+    QTableView::currentChanged(current, previous);
+    ReadSelection();
+    syncing_ = true;
+    if (edit_.EditorShown) OpenViewEditor();
+    syncing_ = false;
+    return;
+  }
+  QTableView::currentChanged(current, previous);
+}
+
+TSpreadF::TSpreadF(TMDIMainF& mainForm, Series* series)
+    : ChildForm(mainForm), ws_(mainForm.ws), series_(series) {
+  series_->Window = this;
+  SetHelpContext(this, 400);
+  QFont f = font();
+  f.setPixelSize(18);
+  setFont(f);
+
+  edit_ = std::make_unique<GridEdit>(*series_);
+  model_ = new SpreadModel(series_, this);
+  grid_ = new SpreadGrid(*edit_, this);
+  grid_->setObjectName(QStringLiteral("StringGrid1"));
+  grid_->setModel(model_);
+  const QColor fixed = SeriesColor(series_->SeriesNumber);
+  grid_->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; color: black;"
+                                      " border: 1px solid gray; padding: 0 2px; }"
+                                      "QTableView { background-color: white; color: black;"
+                                      " gridline-color: gray; }"
+                                      "QTableCornerButton::section { background-color: %1; }")
+                           .arg(fixed.name()));
+  grid_->setCornerButtonEnabled(false);
+  corner_ = new QLabel(QStringLiteral(" Index"), grid_);
+  corner_->setAutoFillBackground(false);
+  corner_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  corner_->setGeometry(0, 0, 64, grid_->horizontalHeader()->sizeHint().height());
+  corner_->setStyleSheet(QStringLiteral("background-color: %1; color: black;").arg(fixed.name()));
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(grid_);
+
+  series_->OnCellsChanged = [this](int a, int b) { model_->CellsChanged(a, b); };
+  series_->OnHeadingsChanged = [this] { model_->HeadingsChanged(); };
+  series_->OnCaptionChanged = [this] { UpdateCaption(); };
+
+  BuildMenus();
+  grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(grid_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { PopupMenu1Popup(grid_->viewport()->mapToGlobal(p)); });
+  UpdateCaption();
+  if (series_->MaxIndex > 0) {
+    edit_->Col = 1;
+    edit_->Row = 1;
+    grid_->Sync();
+  }
+}
+
+TSpreadF::~TSpreadF() {
+  if (series_) {
+    Series* s = series_;
+    DetachSeries();
+    ws_.DestroySeries(s);
+  }
+}
+
+void TSpreadF::DetachSeries() {
+  if (!series_) return;
+  series_->OnCellsChanged = nullptr;
+  series_->OnHeadingsChanged = nullptr;
+  series_->OnCaptionChanged = nullptr;
+  series_->Window = nullptr;
+  series_ = nullptr;
+  model_->Detach();
+}
+
+void TSpreadF::UpdateCaption() {
+  if (series_) setWindowTitle(series_->Caption());
+}
+
+void TSpreadF::BuildMenus() {
+  QMenu* file = AddMenuGroup(1, QStringLiteral("&File"), 500);
+  AddCommonFileEntries(file);
+  file->addAction(QStringLiteral("&Save Data"), this, [this] { SaveData1Click(); });
+  file->addAction(QStringLiteral("&Close Data"), this, [this] { Close1Click(); })
+      ->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F3));
+  file->addSeparator();
+  AddExitEntry(file);
+
+  popup_ = new QMenu(this);
+  SetHelpContext(popup_, 400);
+  popup_->addAction(QStringLiteral("&Save Data"), this, [this] { SaveData1Click(); });
+}
+
+void TSpreadF::SaveData1Click() {
+  if (series_) SaveData(*series_);
+}
+
+void TSpreadF::Close1Click() {
+  if (QWidget* frame = parentWidget()) frame->close();
+  else close();
+}
+
+void TSpreadF::PopupMenu1Popup(const QPoint& globalPos) {
+  if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    if (frame->mdiArea()) frame->mdiArea()->setActiveSubWindow(frame);
+    frame->raise();
+  }
+  MainForm().NoteActiveChild(this);
+  popup_->popup(globalPos);
+}
+
+void TSpreadF::closeEvent(QCloseEvent* event) {
+  if (!series_ || ConfirmDataLoss(ws_.prompter)) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+}
+
+}  // namespace zel

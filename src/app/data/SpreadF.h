@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QPointer>
+#include <QTableView>
+#include <memory>
+
+#include "core/ChildForm.h"
+#include "data/GridEdit.h"
+
+class QLabel;
+class QMenu;
+
+namespace zel {
+
+class Series;
+class SpreadModel;
+class Workspace;
+
+// The grid of a data window: a table view over the series' cells whose editing follows the
+// rules of GridEdit rather than Qt's own triggers.
+class SpreadGrid : public QTableView {
+  Q_OBJECT
+ public:
+  SpreadGrid(GridEdit& edit, QWidget* parent);
+
+  // Mirrors the editing state into the view: current cell, selection, editor open or closed.
+  void Sync();
+  QWidget* Editor() const { return editor_; }
+  // Entry points shared by the view and its cell editor.
+  bool HandleKeyPress(QKeyEvent* event, bool fromEditor);
+  bool HandleKeyRelease(QKeyEvent* event);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+
+ private:
+  void PushEditorText();
+  void CloseViewEditor();
+  void OpenViewEditor();
+  void ReadSelection();
+  GridEdit& edit_;
+  QPointer<QWidget> editor_;
+  QModelIndex editorIndex_;
+  bool syncing_ = false;
+};
+
+// A data window: one series in a spreadsheet grid.
+class TSpreadF : public ChildForm {
+  Q_OBJECT
+ public:
+  TSpreadF(TMDIMainF& mainForm, Series* series);
+  ~TSpreadF() override;
+
+  Series* series() const { return series_; }
+  SpreadGrid* StringGrid1() const { return grid_; }
+  SpreadModel* Model() const { return model_; }
+  GridEdit& Edit() { return *edit_; }
+  QMenu* PopupMenu1() const { return popup_; }
+
+  // The engine freed the series: the window goes without a question.
+  void DetachSeries();
+
+  void SaveData1Click();
+  void Close1Click();
+  void PopupMenu1Popup(const QPoint& globalPos);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void UpdateCaption();
+  Workspace& ws_;
+  Series* series_;
+  std::unique_ptr<GridEdit> edit_;
+  SpreadModel* model_ = nullptr;
+  SpreadGrid* grid_ = nullptr;
+  QLabel* corner_ = nullptr;
+  QMenu* popup_ = nullptr;
+};
+
+}  // namespace zel

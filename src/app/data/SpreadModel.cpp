@@ -1,0 +1,60 @@
+#include "data/SpreadModel.h"
+
+#include "data/Series.h"
+
+namespace zel {
+
+SpreadModel::SpreadModel(Series* series, QObject* parent)
+    : QAbstractTableModel(parent), series_(series) {}
+
+int SpreadModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() || !series_ ? 0 : series_->MaxIndex;
+}
+
+int SpreadModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
+
+QVariant SpreadModel::data(const QModelIndex& index, int role) const {
+  if (!series_ || !index.isValid()) return {};
+  if (role == Qt::DisplayRole || role == Qt::EditRole)
+    return series_->Cell(index.column() + 1, index.row() + 1);
+  if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignVCenter);
+  return {};
+}
+
+bool SpreadModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!series_ || !index.isValid() || role != Qt::EditRole || index.column() == 2) return false;
+  series_->SetCell(index.column() + 1, index.row() + 1, value.toString());
+  return true;
+}
+
+QVariant SpreadModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (!series_) return {};
+  if (role == Qt::DisplayRole) {
+    if (orientation == Qt::Horizontal) return series_->Heading(section + 1);
+    return IndexText(section + 1);
+  }
+  if (role == Qt::TextAlignmentRole)
+    return int((orientation == Qt::Vertical ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+  return {};
+}
+
+Qt::ItemFlags SpreadModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (index.column() != 2) f |= Qt::ItemIsEditable;
+  return f;
+}
+
+void SpreadModel::Detach() {
+  beginResetModel();
+  series_ = nullptr;
+  endResetModel();
+}
+
+void SpreadModel::CellsChanged(int firstRow, int lastRow) {
+  emit dataChanged(index(firstRow - 1, 0), index(lastRow - 1, 2));
+}
+
+void SpreadModel::HeadingsChanged() { emit headerDataChanged(Qt::Horizontal, 0, 2); }
+
+}  // namespace zel

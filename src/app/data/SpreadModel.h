@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+namespace zel {
+
+class Series;
+
+// The grid's view of one series: columns X, Y and YFit over the series' cell texts; the Index
+// texts are the vertical header and the headings the horizontal one. No item per cell exists.
+class SpreadModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit SpreadModel(Series* series, QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  // Puts the editor's text into the cell as typed; the edit rules check it afterwards.
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  // The series went away with its window.
+  void Detach();
+  void CellsChanged(int firstRow, int lastRow);
+  void HeadingsChanged();
+
+ private:
+  Series* series_;
+};
+
+}  // namespace zel

@@ -1,0 +1,20 @@
+#include <QApplication>
+
+#include "core/MDIMainF.h"
+#include "core/QtPrompter.h"
+#include "core/Workspace.h"
+#include "platform/Help.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Zelvo Graphics"));
+  zel::QtPrompter prompter;
+  zel::Workspace ws(prompter);
+  QStringList args = QApplication::arguments();
+  args.removeFirst();
+  zel::TMDIMainF mainForm(ws, args);
+  prompter.SetParent(&mainForm);
+  zel::InstallHelpKey(app);
+  mainForm.show();
+  return app.exec();
+}

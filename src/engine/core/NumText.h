@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <string>
+#include <string_view>
+
+#include "core/Real.h"
+
+namespace zel {
+
+// The one text form of numbers shown to the user; every caller passes Width 14.
+QString NumToText(Real value, int width = 14);
+
+// The number check for every number a user types or pastes: optional leading blanks, an
+// optional sign, digits with an optional point that is not last, an optional exponent, and
+// nothing after. On success Value holds the number.
+bool CheckNumber(QStringView text, Real& value);
+bool CheckNumber(std::string_view text, Real& value);
+
+// An empty X or Y in the graph and data files.
+inline constexpr Real MissingValue = 1.0E+4932L;
+// Data files read a value not below this as missing (the 80-bit real nearest to
+// 9.999999999999999999E+4930, just below MissingValue).
+inline constexpr Real DataMissingThreshold = 9.999999999999999999E+4930L;
+
+// The 23-character file form: sign position, d.dddddddddddddd, "E", exponent sign, 4 digits.
+// Digits are those of the value rounded to 18 significant digits, then half up to 15.
+std::string FileReal(Real value);
+// Reads any decimal real (as the files hold them); false when the text is not one.
+bool ParseFileReal(std::string_view text, Real& value);
+
+}  // namespace zel

@@ -1,0 +1,96 @@
+#include "data/GridEdit.h"
+
+#include <QString>
+#include <algorithm>
+
+#include "core/Workspace.h"
+#include "data/Series.h"
+
+namespace zel {
+
+void GridEdit::OpenEditor() {
+  if (EditorShown || Col == 3) return;
+  EditorShown = true;
+  series_.BeginEdit(Col, Row);
+}
+
+void GridEdit::CloseEditor() {
+  if (!EditorShown) return;
+  EditorShown = false;
+  series_.CommitEdit();
+}
+
+void GridEdit::SetEditing(bool allowed) {
+  EditingAllowed = allowed;
+  if (allowed) OpenEditor();
+  else CloseEditor();
+}
+
+void GridEdit::KeyDown(int, int shift) {
+  if (Col == 3) {
+    SetEditing(false);
+  } else if (EditorShown && shift == (ssShift | ssCtrl)) {
+    SetEditing(false);
+  } else if (shift == (ssShift | ssCtrl)) {
+    SetEditing(true);
+  } else if (!EditorShown && shift != ssShift) {
+    SetEditing(true);
+  }
+}
+
+void GridEdit::KeyPress(int ch) {
+  if (ch != vkReturn) return;
+  series_.CommitEdit();
+  if (EditingAllowed && Col != 3) {
+    // The editor shows again on the same cell, with the reformatted text.
+    EditorShown = true;
+    series_.BeginEdit(Col, Row);
+  }
+}
+
+void GridEdit::KeyUp(int key, int shift) {
+  if (key == vkDelete && EditorShown) {
+    const QRect sel = Selection.normalized();
+    int first = series_.MaxIndex, last = 0;
+    for (int r = sel.top(); r <= sel.bottom(); ++r)
+      for (int c = sel.left(); c <= sel.right(); ++c) {
+        series_.SetCell(c, r, QString());
+        first = std::min(first, r);
+        last = std::max(last, r);
+      }
+    series_.ClearFit();
+    Selection = QRect(sel.left(), sel.top(), 1, 1);
+    // The emptied cell is no edit to check afterwards.
+    series_.BeginEdit(Col, Row);
+    series_.GridToData();
+    series_.ws.RedrawGraph();
+  }
+  if (Col == 3) {
+    SetEditing(false);
+    return;
+  }
+  if (key != vkTab) return;
+  if (shift == ssShift) {
+    if (Col == 2) SelectCell(1, Row);
+    else SelectCell(2, Row > 1 ? Row - 1 : Row);
+  } else {
+    if (Col == 1) SelectCell(2, Row);
+    else SelectCell(1, Row < series_.MaxIndex ? Row + 1 : Row);
+  }
+}
+
+void GridEdit::SelectCell(int col, int row) {
+  if (Col == 3) SetEditing(false);
+  CloseEditor();
+  Col = col;
+  Row = row;
+  Selection = QRect(col, row, 1, 1);
+  if (EditingAllowed) OpenEditor();
+}
+
+void GridEdit::DblClick() {
+  if (EditorShown) SetEditing(false);
+  else if (Col != 3) SetEditing(true);
+}
+
+}  // namespace zel

@@ -1,0 +1,164 @@
+#include "data/Series.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+#include "core/NumText.h"
+#include "core/Workspace.h"
+
+namespace zel {
+
+QString IndexText(int row) { return QStringLiteral("%1").arg(row, 7); }
+
+Series::Series(Workspace& w) : ws(w) {
+  ws.SpreadList.push_back(this);
+  if (ws.LoadingSeries) {
+    // The graph-file reader hands over the stored number; the printer colour comes from the
+    // file as well.
+    ws.LoadingSeries = false;
+    SeriesNumber = ws.LoadSeriesNumber;
+    if (SeriesNumber >= 1 && SeriesNumber <= Workspace::MaxSeries) ws.SeriesUsed[SeriesNumber] = true;
+  } else {
+    SeriesNumber = ws.NextSeriesNumber();
+    PrintColor = 2;
+  }
+  MaxIndex = std::max(0, ws.NewRowCount);
+  DataList.assign(size_t(MaxIndex), Tdata{});
+  cells_.resize(size_t(MaxIndex) * 3);
+  FitObj.SeriesNumber = SeriesNumber;
+  yFitHeading_ = DefaultYFitHeading();
+  caption_ = QStringLiteral("Series Number: %1").arg(SeriesNumber);
+}
+
+Series::~Series() {
+  auto& list = ws.SpreadList;
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  if (SeriesNumber >= 1 && SeriesNumber <= Workspace::MaxSeries) ws.SeriesUsed[SeriesNumber] = false;
+}
+
+void Series::SetCell(int col, int row, const QString& text) {
+  if (col < ColX || col > ColYFit || row < 1 || row > MaxIndex) return;
+  QString& cell = cells_[Slot(col, row)];
+  if (cell == text) return;
+  cell = text;
+  NotifyCells(row, row);
+}
+
+QString Series::CellText(int col, int row) const {
+  if (row == 0) return Heading(col);
+  if (col == ColIndex) return IndexText(row);
+  if (col < ColX || col > ColYFit || row < 1 || row > MaxIndex) return {};
+  return Cell(col, row);
+}
+
+QString Series::Heading(int col) const {
+  switch (col) {
+    case ColIndex:
+      return QStringLiteral(" Index");
+    case ColX:
+      return QStringLiteral("             X%1").arg(SeriesNumber);
+    case ColY:
+      return QStringLiteral("             Y%1").arg(SeriesNumber);
+    case ColYFit:
+      return yFitHeading_;
+    default:
+      return {};
+  }
+}
+
+QString Series::DefaultYFitHeading() const {
+  return QStringLiteral("          Y%1 Fit").arg(SeriesNumber);
+}
+
+void Series::SetYFitHeading(const QString& heading) {
+  if (yFitHeading_ == heading) return;
+  yFitHeading_ = heading;
+  if (OnHeadingsChanged) OnHeadingsChanged();
+}
+
+void Series::SetCaption(const QString& caption) {
+  if (caption_ == caption) return;
+  caption_ = caption;
+  if (OnCaptionChanged) OnCaptionChanged();
+}
+
+void Series::SetFileCaption(const QString& fileName) {
+  SetCaption(QStringLiteral("Series Number: %1   -   %2")
+                 .arg(SeriesNumber)
+                 .arg(QFileInfo(fileName).fileName().toUpper()));
+}
+
+void Series::DataToGrid() {
+  for (int r = 1; r <= MaxIndex; ++r) {
+    const Tdata& p = DataList[size_t(r - 1)];
+    cells_[Slot(ColX, r)] = p.XValid ? NumToText(p.X, 14) : QString();
+    cells_[Slot(ColY, r)] = p.YValid ? NumToText(p.Y, 14) : QString();
+    cells_[Slot(ColYFit, r)] = p.YFitValid ? NumToText(p.YFit, 14) : QString();
+  }
+  if (MaxIndex > 0) NotifyCells(1, MaxIndex);
+}
+
+void Series::GridToData() {
+  // Cells hold checked texts only, so a parse here cannot fail; an empty cell is a missing value.
+  auto read = [](const QString& text, Real& value, bool& valid) {
+    value = 0;
+    valid = !text.isEmpty() && CheckNumber(QStringView(text), value);
+    if (!valid) value = 0;
+  };
+  for (int r = 1; r <= MaxIndex; ++r) {
+    Tdata& p = DataList[size_t(r - 1)];
+    read(cells_[Slot(ColX, r)], p.X, p.XValid);
+    read(cells_[Slot(ColY, r)], p.Y, p.YValid);
+    read(cells_[Slot(ColYFit, r)], p.YFit, p.YFitValid);
+  }
+}
+
+void Series::ClearFit() {
+  if (!FitShown) return;
+  for (int k = 1; k <= 7; ++k) FitObj.Coef[size_t(k)] = 0;
+  SetYFitHeading(DefaultYFitHeading());
+  for (int r = 1; r <= MaxIndex; ++r) {
+    cells_[Slot(ColYFit, r)].clear();
+    Tdata& p = DataList[size_t(r - 1)];
+    p.YFit = 0;
+    p.YFitValid = false;
+  }
+  FitObj.FitKind = 0;
+  if (GraphType == 3 || GraphType == 6) GraphType = 1;
+  else if (GraphType == 7) GraphType = 2;
+  FitShown = false;
+  if (MaxIndex > 0) NotifyCells(1, MaxIndex);
+}
+
+void Series::BeginEdit(int col, int row) {
+  EditOldText = CellText(col, row);
+  EditRow = row;
+  EditCol = col;
+}
+
+void Series::CommitEdit() {
+  if (EditCol == 0 || EditRow == 0) return;
+  if (EditCol < ColX || EditCol > ColYFit || EditRow > MaxIndex) return;
+  EditNewText = Cell(EditCol, EditRow);
+  if (EditNewText == EditOldText) return;
+  if (EditNewText.isEmpty()) return;
+  if (!CheckNumber(QStringView(EditNewText), LastValue)) {
+    SetCell(EditCol, EditRow, EditOldText);
+    ws.prompter.Beep();
+    return;
+  }
+  SetCell(EditCol, EditRow, NumToText(LastValue, 14));
+  if (EditCol == ColX) {
+    if (!Cell(ColY, EditRow).isEmpty()) {
+      ClearFit();
+    } else if (FitObj.FitKind != 0) {
+      const Real y = FitObj.YFIT(LastValue);
+      if (FitObj.EvalOK) SetCell(ColY, EditRow, NumToText(y, 14));
+    }
+  } else {
+    ClearFit();
+  }
+  ws.RedrawGraph();
+}
+
+}  // namespace zel

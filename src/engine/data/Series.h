@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "core/Real.h"
+#include "data/Tdata.h"
+#include "fit/FitObj.h"
+
+namespace zel {
+
+class Workspace;
+
+// Grid columns of a data window.
+enum SeriesColumn { ColIndex = 0, ColX = 1, ColY = 2, ColYFit = 3 };
+
+// One series: the engine side of a data window. The cell texts are the master copy of the data;
+// DataList is the working copy that computations rebuild from them (GridToData) and write back
+// (DataToGrid). A cell is empty or holds a text that passed the number check.
+class Series {
+ public:
+  // Creation as a data window does it: joins SpreadList, takes its series number (the one the
+  // graph-file reader hands over, or the lowest free one) and NewRowCount empty rows.
+  explicit Series(Workspace& ws);
+  ~Series();
+  Series(const Series&) = delete;
+  Series& operator=(const Series&) = delete;
+
+  Workspace& ws;
+
+  std::vector<Tdata> DataList;
+  TFitObj FitObj;
+  QString DataFileName = QStringLiteral("NoName.prn");
+  int MaxIndex = 0;
+  int SeriesNumber = 0;
+  int NumPoints = 0;
+  Real SeriesXMax = 0, SeriesXMin = 0, SeriesYMax = 0, SeriesYMin = 0;
+  bool LeftAxis = true;
+  int PrintColor = 2;
+  bool ShowPoints = true;
+  int GraphType = 1;
+  bool FitShown = false;
+  QString SeriesTitle;
+
+  // Editing bookkeeping of the grid.
+  QString EditOldText;
+  QString EditNewText;
+  int EditCol = 0;
+  int EditRow = 0;
+  Real LastValue = 0;
+
+  // Cells: col 1..3 (X, Y, YFit), row 1..MaxIndex. Column 0 and row 0 are the fixed texts.
+  const QString& Cell(int col, int row) const { return cells_[Slot(col, row)]; }
+  // Stores a text as it is; callers that take user input check it first (CommitEdit).
+  void SetCell(int col, int row, const QString& text);
+  QString CellText(int col, int row) const;  // any cell, headings and Index included
+  QString Heading(int col) const;
+  QString Caption() const { return caption_; }
+  void SetCaption(const QString& caption);
+  // Caption after the series was read from or written to the named file.
+  void SetFileCaption(const QString& fileName);
+  void SetYFitHeading(const QString& heading);
+  QString DefaultYFitHeading() const;
+
+  void DataToGrid();
+  void GridToData();
+  // Removes the fit: coefficients, YFit column and heading, fit kind, and the fit from the
+  // graph type.
+  void ClearFit();
+
+  // The grid opened its editor on a cell.
+  void BeginEdit(int col, int row);
+  // Validates and reformats the cell whose editor opened last.
+  void CommitEdit();
+
+  // Observers of the window that shows this series.
+  std::function<void(int firstRow, int lastRow)> OnCellsChanged;
+  std::function<void()> OnHeadingsChanged;
+  std::function<void()> OnCaptionChanged;
+  // The window that shows this series; opaque to the engine.
+  void* Window = nullptr;
+
+  void NotifyCells(int firstRow, int lastRow) {
+    if (OnCellsChanged) OnCellsChanged(firstRow, lastRow);
+  }
+
+ private:
+  size_t Slot(int col, int row) const { return size_t(row - 1) * 3 + size_t(col - 1); }
+  std::vector<QString> cells_;
+  QString caption_;
+  QString yFitHeading_;
+};
+
+// " Index" text of a data row: the row number right-aligned in seven characters.
+QString IndexText(int row);
+
+}  // namespace zel

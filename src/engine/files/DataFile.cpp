@@ -1,0 +1,311 @@
+#include "files/DataFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/NumText.h"
+#include "core/Prompter.h"
+#include "core/Workspace.h"
+#include "data/Series.h"
+
+namespace zel {
+
+namespace {
+
+// A longer run of non-blank characters is split after this many; the rest is the next field.
+constexpr int FieldMax = 64;
+constexpr qint64 ChunkSize = qint64(1) << 16;
+
+// The bytes of an open file front to back through a fixed buffer: one pass, bounded memory,
+// whatever the shape of the file (no line ends, one huge line, binary).
+class ByteReader {
+ public:
+  explicit ByteReader(QFile& file) : file_(file), buf_(new char[size_t(ChunkSize)]) {}
+
+  // The byte at the cursor, or -1 at the end (also after a failure).
+  int Peek() {
+    if (pos_ == len_ && !Fill()) return -1;
+    return static_cast<unsigned char>(buf_[pos_]);
+  }
+  void Next() { ++pos_; }
+
+  bool Failed() const { return failed_; }
+  bool TooLarge() const { return tooLarge_; }
+  const QString& ErrorString() const { return error_; }
+
+ private:
+  bool Fill() {
+    if (ended_) return false;
+    const qint64 n = file_.read(buf_.get(), ChunkSize);
+    if (n <= 0) {
+      ended_ = true;
+      if (n < 0) {
+        failed_ = true;
+        error_ = file_.errorString();
+      }
+      return false;
+    }
+    // The size was checked on opening; this catches a file that grows while it is read.
+    total_ += n;
+    if (total_ > MaxDataFileBytes) {
+      ended_ = tooLarge_ = true;
+      return false;
+    }
+    pos_ = 0;
+    len_ = n;
+    return true;
+  }
+
+  QFile& file_;
+  std::unique_ptr<char[]> buf_;
+  qint64 pos_ = 0, len_ = 0, total_ = 0;
+  bool ended_ = false, failed_ = false, tooLarge_ = false;
+  QString error_;
+};
+
+bool IsLineEnd(int c) {
+  return c == '\r' || c == '\n';
+}
+
+// Blanks between fields: every control character and the blank, except the line ends.
+void SkipBlanks(ByteReader& in) {
+  for (int c = in.Peek(); c >= 0 && c <= 32 && !IsLineEnd(c); c = in.Peek())
+    in.Next();
+}
+
+// Blanks and line ends alike, so that empty lines are passed over.
+void SkipSpace(ByteReader& in) {
+  for (int c = in.Peek(); c >= 0 && c <= 32; c = in.Peek())
+    in.Next();
+}
+
+// Up to and including the next line end; CR LF counts as one.
+void SkipLine(ByteReader& in) {
+  int c = in.Peek();
+  while (c >= 0 && !IsLineEnd(c)) {
+    in.Next();
+    c = in.Peek();
+  }
+  if (c < 0) return;
+  in.Next();
+  if (c == '\r' && in.Peek() == '\n') in.Next();
+}
+
+// The field at the cursor (which must be on a character above 32): at most FieldMax bytes.
+std::string_view ReadField(ByteReader& in, std::array<char, FieldMax>& field) {
+  int n = 0;
+  for (int c = in.Peek(); c > 32 && n < FieldMax; c = in.Peek()) {
+    field[size_t(n++)] = char(c);
+    in.Next();
+  }
+  return std::string_view(field.data(), size_t(n));
+}
+
+// A field as a cell value: false (and 0) for anything that is not a number, for a value at or
+// above the missing-value threshold, and for a value too large for a Real.
+bool FieldValue(std::string_view text, Real& value) {
+  if (CheckNumber(text, value) && std::isfinite(value) && value < DataMissingThreshold) return true;
+  value = 0;
+  return false;
+}
+
+// Opens a data file for reading after the checks that keep a read bounded: a regular file
+// (a folder, device or pipe could fail, never end or block) of a sane size.
+bool OpenDataFile(QFile& file, QString& why) {
+  const QString name = file.fileName();
+  const QFileInfo info(name);
+  if (!info.exists()) {
+    why = QStringLiteral("The file %1 does not exist.").arg(name);
+    return false;
+  }
+  if (!info.isFile()) {
+    why = QStringLiteral("The file %1 cannot be read: it is not a regular file.").arg(name);
+    return false;
+  }
+  if (info.size() > MaxDataFileBytes) {
+    why = QStringLiteral("The file %1 is too large: a data file may hold at most %2 MB.")
+              .arg(name)
+              .arg(MaxDataFileBytes / (1024 * 1024));
+    return false;
+  }
+  if (!file.open(QIODevice::ReadOnly)) {
+    why = QStringLiteral("The file %1 cannot be opened: %2.").arg(name, file.errorString());
+    return false;
+  }
+  return true;
+}
+
+// The file name a save dialog proposes: the name without its extension, folders kept.
+QString WithoutExtension(const QString& fileName) {
+  const qsizetype slash =
+      std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
+  const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+  return dot > slash ? fileName.left(dot) : fileName;
+}
+
+}  // namespace
+
+std::optional<DataFileScan> PrescanDataFile(Workspace& ws, const QString& path,
+                                            QString* errorText) {
+  auto fail = [errorText](const QString& why) -> std::optional<DataFileScan> {
+    if (errorText) *errorText = why;
+    return std::nullopt;
+  };
+
+  QFile file(path);
+  QString why;
+  if (!OpenDataFile(file, why)) return fail(why);
+
+  ByteReader in(file);
+  DataFileScan scan;
+  std::array<char, FieldMax> field;
+  while (in.Peek() >= 0) {
+    int count = 0;
+    for (;;) {
+      SkipBlanks(in);
+      const int c = in.Peek();
+      if (c < 0 || IsLineEnd(c)) break;
+      Real value = 0;
+      if (CheckNumber(ReadField(in, field), value) && std::isfinite(value)) ws.ReadValue = value;
+      ++count;
+    }
+    scan.columns = std::max(scan.columns, count);
+    SkipLine(in);
+    if (++scan.rows > MaxDataFileRows)
+      return fail(QStringLiteral("The file %1 has more than %2 lines; a data window holds at most "
+                                 "%2 rows.")
+                      .arg(path)
+                      .arg(MaxDataFileRows));
+  }
+  if (in.Failed())
+    return fail(QStringLiteral("The file %1 cannot be read: %2.").arg(path, in.ErrorString()));
+  if (in.TooLarge())
+    return fail(QStringLiteral("The file %1 is too large: a data file may hold at most %2 MB.")
+                    .arg(path)
+                    .arg(MaxDataFileBytes / (1024 * 1024)));
+  return scan;
+}
+
+bool WriteDataFile(Series& s, const QString& fileName) {
+  s.GridToData();
+  s.DataFileName = fileName;
+  s.SetFileCaption(fileName);
+
+  QSaveFile file(fileName);
+  bool ok = file.open(QIODevice::WriteOnly);
+  if (ok) {
+    const std::string missing = FileReal(MissingValue);
+    std::string out;
+    out.reserve(size_t(ChunkSize) + 64);
+    auto flush = [&] {
+      if (ok && !out.empty()) ok = file.write(out.data(), qint64(out.size())) == qint64(out.size());
+      out.clear();
+    };
+    const size_t rows = std::min(size_t(std::max(s.MaxIndex, 0)), s.DataList.size());
+    for (size_t r = 0; r < rows && ok; ++r) {
+      const Tdata& p = s.DataList[r];
+      out += p.XValid ? FileReal(p.X) : missing;
+      out += ' ';
+      out += p.YValid ? FileReal(p.Y) : missing;
+      out += "\r\n";
+      if (out.size() >= size_t(ChunkSize)) flush();
+    }
+    flush();
+    ok = ok && file.commit();
+  }
+  if (ok) return true;
+
+  const QString reason = file.errorString();
+  file.cancelWriting();
+  s.ws.prompter.Message(
+      MsgType::Error, QStringLiteral("The file %1 could not be written: %2.").arg(fileName, reason),
+      mbOK);
+  return false;
+}
+
+void SaveData(Series& s) {
+  Prompter& prompter = s.ws.prompter;
+  FileDialogRequest request;
+  request.DefaultExt = QStringLiteral("prn");
+  request.Filter = QStringLiteral("Data File|*.prn");
+  request.FileName = WithoutExtension(s.DataFileName);
+  for (;;) {
+    if (!prompter.SaveFileName(request)) return;
+    const QString name = request.FileName;
+    // Saving back to the window's own file needs no question; the comparison is exact, so a
+    // name differing only in letter case asks.
+    if (!QFileInfo::exists(name) || name == s.DataFileName) {
+      WriteDataFile(s, name);
+      return;
+    }
+    prompter.Beep();
+    if (prompter.Message(
+            MsgType::Warning,
+            QStringLiteral("The File  ") + name + QStringLiteral("  already exists overwrite it?"),
+            mbYes | mbNo) == mbYes) {
+      WriteDataFile(s, name);
+      return;
+    }
+  }
+}
+
+bool ReadDataFile(Workspace& ws, const QString& fileName, const std::vector<Series*>& newWindows,
+                  int lineCount) {
+  if (newWindows.empty()) return true;
+
+  QFile file(fileName);
+  QString why;
+  bool ok = OpenDataFile(file, why);
+  if (ok) {
+    ByteReader in(file);
+    std::array<char, FieldMax> field;
+    for (int r = 0; r < lineCount; ++r) {
+      // The X: empty lines are passed over, so the next line fills this row.
+      SkipSpace(in);
+      if (in.Peek() < 0) break;  // nothing left for this or any later row
+      Real x = 0;
+      const bool xValid = FieldValue(ReadField(in, field), x);
+      for (Series* w : newWindows) {
+        SkipBlanks(in);
+        const int c = in.Peek();
+        if (c < 0 || IsLineEnd(c)) break;
+        Real y = 0;
+        const bool yValid = FieldValue(ReadField(in, field), y);
+        if (size_t(r) < w->DataList.size()) {
+          Tdata& p = w->DataList[size_t(r)];
+          p.X = x;
+          p.XValid = xValid;
+          p.Y = y;
+          p.YValid = yValid;
+        }
+      }
+      SkipLine(in);
+    }
+    ok = !in.Failed() && !in.TooLarge();
+  }
+  file.close();
+  if (!ok) {
+    ws.prompter.Message(
+        MsgType::Error,
+        QStringLiteral("The file ") + fileName + QStringLiteral(" has an incompatible format."),
+        mbOK);
+    return false;
+  }
+
+  newWindows.back()->DataFileName = fileName;
+  for (Series* w : newWindows) {
+    w->SetFileCaption(fileName);
+    w->DataToGrid();
+  }
+  ws.RedrawGraph();
+  return true;
+}
+
+}  // namespace zel

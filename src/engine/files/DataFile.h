@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+#include <vector>
+
+namespace zel {
+
+class Series;
+class Workspace;
+
+// A data file (.prn) holds one row per line: an X, then one Y per series, as blank-separated
+// numbers. Lines end with CR LF, a lone CR or a lone LF.
+
+// Every line of a data file becomes a row of each new data window, so longer files are refused
+// before any window is made.
+inline constexpr int MaxDataFileRows = 1000000;
+// Files above this size are refused before anything is read.
+inline constexpr qint64 MaxDataFileBytes = qint64(512) * 1024 * 1024;
+
+// What the Open command needs to know before it creates the windows for a data file.
+struct DataFileScan {
+  int rows = 0;     // lines, empty ones included
+  int columns = 0;  // largest number of fields on one line; a word counts like a number
+};
+
+// Counts the lines and the fields of a data file. Every field that is a number is read into
+// ws.ReadValue on the way. Nothing when the file cannot be used (missing, not a regular file,
+// unreadable, larger than MaxDataFileBytes, more than MaxDataFileRows lines); errorText (if
+// given) then holds a sentence for the user, which the caller shows in an error box.
+std::optional<DataFileScan> PrescanDataFile(Workspace& ws, const QString& path,
+                                            QString* errorText = nullptr);
+
+// Writes the series to the named file, two fields a line (X, Y; an empty cell as the missing
+// value) and MaxIndex lines. The series takes the file's name and caption first, also when the
+// writing then fails. The file is replaced atomically: a failed write leaves an existing file
+// as it was, is reported in an error box with the system's reason, and returns false.
+bool WriteDataFile(Series& s, const QString& fileName);
+
+// The "Save Data" command: the save dialog, the overwrite question, then WriteDataFile.
+void SaveData(Series& s);
+
+// Reads a data file into the windows the Open command has just made, in their order of creation
+// (ascending series number), each with lineCount rows: the first field of a line is the X of
+// every window, the following fields their Y values. A field that is not a number is an empty
+// cell. Afterwards the last window carries the file name, every window the file caption and the
+// values in its grid, and the graph is redrawn.
+// When the file cannot be read, the error box "The file <name> has an incompatible format."
+// is shown and false returned; the caller then closes the last of newWindows in the normal way
+// (after the data-loss question). Nothing is read when newWindows is empty.
+bool ReadDataFile(Workspace& ws, const QString& fileName, const std::vector<Series*>& newWindows,
+                  int lineCount);
+
+}  // namespace zel

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds Zelvo Graphics and runs every test; exits non-zero on any failure.
+# ZEL_SANITIZE=ON ./test.sh runs the suite under AddressSanitizer and UBSan in build-asan/.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/deps.sh
+san="${ZEL_SANITIZE:-OFF}"
+dir=build
+[ "$san" = "ON" ] && dir=build-asan
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEL_SANITIZE="$san" >/dev/null
+cmake --build "$dir" -j"$(nproc)"
+cd "$dir"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
