@@ -26,7 +26,8 @@ std::vector<Real> MixedValues() {
         v.push_back(Real(unit(rng)) * 1000 - 500);
         break;
       default:
-        v.push_back(Real(unit(rng)) * std::pow(10.0L, Real(int(rng() % 40) - 20 + (i % 2 ? 12 : -12))));
+        v.push_back(Real(unit(rng)) *
+                    std::pow(10.0L, Real(int(rng() % 40) - 20 + (i % 2 ? 12 : -12))));
         break;
     }
   }
@@ -35,7 +36,8 @@ std::vector<Real> MixedValues() {
 
 std::vector<std::string> TypicalTexts() {
   std::vector<std::string> t;
-  for (Real v : MixedValues()) t.push_back(zel::NumToText(v, 14).toStdString());
+  for (Real v : MixedValues())
+    t.push_back(zel::NumToText(v, 14).toStdString());
   for (const char* s : {"12", " 2", "-.5E2", "1e+5", "3.14159", "-0.001", "2.5E10", "1,5", "abc",
                         "0.1", "100", "-7.25"})
     t.emplace_back(s);
@@ -70,7 +72,8 @@ BENCHMARK(BM_CheckNumber);
 
 void BM_CheckNumberQString(benchmark::State& state) {
   std::vector<QString> texts;
-  for (const std::string& s : TypicalTexts()) texts.push_back(QString::fromStdString(s));
+  for (const std::string& s : TypicalTexts())
+    texts.push_back(QString::fromStdString(s));
   std::size_t i = 0;
   for (auto _ : state) {
     Real v = 0;
@@ -97,7 +100,8 @@ BENCHMARK(BM_FileReal);
 
 void BM_ParseFileReal(benchmark::State& state) {
   std::vector<std::string> texts;
-  for (Real v : MixedValues()) texts.push_back(zel::FileReal(v));
+  for (Real v : MixedValues())
+    texts.push_back(zel::FileReal(v));
   std::size_t i = 0;
   for (auto _ : state) {
     Real v = 0;

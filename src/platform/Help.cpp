@@ -72,8 +72,9 @@ bool HasAnchor(const QTextDocument& doc, const QString& anchor) {
 }
 
 void ReportMissingFile(const QString& path) {
-  const QString text = QStringLiteral("Cannot find or open the help file %1.\n\n"
-                                      "The help file belongs in the folder of the program.")
+  const QString text = QStringLiteral(
+                           "Cannot find or open the help file %1.\n\n"
+                           "The help file belongs in the folder of the program.")
                            .arg(QDir::toNativeSeparators(path));
   if (MessageHandler()) {
     MessageHandler()(text);
@@ -117,16 +118,22 @@ QString HelpFilePathFor(const QString& programPath) {
   return dir + stem + QStringLiteral(".hlp");
 }
 
-QString HelpFilePath() { return HelpFilePathFor(QCoreApplication::applicationFilePath()); }
+QString HelpFilePath() {
+  return HelpFilePathFor(QCoreApplication::applicationFilePath());
+}
 
 QString HelpFile() {
   const QString& path = HelpFileOverride();
   return path.isEmpty() ? HelpFilePath() : path;
 }
 
-void SetHelpFile(const QString& path) { HelpFileOverride() = path; }
+void SetHelpFile(const QString& path) {
+  HelpFileOverride() = path;
+}
 
-QString HelpAnchor(int context) { return QStringLiteral("ctx%1").arg(context); }
+QString HelpAnchor(int context) {
+  return QStringLiteral("ctx%1").arg(context);
+}
 
 void SetHelpContext(QWidget* w, int context) {
   if (w) w->setProperty(kContextProperty, context);
@@ -219,7 +226,9 @@ void InstallHelpKey(QApplication& app) {
   app.installEventFilter(new HelpKeyFilter(&app));
 }
 
-HelpViewer* ActiveHelpViewer() { return Viewer(); }
+HelpViewer* ActiveHelpViewer() {
+  return Viewer();
+}
 
 QString HelpTopicTitle(const QString& html, const QString& anchor) {
   QTextDocument doc;
@@ -232,6 +241,8 @@ HelpViewer::HelpViewer(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
   setSizeGripEnabled(true);
+  // An open help window must not keep the program running once the main window has closed.
+  setAttribute(Qt::WA_QuitOnClose, false);
 
   contentsButton_ = new QPushButton(QStringLiteral("&Contents"), this);
   backButton_ = new QPushButton(QStringLiteral("&Back"), this);
@@ -272,16 +283,16 @@ HelpViewer::HelpViewer(QWidget* parent) : QDialog(parent) {
 
 void HelpViewer::ShowTopic(const QString& file, int context) {
   const QUrl fileUrl = QUrl::fromLocalFile(file);
-  if (browser_->source().adjusted(QUrl::RemoveFragment) != fileUrl) {
-    browser_->setSource(fileUrl, QTextDocument::HtmlResource);
-    browser_->clearHistory();
-  }
+  const bool freshFile = browser_->source().adjusted(QUrl::RemoveFragment) != fileUrl;
+  if (freshFile) browser_->setSource(fileUrl, QTextDocument::HtmlResource);
   QString anchor = HelpAnchor(context);
   // A context without a topic shows the contents rather than an arbitrary place.
   if (!HasAnchor(*browser_->document(), anchor)) anchor = HelpAnchor(DefaultHelpContext);
   QUrl target = fileUrl;
   target.setFragment(anchor);
   browser_->setSource(target, QTextDocument::HtmlResource);
+  // Back and Forward walk the topics of one file only.
+  if (freshFile) browser_->clearHistory();
   browser_->scrollToAnchor(anchor);
 }
 
@@ -293,7 +304,9 @@ void HelpViewer::GoContents() {
   browser_->scrollToAnchor(HelpAnchor(DefaultHelpContext));
 }
 
-QString HelpViewer::CurrentAnchor() const { return browser_->source().fragment(); }
+QString HelpViewer::CurrentAnchor() const {
+  return browser_->source().fragment();
+}
 
 QString HelpViewer::CurrentTopicTitle() const {
   return TopicTitleIn(*browser_->document(), CurrentAnchor());

@@ -39,7 +39,8 @@ std::string ReferenceFileReal(Real v) {
   std::string d15 = digits.substr(0, 15);
   if (digits[15] >= '5') {
     int i = 14;
-    while (i >= 0 && d15[i] == '9') d15[i--] = '0';
+    while (i >= 0 && d15[i] == '9')
+      d15[i--] = '0';
     if (i >= 0) {
       ++d15[i];
     } else {
@@ -63,6 +64,7 @@ class TestNumText : public QObject {
   void numToText_data();
   void numToText();
   void numToTextMatchesRuleSet();
+  void eighteenDigitsMatchReference();
 
   void checkNumber_data();
   void checkNumber();
@@ -205,6 +207,44 @@ void TestNumText::numToTextMatchesRuleSet() {
   }
 }
 
+// Width 26 shows all 18 digits, so the digits themselves can be compared with a general
+// conversion, ties (exact halves at the 19th digit) included.
+void TestNumText::eighteenDigitsMatchReference() {
+  std::mt19937_64 rng(31337);
+  int checked = 0;
+  for (int i = 0; i < 200000; ++i) {
+    Real v;
+    switch (i % 4) {
+      case 0:  // any bit pattern over a wide range
+        v = std::ldexp(Real(rng() | (std::uint64_t(1) << 63)), int(rng() % 600) - 300 - 63);
+        break;
+      case 1:  // 19-digit integers ending in 5: exact ties
+        v = Real((1000000000000000000ULL + rng() % 8000000000000000000ULL) / 10 * 10 + 5);
+        break;
+      case 2:  // 18-digit integers plus a half: exact ties below the point
+        v = Real(100000000000000000ULL + rng() % 40000000000000000ULL) + 0.5L;
+        break;
+      default:  // decimal-looking values at every scale
+        v = Real(rng() % 1000000000000000000ULL) * std::pow(10.0L, Real(int(rng() % 90) - 60));
+        break;
+    }
+    if (i % 3 == 0) v = -v;
+    const Real a = std::fabs(v);
+    if (!(a <= 2E-9L || a >= 2E9L) || v == 0) continue;
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 17);
+    std::string ref(buf, r.ptr);
+    const std::size_t e = ref.find('e');
+    const int exp = std::stoi(ref.substr(e + 1));
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "E%c%04d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
+    const QString want = QString::fromStdString(ref.substr(0, e) + tail);
+    QCOMPARE(zel::NumToText(v, 26), want);
+    ++checked;
+  }
+  QVERIFY(checked > 100000);
+}
+
 void TestNumText::checkNumber_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<bool>("ok");
@@ -250,8 +290,7 @@ void TestNumText::checkNumber_data() {
   QTest::newRow("123.456") << "123.456" << true << 123.456L;
   QTest::newRow("negative zero") << "-0" << true << -0.0L;
   QTest::newRow("19 digits") << "1234567890123456789" << true << 1234567890123456789.0L;
-  QTest::newRow("23 digits") << "12345678901234567890123" << true
-                             << 12345678901234567890123.0L;
+  QTest::newRow("23 digits") << "12345678901234567890123" << true << 12345678901234567890123.0L;
   QTest::newRow("many fraction digits")
       << "0.12345678901234567890123456789" << true << 0.12345678901234567890123456789L;
   // Exactly half-way between 1 and the next real: ties to even.
@@ -291,7 +330,8 @@ void TestNumText::checkNumber() {
 
   const QByteArray latin = text.toLatin1();
   Real got8 = -777;
-  const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 128; });
+  const bool ascii =
+      std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 128; });
   if (ascii) {
     QCOMPARE(zel::CheckNumber(std::string_view(latin.constData(), latin.size()), got8), ok);
     if (ok) QCOMPARE(Hex(got8), Hex(value));
@@ -306,10 +346,12 @@ void TestNumText::checkNumberAgreesWithFromChars() {
     std::string s;
     const int intDigits = pick(22);
     const int fracDigits = pick(22);
-    for (int k = 0; k < intDigits; ++k) s += char('0' + pick(10));
+    for (int k = 0; k < intDigits; ++k)
+      s += char('0' + pick(10));
     if (fracDigits || intDigits == 0) {
       s += '.';
-      for (int k = 0; k < std::max(fracDigits, 1); ++k) s += char('0' + pick(10));
+      for (int k = 0; k < std::max(fracDigits, 1); ++k)
+        s += char('0' + pick(10));
     }
     if (pick(2)) {
       s += pick(2) ? 'E' : 'e';
@@ -349,8 +391,7 @@ void TestNumText::fileReal_data() {
   QTest::newRow("-123.456") << -123.456L << "-1.23456000000000E+0002";
   // Digits 16 to 18 are 499 followed by 6: the 18-digit value ends in 500, so half up.
   QTest::newRow("half up after 18 digits") << 1.234567890123454996L << " 1.23456789012346E+0000";
-  QTest::newRow("below half after 18 digits")
-      << 1.234567890123454994L << " 1.23456789012345E+0000";
+  QTest::newRow("below half after 18 digits") << 1.234567890123454994L << " 1.23456789012345E+0000";
   QTest::newRow("digit 16 is 4") << 1.2345678901234549L << " 1.23456789012345E+0000";
   QTest::newRow("exact half rounds up") << 1234567890123445.0L << " 1.23456789012345E+0015";
   QTest::newRow("carry") << 9.999999999999999E5L << " 1.00000000000000E+0006";
@@ -429,6 +470,12 @@ void TestNumText::parseFileReal_data() {
   QTest::newRow("-inf") << "-inf" << false << Real(0);
   QTest::newRow("hexadecimal") << "0x10" << false << Real(0);
   QTest::newRow("exponent only") << "E5" << false << Real(0);
+  QTest::newRow("point and exponent only") << ".E5" << false << Real(0);
+  QTest::newRow("point last") << "1." << true << Real(1);
+  QTest::newRow("point before exponent") << "-1.E2" << true << Real(-100);
+  QTest::newRow("many digits") << "0.12345678901234567890123456789" << true
+                               << 0.12345678901234567890123456789L;
+  QTest::newRow("blank after sign") << "- 1" << false << Real(0);
   QTest::newRow("two signs") << "--1" << false << Real(0);
 }
 

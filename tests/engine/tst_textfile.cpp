@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
@@ -6,8 +8,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "text/TextFile.h"
 
@@ -84,9 +84,9 @@ class TestTextFile : public QObject {
                               << QString(QChar(0xC0)) + QChar(0xAF);
     QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << TextEncoding::Latin1
                                        << QString(QChar(0xED)) + QChar(0xA0) + QChar(0x80);
-    QTest::newRow("bom then bad byte") << QByteArray("\xEF\xBB\xBF\xFF") << TextEncoding::Latin1
-                                       << QString(QChar(0xEF)) + QChar(0xBB) + QChar(0xBF) +
-                                              QChar(0xFF);
+    QTest::newRow("bom then bad byte")
+        << QByteArray("\xEF\xBB\xBF\xFF") << TextEncoding::Latin1
+        << QString(QChar(0xEF)) + QChar(0xBB) + QChar(0xBF) + QChar(0xFF);
   }
   void encodingDetected() {
     QFETCH(QByteArray, bytes);
@@ -105,8 +105,8 @@ class TestTextFile : public QObject {
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("one empty line") << QByteArray("\r\n");
     QTest::newRow("graph file") << QByteArray(
-                                       "Zelvo Graphics\r\n 1.00000000000000E+0000\r\n"
-                                       "-2.50000000000000E-0003\r\n\r\nTitle\r\n");
+        "Zelvo Graphics\r\n 1.00000000000000E+0000\r\n"
+        "-2.50000000000000E-0003\r\n\r\nTitle\r\n");
     QTest::newRow("trailing blank lines") << QByteArray("a\r\n\r\n\r\n");
     QTest::newRow("latin-1 and nbsp") << QByteArray("caf\xE9\xA0x\r\n\xFF\r\n");
     QTest::newRow("utf-8") << QByteArray("\xE2\x82\xAC 5\r\n\xF0\x9F\x98\x80\r\n");
@@ -123,8 +123,7 @@ class TestTextFile : public QObject {
     QVERIFY2(r.ok, qPrintable(r.error));
     const QStringList viaMemo = MemoTextToLines(LinesToMemoText(r.lines));
     QCOMPARE(viaMemo, r.lines);
-    const TextWriteResult w =
-        WriteTextFile(path, viaMemo, EncodingForSave(viaMemo, r.encoding));
+    const TextWriteResult w = WriteTextFile(path, viaMemo, EncodingForSave(viaMemo, r.encoding));
     QVERIFY2(w.ok, qPrintable(w.error));
     QCOMPARE(ReadBytes(path), bytes);
   }
@@ -149,10 +148,10 @@ class TestTextFile : public QObject {
     QTest::addColumn<TextEncoding>("loaded");
     QTest::addColumn<TextEncoding>("saved");
     const QString euro(QChar(0x20AC));
-    QTest::newRow("latin-1 stays") << QStringList{QString(QChar(0xE9))} << TextEncoding::Latin1
-                                   << TextEncoding::Latin1;
-    QTest::newRow("latin-1 gains euro") << QStringList{"a", euro} << TextEncoding::Latin1
-                                        << TextEncoding::Utf8;
+    QTest::newRow("latin-1 stays")
+        << QStringList{QString(QChar(0xE9))} << TextEncoding::Latin1 << TextEncoding::Latin1;
+    QTest::newRow("latin-1 gains euro")
+        << QStringList{"a", euro} << TextEncoding::Latin1 << TextEncoding::Utf8;
     QTest::newRow("utf-8 stays") << QStringList{"a"} << TextEncoding::Utf8 << TextEncoding::Utf8;
     QTest::newRow("bom stays") << QStringList{euro} << TextEncoding::Utf8Bom
                                << TextEncoding::Utf8Bom;
@@ -195,10 +194,14 @@ class TestTextFile : public QObject {
   void unreadableReported_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << "missing.txt" << "No such file or directory";
-    QTest::newRow("directory") << "adir" << "Is a directory";
-    QTest::newRow("pipe") << "apipe" << "Not a regular file";
-    QTest::newRow("device") << "/dev/zero" << "Not a regular file";
+    QTest::newRow("missing") << "missing.txt"
+                             << "No such file or directory";
+    QTest::newRow("directory") << "adir"
+                               << "Is a directory";
+    QTest::newRow("pipe") << "apipe"
+                          << "Not a regular file";
+    QTest::newRow("device") << "/dev/zero"
+                            << "Not a regular file";
   }
   void unreadableReported() {
     QFETCH(QString, name);
@@ -276,15 +279,17 @@ class TestTextFile : public QObject {
     QTest::addColumn<QString>("clip");
     QTest::addColumn<QString>("pasted");
     const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("short") << "abc" << "abc";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("short") << "abc"
+                           << "abc";
     QTest::newRow("exactly 99999") << QString(99999, u'a') << QString(99999, u'a');
     QTest::newRow("100000 cut") << QString(100000, u'a') << QString(99999, u'a');
     QTest::newRow("a million cut") << QString(1'000'000, u'b') << QString(99999, u'b');
     QTest::newRow("pair not split") << QString(99998, u'a') + smile << QString(99998, u'a');
-    QTest::newRow("pair that fits") << QString(99997, u'a') + smile
-                                    << QString(99997, u'a') + smile;
-    QTest::newRow("crlf to break") << "a\r\nb\rc\n" << "a\nb\nc\n";
+    QTest::newRow("pair that fits") << QString(99997, u'a') + smile << QString(99997, u'a') + smile;
+    QTest::newRow("crlf to break") << "a\r\nb\rc\n"
+                                   << "a\nb\nc\n";
   }
   void pasteText() {
     QFETCH(QString, clip);
@@ -303,7 +308,8 @@ class TestTextFile : public QObject {
     QFETCH(int, lineCount);
     const QString path = dir_.filePath(QStringLiteral("print.pdf"));
     QStringList lines;
-    for (int i = 0; i < lineCount; ++i) lines << QStringLiteral("Line %1\twith a tab").arg(i);
+    for (int i = 0; i < lineCount; ++i)
+      lines << QStringLiteral("Line %1\twith a tab").arg(i);
     int expected = 0;
     {
       QPdfWriter writer(path);

@@ -122,8 +122,8 @@ QImage TAboutF::AboutPicture() {
 
     // A line series wandering across the plot.
     p.setPen(lineColour);
-    const QPoint line[] = {{left + 2, 44}, {25, 30}, {36, 40}, {47, 26}, {58, 36}, {69, 24},
-                           {right - 2, 32}};
+    const QPoint line[] = {{left + 2, 44}, {25, 30}, {36, 40},       {47, 26},
+                           {58, 36},       {69, 24}, {right - 2, 32}};
     p.drawPolyline(line, static_cast<int>(std::size(line)));
 
     // Measured points scattered about a straight line, and the fitted line itself.
@@ -182,9 +182,8 @@ TAboutF::TAboutF(QWidget* parent)
   const QImage picture = AboutPicture();
   Image1 = new QLabel(this);
   Image1->setObjectName(QStringLiteral("Image1"));
-  Image1->setPixmap(QPixmap::fromImage(picture.scaled(picture.size() * kPictureZoom,
-                                                      Qt::IgnoreAspectRatio,
-                                                      Qt::FastTransformation)));
+  Image1->setPixmap(QPixmap::fromImage(picture.scaled(
+      picture.size() * kPictureZoom, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
   Image1->setAlignment(Qt::AlignCenter);
 
   Label1 = new QLabel(QStringLiteral("(32-bit) Version 1.91"), this);

@@ -69,6 +69,8 @@ TMDIMainF::TMDIMainF(Workspace& workspace, QStringList arguments, QWidget* paren
 }
 
 TMDIMainF::~TMDIMainF() {
+  destroying_ = true;
+  disconnect(mdiArea_, nullptr, this, nullptr);
   // The series outlive no window: drop the hooks before the windows go.
   ws.SeriesCreatedHook = nullptr;
   ws.SeriesDestroyingHook = nullptr;
@@ -215,6 +217,7 @@ QList<QMenu*> TMDIMainF::BarMenus() const {
 }
 
 void TMDIMainF::MergeMenus() {
+  if (destroying_) return;
   std::vector<MenuGroup> groups = mainGroups_;
   QMdiSubWindow* active = mdiArea_ ? mdiArea_->activeSubWindow() : nullptr;
   if (auto* child = active ? qobject_cast<ChildForm*>(active->widget()) : nullptr) {

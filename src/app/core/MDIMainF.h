@@ -100,6 +100,7 @@ class TMDIMainF : public QMainWindow {
   QAction* toolBarAction_ = nullptr;
   QStringList arguments_;
   bool shown_ = false;
+  bool destroying_ = false;
   int openFilterIndex_ = 2;
 };
 

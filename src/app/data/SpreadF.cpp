@@ -42,11 +42,13 @@ int VirtualKey(int qtKey) {
     case Qt::Key_Delete:
       return vkDelete;
     default:
-      return qtKey;
+      // Qt's codes for printable keys overlap the virtual key numbers ("." is 46, as Delete
+      // is), so no other key may pass as one of them.
+      return 0;
   }
 }
 
-// Cell editors report to the grid so that its key rules see every key typed into them.
+// A frameless line editor that keeps what the user typed when the cell reports it back.
 class CellDelegate : public QStyledItemDelegate {
  public:
   explicit CellDelegate(SpreadGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -54,12 +56,17 @@ class CellDelegate : public QStyledItemDelegate {
                         const QModelIndex& index) const override {
     QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* line = qobject_cast<QLineEdit*>(w)) line->setFrame(false);
-    w->installEventFilter(grid_);
+    grid_->NoteEditorCreated(w);
     return w;
   }
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-    QStyledItemDelegate::setEditorData(editor, index);
-    if (auto* line = qobject_cast<QLineEdit*>(editor)) line->selectAll();
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line) return QStyledItemDelegate::setEditorData(editor, index);
+    // The editor's own text coming back from the cell is no change; typing goes on.
+    const QString text = index.data(Qt::EditRole).toString();
+    if (line->text() == text) return;
+    line->setText(text);
+    line->selectAll();
   }
 
  private:
@@ -98,26 +105,24 @@ void SpreadGrid::CloseViewEditor() {
   QWidget* e = editor_;
   editor_ = nullptr;
   editorIndex_ = QModelIndex();
-  closeEditor(e, QAbstractItemDelegate::NoHint);
+  QTableView::closeEditor(e, QAbstractItemDelegate::NoHint);
   if (isVisible()) setFocus();
 }
 
 void SpreadGrid::OpenViewEditor() {
   const QModelIndex idx = model()->index(edit_.Row - 1, edit_.Col - 1);
-  if (editor_ && editorIndex_ == idx) {
-    itemDelegate()->setEditorData(editor_, idx);
-    return;
-  }
+  if (editor_ && editorIndex_ == idx) return;
   CloseViewEditor();
+  created_ = nullptr;
   if (!edit(idx, QAbstractItemView::AllEditTriggers, nullptr)) return;
   editorIndex_ = idx;
-  editor_ = indexWidget(idx);
-  if (!editor_) {
-    // The delegate's editor is not an index widget: find it among the viewport's children.
-    for (QObject* o : viewport()->children())
-      if (auto* line = qobject_cast<QLineEdit*>(o); line && line->isVisible()) editor_ = line;
+  editor_ = created_;
+  if (editor_) {
+    // Installed after the delegate's own filter, so the grid's key rules see Enter, Tab and
+    // Escape first.
+    editor_->installEventFilter(this);
+    editor_->setFocus();
   }
-  if (editor_) editor_->setFocus();
 }
 
 void SpreadGrid::ReadSelection() {
@@ -159,6 +164,8 @@ bool SpreadGrid::HandleKeyPress(QKeyEvent* e, bool fromEditor) {
     PushEditorText();
     edit_.KeyPress(vkReturn);
     Sync();
+    // The editor shows the cell again as the check rewrote it.
+    if (editor_ && editorIndex_.isValid()) itemDelegate()->setEditorData(editor_, editorIndex_);
     return true;
   }
   if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return true;  // acted on when released
@@ -224,6 +231,13 @@ bool SpreadGrid::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool SpreadGrid::focusNextPrevChild(bool) { return false; }
+
+void SpreadGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  // The delegate closes its editor on Tab, Enter, Escape and focus loss; here the grid's key
+  // rules alone open and close it, and move the cell.
+  if (editor == editor_) return;
+  QTableView::closeEditor(editor, hint);
+}
 
 void SpreadGrid::mouseDoubleClickEvent(QMouseEvent* e) {
   const QModelIndex idx = indexAt(e->position().toPoint());

@@ -29,6 +29,7 @@ class SpreadGrid : public QTableView {
   // Entry points shared by the view and its cell editor.
   bool HandleKeyPress(QKeyEvent* event, bool fromEditor);
   bool HandleKeyRelease(QKeyEvent* event);
+  void NoteEditorCreated(QWidget* editor) { created_ = editor; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -37,6 +38,7 @@ class SpreadGrid : public QTableView {
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool focusNextPrevChild(bool next) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
  private:
   void PushEditorText();
@@ -45,6 +47,7 @@ class SpreadGrid : public QTableView {
   void ReadSelection();
   GridEdit& edit_;
   QPointer<QWidget> editor_;
+  QPointer<QWidget> created_;
   QModelIndex editorIndex_;
   bool syncing_ = false;
 };

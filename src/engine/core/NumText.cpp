@@ -1,67 +1,217 @@
 #include "core/NumText.h"
 
+#include <locale.h>
 #include <charconv>
 #include <cmath>
-#include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <string>
 
 namespace zel {
 
 namespace {
 
-// Decimal digits of a positive finite value: Value = 0.d[0]d[1]... is NOT the form used;
-// instead Value = d[0].d[1]d[2]... * 10^Exp.
+using u64 = std::uint64_t;
+using u128 = unsigned __int128;
+
+constexpr u64 kTen17 = 100000000000000000ULL;
+constexpr u64 kTen18 = 1000000000000000000ULL;
+
+struct Pow5Table {
+  u128 p[56];
+  constexpr Pow5Table() : p{} {
+    u128 x = 1;
+    for (int i = 0; i < 56; ++i, x *= 5)
+      p[i] = x;
+  }
+};
+constexpr Pow5Table kPow5;  // 5^55 is the largest that fits 128 bits
+
+struct Pow10Table {
+  u64 p[20];
+  constexpr Pow10Table() : p{} {
+    u64 x = 1;
+    for (int i = 0; i < 20; ++i, x *= 10)
+      p[i] = x;
+  }
+};
+constexpr Pow10Table kPow10;
+
+// Powers of ten that an 80-bit real holds exactly (5^27 < 2^64).
+struct RealPow10Table {
+  Real p[28];
+  constexpr RealPow10Table() : p{} {
+    Real x = 1;
+    for (int i = 0; i < 28; ++i, x *= 10)
+      p[i] = x;
+  }
+};
+constexpr RealPow10Table kRealPow10;
+
+// The decimal digits of a positive finite value: Value = d[0].d[1]d[2]... * 10^exp.
 struct Decimal {
   char d[20];
   int count;
   int exp;
 };
 
-// The value rounded to 18 significant digits (the full decimal precision of the 80-bit real).
+// Nearest (ties to even) integer to m * 2^e2 * 10^s, 0 <= s <= 55, computed exactly in
+// 192 bits; false when the result would not fit 64 bits.
+bool ScaleUp(u64 m, int e2, int s, u64& q) {
+  const int t = e2 + s;
+  if (t > 0) return false;
+  const int k = -t;
+  const u128 f = kPow5.p[s];
+  const u128 lo = u128(m) * u64(f);
+  const u128 hi = u128(m) * u64(f >> 64);
+  const u128 mid = (lo >> 64) + u64(hi);
+  const u64 w[3] = {u64(lo), u64(mid), u64(hi >> 64) + u64(mid >> 64)};
+  auto bitsFrom = [&w](int pos) -> u64 {
+    const int i = pos / 64, b = pos % 64;
+    const u64 a = i < 3 ? w[i] : 0;
+    const u64 c = i + 1 < 3 ? w[i + 1] : 0;
+    return b == 0 ? a : (a >> b) | (c << (64 - b));
+  };
+  if (k >= 192 || bitsFrom(k + 64) != 0 || bitsFrom(k + 128) != 0) return false;
+  q = bitsFrom(k);
+  if (k == 0) return true;
+  const int hb = k - 1;
+  const bool half = bitsFrom(hb) & 1;
+  bool sticky = false;
+  for (int i = 0; i < hb / 64; ++i)
+    sticky |= w[i] != 0;
+  if (hb % 64) sticky |= (w[hb / 64] & ((u64(1) << (hb % 64)) - 1)) != 0;
+  if (half && (sticky || (q & 1))) {
+    if (q == ~u64(0)) return false;
+    ++q;
+  }
+  return true;
+}
+
+// Nearest (ties to even) integer to m * 2^e2 / 10^t, 0 < t <= 19, computed exactly in 128 bits.
+bool ScaleDown(u64 m, int e2, int t, u64& q) {
+  u128 num, den = kPow10.p[t];
+  if (e2 >= 0) {
+    if (e2 > 63) return false;
+    num = u128(m) << e2;
+  } else {
+    if (-e2 > 64) return false;
+    num = m;
+    den <<= -e2;
+  }
+  const u128 quot = num / den;
+  const u128 rem = num % den;
+  if (quot >> 64) return false;
+  q = u64(quot);
+  const u128 other = den - rem;
+  if (rem > other || (rem == other && (q & 1))) {
+    if (q == ~u64(0)) return false;
+    ++q;
+  }
+  return true;
+}
+
+void PutDigits(u64 q, char* out, int n) {
+  for (int i = n - 1; i >= 0; --i) {
+    out[i] = char('0' + q % 10);
+    q /= 10;
+  }
+}
+
+// The common case without a general conversion: normal values from about 1E-38 to 1E36.
+bool Digits18Fast(Real a, Decimal& r) {
+  unsigned char bytes[sizeof(Real)];
+  std::memcpy(bytes, &a, sizeof(Real));
+  u64 m;
+  std::uint16_t se;
+  std::memcpy(&m, bytes, 8);
+  std::memcpy(&se, bytes + 8, 2);
+  const int biased = se & 0x7fff;
+  if (biased == 0 || biased == 0x7fff || !(m >> 63)) return false;
+  const int bin = biased - 16383;  // a is in [2^bin, 2^(bin+1))
+  const int e2 = bin - 63;
+  int d = int(std::floor(bin * 0.30102999566398119521));
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int s = 17 - d;
+    u64 q;
+    const bool ok =
+        s >= 0 ? (s <= 55 && ScaleUp(m, e2, s, q)) : (s >= -19 && ScaleDown(m, e2, -s, q));
+    if (!ok) return false;
+    if (q >= kTen18) {
+      ++d;
+    } else if (q < kTen17) {
+      --d;
+    } else {
+      PutDigits(q, r.d, 18);
+      r.count = 18;
+      r.exp = d;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The value rounded to 18 significant digits (the full decimal precision of the 80-bit real),
+// to nearest with ties to even on the exact binary value.
 Decimal Digits18(Real a) {
+  Decimal r;
+  if (Digits18Fast(a, r)) return r;
   char buf[64];
   auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 17);
-  Decimal r;
   const char* p = buf;
   r.d[0] = *p++;
-  ++p;  // '.'
-  for (int i = 1; i < 18; ++i) r.d[i] = *p++;
+  ++p;  // the point
+  for (int i = 1; i < 18; ++i)
+    r.d[i] = *p++;
   r.count = 18;
   ++p;  // 'e'
-  bool neg = *p++ == '-';
+  const bool neg = *p++ == '-';
   int e = 0;
-  while (p < res.ptr) e = e * 10 + (*p++ - '0');
+  while (p < res.ptr)
+    e = e * 10 + (*p++ - '0');
   r.exp = neg ? -e : e;
   return r;
 }
 
-// Keeps N digits, rounding half up on the digit after them; a carry raises Exp.
+// Keeps N digits, rounding half up on the digit after them; a carry raises the exponent.
 void RoundHalfUp(Decimal& r, int n) {
   if (n >= r.count) return;
   if (n < 0) {
     r.count = 0;
     return;
   }
-  bool up = r.d[n] >= '5';
+  const bool up = r.d[n] >= '5';
   r.count = n;
   if (!up) return;
   int i = n - 1;
-  while (i >= 0 && r.d[i] == '9') r.d[i--] = '0';
+  while (i >= 0 && r.d[i] == '9')
+    r.d[i--] = '0';
   if (i >= 0) {
     ++r.d[i];
   } else {
-    // All nines (or no digit kept): becomes 1 at the next decade.
+    // All nines, or no digit kept: 1 at the next decade.
     r.d[0] = '1';
-    for (int k = 1; k < n; ++k) r.d[k] = '0';
     if (n == 0) r.count = 1;
     ++r.exp;
   }
 }
 
-char Digit(const Decimal& r, int i) { return i >= 0 && i < r.count ? r.d[i] : '0'; }
+char Digit(const Decimal& r, int i) {
+  return i >= 0 && i < r.count ? r.d[i] : '0';
+}
+
+// "E", the exponent sign and four exponent digits.
+char* PutExponent(char* out, int exp) {
+  *out++ = 'E';
+  *out++ = exp < 0 ? '-' : '+';
+  const int e = exp < 0 ? -exp : exp;
+  *out++ = char('0' + e / 1000 % 10);
+  *out++ = char('0' + e / 100 % 10);
+  *out++ = char('0' + e / 10 % 10);
+  *out++ = char('0' + e % 10);
+  return out;
+}
 
 QString Scientific(Real value, int width) {
   int digits = width - 8;
@@ -69,45 +219,46 @@ QString Scientific(Real value, int width) {
   if (digits > 18) digits = 18;
   Decimal r = Digits18(std::fabs(value));
   RoundHalfUp(r, digits);
-  char out[40];
-  int n = 0;
-  if (value < 0) out[n++] = '-';
-  out[n++] = r.d[0];
-  out[n++] = '.';
-  for (int i = 1; i < digits; ++i) out[n++] = Digit(r, i);
-  out[n++] = 'E';
-  out[n++] = r.exp < 0 ? '-' : '+';
-  int e = r.exp < 0 ? -r.exp : r.exp;
-  out[n++] = char('0' + e / 1000 % 10);
-  out[n++] = char('0' + e / 100 % 10);
-  out[n++] = char('0' + e / 10 % 10);
-  out[n++] = char('0' + e % 10);
-  return QString::fromLatin1(out, n);
+  char text[40];
+  char* p = text;
+  // The sign position is a blank for positive values, and a leading blank is dropped.
+  if (value < 0) *p++ = '-';
+  *p++ = r.d[0];
+  *p++ = '.';
+  for (int i = 1; i < digits; ++i)
+    *p++ = Digit(r, i);
+  p = PutExponent(p, r.exp);
+  return QString::fromLatin1(text, int(p - text));
 }
 
 QString Fixed(Real value, int width) {
   Decimal r = Digits18(std::fabs(value));
-  // Twelve significant digits, and no digit below the twelfth decimal.
+  // Twelve significant digits, and nothing below the twelfth decimal.
   int keep = r.exp + 13;
   if (keep > 12) keep = 12;
   RoundHalfUp(r, keep);
-  char text[64];
+
+  // The value with exactly 12 decimals; |value| < 2E9 keeps the integer part short.
+  char text[48];
   int n = 0;
   if (value < 0) text[n++] = '-';
   if (r.exp >= 0) {
-    for (int i = 0; i <= r.exp; ++i) text[n++] = Digit(r, i);
+    for (int i = 0; i <= r.exp; ++i)
+      text[n++] = Digit(r, i);
   } else {
     text[n++] = '0';
   }
-  int point = n + 1;  // 1-based position of the point
+  const int point = n + 1;  // 1-based
   text[n++] = '.';
-  for (int k = 1; k <= 12; ++k) text[n++] = Digit(r, r.exp + k);
+  for (int k = 1; k <= 12; ++k)
+    text[n++] = Digit(r, r.exp + k);
 
+  // Cut (never round) to the width, or to the integer part when the width ends before it.
   int len = width > point ? (width < n ? width : n) : point - 1;
-  if (len < 0) len = 0;
-  if (std::memchr(text, '.', len)) {
-    while (len > point && text[len - 1] == '0') --len;
-    if (len > 0 && text[len - 1] == '.') --len;
+  if (len >= point) {
+    while (len > point && text[len - 1] == '0')
+      --len;
+    if (text[len - 1] == '.') --len;
   }
   int start = 0;
   if (len > 0 && text[0] == '0') {
@@ -119,18 +270,21 @@ QString Fixed(Real value, int width) {
   return QString::fromLatin1(text + start, len - start);
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
-// Parses an unsigned decimal real with std::from_chars; rejects overflow.
+// Any unsigned decimal real that std::from_chars reads, correctly rounded; overflow is refused.
 bool ConvertUnsigned(const char* first, const char* last, Real& value) {
   Real v = 0;
-  auto res = std::from_chars(first, last, v, std::chars_format::general);
+  const auto res = std::from_chars(first, last, v, std::chars_format::general);
   if (res.ptr != last) return false;
   if (res.ec == std::errc::result_out_of_range) {
-    // A value below the smallest normal real still is a real number (a denormal or zero);
-    // only overflow is refused. The conversion with a fixed C locale tells the two apart.
+    // Below the smallest normal real is still a real (a denormal or zero); only overflow is
+    // refused. The conversion with a fixed C locale tells the two apart.
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    std::string copy(first, last);
+    if (!cLocale) return false;
+    const std::string copy(first, last);
     v = strtold_l(copy.c_str(), nullptr, cLocale);
   } else if (res.ec != std::errc()) {
     return false;
@@ -140,33 +294,81 @@ bool ConvertUnsigned(const char* first, const char* last, Real& value) {
   return true;
 }
 
-bool CheckAscii(const char* s, std::size_t n, Real& value) {
+// Sign, digits with an optional point, optional exponent, and nothing after. The point may
+// end the text only when PointMayEnd is set.
+bool ParseReal(const char* s, std::size_t n, bool pointMayEnd, Real& value) {
   std::size_t i = 0;
-  while (i < n && s[i] == ' ') ++i;
   bool neg = false;
   if (i < n && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
-  std::size_t body = i;
+  const std::size_t body = i;
   if (body == n) return false;
+
+  // Up to 19 significant digits are gathered exactly; more only matter to the slow path.
+  u64 mant = 0;
+  int sig = 0;
+  bool dropped = false;  // a nonzero digit did not fit
+  long scale = 0;        // power of ten to apply to mant
   std::size_t mantDigits = 0;
-  while (i < n && IsDigit(s[i])) ++i, ++mantDigits;
+  auto take = [&](char c, bool fraction) {
+    ++mantDigits;
+    if (sig < 19) {
+      if (sig > 0 || c != '0') {
+        mant = mant * 10 + u64(c - '0');
+        ++sig;
+      }
+      if (fraction) --scale;
+    } else {
+      dropped |= c != '0';
+      if (!fraction) ++scale;
+    }
+  };
+  while (i < n && IsDigit(s[i]))
+    take(s[i++], false);
   if (i < n && s[i] == '.') {
-    if (i + 1 == n) return false;
+    if (i + 1 == n && !pointMayEnd) return false;
     ++i;
-    while (i < n && IsDigit(s[i])) ++i, ++mantDigits;
+    while (i < n && IsDigit(s[i]))
+      take(s[i++], true);
   }
+  // A number needs a digit: a lone exponent such as "E5" is no number.
   if (mantDigits == 0) return false;
+  long exp = 0;
   if (i < n && (s[i] == 'E' || s[i] == 'e')) {
     ++i;
-    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+    bool expNeg = false;
+    if (i < n && (s[i] == '+' || s[i] == '-')) expNeg = s[i++] == '-';
     std::size_t expDigits = 0;
-    while (i < n && IsDigit(s[i])) ++i, ++expDigits;
+    while (i < n && IsDigit(s[i])) {
+      if (exp < 100000000) exp = exp * 10 + (s[i] - '0');
+      ++i;
+      ++expDigits;
+    }
     if (expDigits == 0) return false;
+    if (expNeg) exp = -exp;
   }
   if (i != n) return false;
+
   Real v;
-  if (!ConvertUnsigned(s + body, s + n, v)) return false;
+  const long k = exp + scale;
+  if (mant == 0) {
+    v = 0;
+  } else if (!dropped && k >= 0 && k <= 27) {
+    // Both factors are exact reals, so the one rounding of the product is the correct one.
+    v = Real(mant) * kRealPow10.p[k];
+  } else if (!dropped && k < 0 && k >= -27) {
+    v = Real(mant) / kRealPow10.p[-k];
+  } else if (!ConvertUnsigned(s + body, s + n, v)) {
+    return false;
+  }
   value = neg ? -v : v;
   return true;
+}
+
+bool CheckAscii(const char* s, std::size_t n, Real& value) {
+  std::size_t i = 0;
+  while (i < n && s[i] == ' ')
+    ++i;
+  return ParseReal(s + i, n - i, false, value);
 }
 
 }  // namespace
@@ -175,7 +377,7 @@ QString NumToText(Real value, int width) {
   if (std::isnan(value)) return QStringLiteral("NAN");
   if (std::isinf(value)) return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
   if (value == 0) return QStringLiteral("0");
-  Real a = std::fabs(value);
+  const Real a = std::fabs(value);
   if (a <= 2E-9L || a >= 2E9L) return Scientific(value, width);
   if (value == std::trunc(value)) return QString::number(static_cast<long long>(value));
   return Fixed(value, width);
@@ -186,19 +388,25 @@ bool CheckNumber(std::string_view text, Real& value) {
 }
 
 bool CheckNumber(QStringView text, Real& value) {
-  std::string buf;
-  buf.reserve(text.size());
-  for (QChar c : text) {
-    if (c.unicode() > 0x7f) return false;
-    buf.push_back(char(c.unicode()));
+  // Only ASCII can pass; a short text is checked without allocating.
+  char small[64];
+  std::string large;
+  char* buf = small;
+  if (text.size() > qsizetype(sizeof small)) {
+    large.resize(std::size_t(text.size()));
+    buf = large.data();
   }
-  return CheckAscii(buf.data(), buf.size(), value);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c > 0x7f) return false;
+    buf[i] = char(c);
+  }
+  return CheckAscii(buf, std::size_t(text.size()), value);
 }
 
 std::string FileReal(Real value) {
+  // No file form exists for a value that is not a number: it is written as an empty one.
   if (!std::isfinite(value)) value = MissingValue;
-  std::string out(23, '0');
-  out[0] = value < 0 ? '-' : ' ';
   Decimal r;
   if (value == 0) {
     std::memset(r.d, '0', 18);
@@ -208,33 +416,25 @@ std::string FileReal(Real value) {
     r = Digits18(std::fabs(value));
   }
   RoundHalfUp(r, 15);
-  out[1] = r.d[0];
-  out[2] = '.';
-  for (int i = 1; i < 15; ++i) out[2 + i] = Digit(r, i);
-  out[17] = 'E';
-  out[18] = r.exp < 0 ? '-' : '+';
-  int e = r.exp < 0 ? -r.exp : r.exp;
-  out[19] = char('0' + e / 1000 % 10);
-  out[20] = char('0' + e / 100 % 10);
-  out[21] = char('0' + e / 10 % 10);
-  out[22] = char('0' + e % 10);
-  return out;
+  char text[24];
+  char* p = text;
+  *p++ = value < 0 ? '-' : ' ';
+  *p++ = r.d[0];
+  *p++ = '.';
+  for (int i = 1; i < 15; ++i)
+    *p++ = Digit(r, i);
+  p = PutExponent(p, r.exp);
+  return std::string(text, std::size_t(p - text));
 }
 
 bool ParseFileReal(std::string_view text, Real& value) {
   std::size_t i = 0, n = text.size();
   auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (i < n && blank(text[i])) ++i;
-  while (n > i && blank(text[n - 1])) --n;
-  bool neg = false;
-  if (i < n && (text[i] == '+' || text[i] == '-')) neg = text[i++] == '-';
-  if (i == n) return false;
-  // Only digits, a point and an exponent: no "inf", "nan" or hexadecimal forms.
-  if (!IsDigit(text[i]) && text[i] != '.') return false;
-  Real v;
-  if (!ConvertUnsigned(text.data() + i, text.data() + n, v)) return false;
-  value = neg ? -v : v;
-  return true;
+  while (i < n && blank(text[i]))
+    ++i;
+  while (n > i && blank(text[n - 1]))
+    --n;
+  return ParseReal(text.data() + i, n - i, true, value);
 }
 
 }  // namespace zel

@@ -15,7 +15,7 @@ class Workspace;
 
 // Every line of a data file becomes a row of each new data window, so longer files are refused
 // before any window is made.
-inline constexpr int MaxDataFileRows = 1000000;
+inline constexpr int MaxDataFileRows = 100000;
 // Files above this size are refused before anything is read.
 inline constexpr qint64 MaxDataFileBytes = qint64(512) * 1024 * 1024;
 

@@ -56,8 +56,8 @@ QString Binary(const QString& fileName) {
 
 // Strict UTF-8: an invalid or truncated sequence makes the whole text Latin-1.
 bool DecodeUtf8(QByteArrayView bytes, QString& out) {
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                   QStringDecoder::Flag::ConvertInitialBom);
+  QStringDecoder decoder(QStringDecoder::Utf8,
+                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
   out = decoder.decode(bytes);
   return !decoder.hasError();
 }
@@ -142,7 +142,8 @@ QStringList SplitTextLines(QStringView text) {
 
 QByteArray EncodeTextLines(const QStringList& lines, TextEncoding encoding) {
   qsizetype total = 0;
-  for (const QString& line : lines) total += line.size() + 2;
+  for (const QString& line : lines)
+    total += line.size() + 2;
   QString text;
   text.reserve(total);
   for (const QString& line : lines) {
@@ -192,7 +193,8 @@ TextWriteResult WriteTextFile(const QString& fileName, const QStringList& lines,
 
 QString LinesToMemoText(const QStringList& lines) {
   qsizetype total = 0;
-  for (const QString& line : lines) total += line.size() + 1;
+  for (const QString& line : lines)
+    total += line.size() + 1;
   QString text;
   text.reserve(total);
   for (const QString& line : lines) {
@@ -253,8 +255,7 @@ int PrintTextLines(QPagedPaintDevice& device, const QStringList& lines, const QF
     }
     const QString shown = line.size() > maxChars ? line.left(CutPoint(line, maxChars)) : line;
     painter.drawText(QRectF(0, y, pageWidth, lineHeight),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextExpandTabs,
-                     shown);
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextExpandTabs, shown);
     y += lineHeight;
   }
   painter.end();

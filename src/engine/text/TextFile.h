@@ -15,8 +15,9 @@ namespace zel {
 // the encoding a file was read with reproduces its bytes exactly.
 enum class TextEncoding { Utf8, Utf8Bom, Latin1 };
 
-// Larger files are refused rather than read: the editor holds the whole text in memory.
-inline constexpr qint64 MaxTextFileBytes = qint64(64) * 1024 * 1024;
+// Larger files are refused rather than read: the editor holds the whole text in memory and
+// takes seconds per ten megabytes to lay it out. The largest workspace file still fits.
+inline constexpr qint64 MaxTextFileBytes = qint64(24) * 1024 * 1024;
 // The paste buffer holds 100000 bytes: at most 99999 characters and the terminator.
 inline constexpr int MaxPasteChars = 99999;
 

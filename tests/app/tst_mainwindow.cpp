@@ -1,0 +1,367 @@
+#include <QtTest>
+
+#include <QDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include "ScriptedPrompter.h"
+#include "core/MDIMainF.h"
+#include "data/Series.h"
+#include "data/SeriesDialogLoop.h"
+#include "data/SpreadF.h"
+#include "data/SpreadModel.h"
+
+using namespace zel;
+
+namespace {
+
+struct App {
+  ScriptedPrompter p;
+  Workspace ws{p};
+  TMDIMainF main{ws, {}};
+  App() {
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.activateWindow();
+  }
+  // Lets windows the engine freed go away.
+  static void Settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+  }
+  TSpreadF* Form(int seriesNumber) { return main.SpreadFormOf(ws.FindSeries(seriesNumber)); }
+  QStringList BarTitles() const {
+    QStringList t;
+    for (QMenu* m : main.BarMenus()) t << m->title();
+    return t;
+  }
+};
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+  const QString path = dir.filePath(name);
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return {};
+  f.write(bytes);
+  return path;
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void startsWithItsOwnMenusAndToolBar() {
+    App a;
+    QCOMPARE(a.main.windowTitle(), QString("Zelvo Graphics"));
+    QCOMPARE(a.BarTitles(), (QStringList{"&File", "&Preferences", "&Window", "&Help"}));
+    QCOMPARE(a.main.SpeedButtons().size(), 8);
+    QStringList hints;
+    for (auto* b : a.main.SpeedButtons()) hints << b->toolTip();
+    QCOMPARE(hints, (QStringList{"New Data", "Open File", "Tile Windows", "View Graph",
+                                 "Graph Scale", "Save Graph", "Graph Grid", "Cascade Windows"}));
+    QCOMPARE(a.main.ToolBarPanel()->height(), 34);
+    QCOMPARE(a.ws.ScreenSize, ScreenSizeClass(QGuiApplication::primaryScreen()->size().width()));
+    QVERIFY(!a.ws.GraphBitmap.isNull());
+    QVERIFY(a.ws.LogExpFormat);
+  }
+
+  void toolBarToggles() {
+    App a;
+    QCOMPARE(a.main.ToolBarCaption(), QString("&Hide Tool Bar"));
+    a.main.ToolBar1Click();
+    QVERIFY(!a.main.ToolBarShown());
+    QVERIFY(!a.main.ToolBarPanel()->isVisible());
+    QCOMPARE(a.main.ToolBarCaption(), QString("&Show Tool Bar"));
+    a.main.ToolBar1Click();
+    QVERIFY(a.main.ToolBarPanel()->isVisible());
+    QCOMPARE(a.main.ToolBarCaption(), QString("&Hide Tool Bar"));
+  }
+
+  void childMenusMergeByGroup() {
+    App a;
+    a.main.NewData1Click();
+    QTRY_VERIFY(a.main.CurrentSpread() != nullptr);
+    const QList<QMenu*> menus = a.main.BarMenus();
+    QCOMPARE(a.BarTitles(), (QStringList{"&File", "&Preferences", "&Window", "&Help"}));
+    // The File menu is now the data window's own.
+    QStringList entries;
+    for (QAction* act : menus[0]->actions()) entries << act->text();
+    QVERIFY(entries.contains("&Save Data"));
+    QVERIFY(entries.contains("&Close Data"));
+    QCOMPARE(menus[0]->parent(), a.main.CurrentSpread());
+    a.p.answers.push_back(mbYes);
+    a.main.CurrentSpread()->Close1Click();
+    App::Settle();
+    QVERIFY(a.ws.SpreadList.empty());
+    QCOMPARE(a.main.BarMenus()[0]->parent(), &a.main);
+  }
+
+  void newDataTakesRowsAndNumbers() {
+    App a;
+    a.ws.MaxDataIndex = 25;
+    a.main.NewData1Click();
+    a.main.NewData1Click();
+    QCOMPARE(a.ws.SpreadList.size(), size_t(2));
+    TSpreadF* f = a.Form(2);
+    QVERIFY(f);
+    QCOMPARE(f->series()->MaxIndex, 25);
+    QCOMPARE(f->Model()->rowCount(), 25);
+    QCOMPARE(f->windowTitle(), QString("Series Number: 2"));
+    QCOMPARE(f->Model()->headerData(0, Qt::Vertical, Qt::DisplayRole).toString(),
+             QString("      1"));
+    QCOMPARE(f->Model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QString("             Y2"));
+    QVERIFY(!(f->Model()->flags(f->Model()->index(0, 2)) & Qt::ItemIsEditable));
+  }
+
+  void seriesCapIsReported() {
+    App a;
+    a.ws.MaxDataIndex = 3;
+    for (int i = 0; i < 21; ++i) a.main.NewData1Click();
+    QCOMPARE(a.p.beeps, 0);
+    a.main.NewData1Click();
+    QCOMPARE(a.ws.SpreadList.size(), size_t(21));
+    QCOMPARE(a.p.log, (QStringList{"beep", "Sorry the number of series is LIMITED to 21."}));
+    QCOMPARE(a.p.messages.back().type, MsgType::Error);
+  }
+
+  void closingAsksWhileWindowsAreOpen() {
+    App a;
+    a.main.close();  // nothing open: no question
+    QVERIFY(a.p.messages.empty());
+    a.main.show();
+    a.main.NewData1Click();
+    a.p.answers.push_back(mbAbort);
+    QVERIFY(!a.main.close());
+    QCOMPARE(a.p.log.last(), QString("Possible data loss. Continue?"));
+    QCOMPARE(a.p.messages.back().buttons, MsgButtons(mbYes | mbAbort));
+    QCOMPARE(a.ws.SpreadList.size(), size_t(1));
+    a.p.answers.push_back(mbYes);
+    QVERIFY(a.main.close());
+    QVERIFY(a.ws.SpreadList.empty());
+  }
+
+  void dataWindowCloseAsks() {
+    App a;
+    a.main.NewData1Click();
+    a.main.NewData1Click();
+    TSpreadF* f = a.Form(1);
+    a.p.answers.push_back(mbAbort);
+    f->Close1Click();
+    App::Settle();
+    QCOMPARE(a.ws.SpreadList.size(), size_t(2));
+    a.p.answers.push_back(mbYes);
+    f->Close1Click();
+    App::Settle();
+    QCOMPARE(a.ws.SpreadList.size(), size_t(1));
+    QVERIFY(!a.ws.SeriesUsed[1]);
+    a.main.NewData1Click();
+    QCOMPARE(a.ws.SpreadList.front()->SeriesNumber, 1);
+  }
+
+  void closeAllAndClearAll() {
+    App a;
+    a.ws.XMax = 9;
+    a.ws.MainTitle1 = "Title";
+    // Clear All with nothing open resets without asking.
+    a.main.WindowClearAll1Click();
+    QVERIFY(a.p.messages.empty());
+    QCOMPARE(double(a.ws.XMax), 0.0);
+    QVERIFY(a.ws.MainTitle1.isEmpty());
+    a.main.WindowCloseAll1Click();
+    QVERIFY(a.p.messages.empty());
+
+    a.main.NewData1Click();
+    a.main.NewData1Click();
+    a.ws.XMax = 9;
+    a.ws.GraFileName = "x.gra";
+    a.p.answers.push_back(mbAbort);
+    a.main.WindowClearAll1Click();
+    QCOMPARE(a.ws.SpreadList.size(), size_t(2));
+    QCOMPARE(double(a.ws.XMax), 9.0);
+    a.p.answers.push_back(mbYes);
+    a.main.WindowClearAll1Click();
+    App::Settle();
+    QVERIFY(a.ws.SpreadList.empty());
+    QCOMPARE(double(a.ws.XMax), 0.0);
+    QCOMPARE(a.ws.GraFileName, QString("NoName.gra"));
+    QVERIFY(a.main.MdiArea()->subWindowList().isEmpty());
+
+    a.main.NewData1Click();
+    a.p.answers.push_back(mbYes);
+    a.main.WindowCloseAll1Click();
+    App::Settle();
+    QVERIFY(a.ws.SpreadList.empty());
+  }
+
+  void tileAndCascade() {
+    App a;
+    a.main.resize(800, 600);
+    a.main.NewData1Click();
+    a.main.NewData1Click();
+    auto frames = a.main.MdiArea()->subWindowList();
+    QCOMPARE(frames.size(), 2);
+    a.main.WindowTileHoz1Click();  // "Tile Vert.": side by side
+    QCOMPARE(frames[0]->geometry().top(), frames[1]->geometry().top());
+    QVERIFY(frames[0]->geometry().right() < frames[1]->geometry().left());
+    QCOMPARE(frames[0]->height(), a.main.MdiArea()->viewport()->height());
+    a.main.WindowTileVert1Click();  // "Tile Horz.": stacked
+    QCOMPARE(frames[0]->geometry().left(), frames[1]->geometry().left());
+    QVERIFY(frames[0]->geometry().bottom() < frames[1]->geometry().top());
+    QCOMPARE(frames[0]->width(), a.main.MdiArea()->viewport()->width());
+    a.main.WindowCasade1Click();
+    QVERIFY(frames[0]->geometry().topLeft() != frames[1]->geometry().topLeft());
+  }
+
+  void openDataFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("alreadyOpen");
+    QTest::addColumn<int>("created");
+    QTest::addColumn<bool>("capBox");
+    QTest::newRow("two series") << "data.prn" << 1 << QByteArray("1 2 3\r\n4 5 6\r\n") << 0 << 2
+                                << false;
+    QTest::newRow("mixed-case extension") << "data.PrN" << 1 << QByteArray("1 2\r\n") << 0 << 1
+                                          << false;
+    QTest::newRow("under the graph filter") << "d.prn" << 2 << QByteArray("1 2\r\n") << 0 << 1
+                                            << false;
+    QTest::newRow("one column") << "one.prn" << 1 << QByteArray("1\r\n2\r\n") << 0 << 0 << false;
+    QTest::newRow("empty") << "empty.prn" << 1 << QByteArray() << 0 << 0 << false;
+    QTest::newRow("cap") << "four.prn" << 1 << QByteArray("1 2 3 4\r\n") << 19 << 2 << true;
+    QTest::newRow("text under graph filter") << "notes.txt" << 2 << QByteArray("1 2\r\n") << 0
+                                             << 0 << false;
+  }
+  void openDataFile() {
+    QFETCH(QString, name);
+    QFETCH(int, filter);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, alreadyOpen);
+    QFETCH(int, created);
+    QFETCH(bool, capBox);
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir, name, bytes);
+    App a;
+    a.ws.MaxDataIndex = 2;
+    for (int i = 0; i < alreadyOpen; ++i) a.main.NewData1Click();
+    a.p.files.push_back({true, path, filter});
+    a.main.Open1Click();
+    QCOMPARE(int(a.ws.SpreadList.size()) - alreadyOpen, created);
+    QCOMPARE(a.p.log.contains("Sorry the number of series is LIMITED to 21."), capBox);
+    QCOMPARE(a.p.fileRequests.front().FilterIndex, 2);
+    QCOMPARE(a.p.fileRequests.front().Filter,
+             QString("Data File|*.prn|Graph File|*.gra|Text File|*.txt|Any File as Text|*.*"));
+    if (name == "data.prn") {
+      Series* s1 = a.ws.FindSeries(1);
+      Series* s2 = a.ws.FindSeries(2);
+      QCOMPARE(s1->MaxIndex, 2);
+      QCOMPARE(s1->Cell(1, 2), QString("4"));
+      QCOMPARE(s1->Cell(2, 2), QString("5"));
+      QCOMPARE(s2->Cell(2, 1), QString("3"));
+      QCOMPARE(a.main.SpreadFormOf(s2)->windowTitle(),
+               QString("Series Number: 2   -   DATA.PRN"));
+      QCOMPARE(s2->DataFileName, path);
+    }
+    // The chosen filter is offered again next time.
+    a.p.files.push_back({false, {}, 0});
+    a.main.Open1Click();
+    QCOMPARE(a.p.fileRequests.back().FilterIndex, filter);
+  }
+
+  void gridKeysEditCells() {
+    App a;
+    a.main.NewData1Click();
+    TSpreadF* f = a.main.CurrentSpread();
+    QVERIFY(f);
+    SpreadGrid* grid = f->StringGrid1();
+    grid->setFocus();
+    QCOMPARE(grid->currentIndex(), f->Model()->index(0, 0));
+    QTest::keyClick(grid, '2');
+    QVERIFY(f->Edit().EditorShown);
+    QVERIFY(QApplication::focusWidget() != grid);
+    QTest::keyClicks(QApplication::focusWidget(), ".50");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(f->series()->Cell(1, 1), QString("2.5"));
+    QVERIFY(f->Edit().EditorShown);
+    // Tab goes to the Y cell; a refused text beeps and keeps the old one.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QPoint(f->Edit().Col, f->Edit().Row), QPoint(2, 1));
+    QTest::keyClicks(QApplication::focusWidget(), "1,5");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(f->series()->Cell(2, 1).isEmpty());
+    QCOMPARE(a.p.beeps, 1);
+    QTest::keyClicks(QApplication::focusWidget(), "-.5E2");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(f->series()->Cell(2, 1), QString("-50"));
+    QCOMPARE(QPoint(f->Edit().Col, f->Edit().Row), QPoint(1, 2));
+    // Delete released while editing empties the cell.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QPoint(f->Edit().Col, f->Edit().Row), QPoint(2, 1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    QVERIFY(f->series()->Cell(2, 1).isEmpty());
+    QCOMPARE(f->Model()->data(f->Model()->index(0, 0), Qt::DisplayRole).toString(),
+             QString("2.5"));
+  }
+
+  void yfitCellIgnoresTyping() {
+    App a;
+    a.main.NewData1Click();
+    TSpreadF* f = a.main.CurrentSpread();
+    SpreadGrid* grid = f->StringGrid1();
+    grid->setFocus();
+    grid->setCurrentIndex(f->Model()->index(2, 2));
+    QTest::keyClicks(QApplication::focusWidget(), "7");
+    QVERIFY(!f->Edit().EditorShown);
+    QVERIFY(f->series()->Cell(3, 3).isEmpty());
+  }
+
+  void twentyOneLargeWindowsOpen() {
+    App a;
+    a.ws.MaxDataIndex = Workspace::MaxDataIndexLimit;
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < 21; ++i) a.main.NewData1Click();
+    QCOMPARE(a.ws.SpreadList.size(), size_t(21));
+    QCOMPARE(a.Form(21)->Model()->rowCount(), 10000);
+    qInfo() << "21 windows of 10000 rows opened in" << t.elapsed() << "ms";
+  }
+
+  void seriesDialogLoopVisitsSeriesInOrder() {
+    App a;
+    for (int i = 0; i < 4; ++i) a.main.NewData1Click();
+    a.p.answers.push_back(mbYes);
+    a.Form(3)->Close1Click();
+    App::Settle();
+    // Series 1, 2, 4 are open; start on 2 and press Next twice.
+    ActivateSeriesWindow(a.main, 2);
+    QDialog dialog;
+    QList<int> seen;
+    int nexts = 2;
+    int redraws = 0;
+    a.ws.RedrawHook = [&] { ++redraws; };
+    auto showOnce = [&] {
+      seen << a.main.CurrentSpread()->series()->SeriesNumber;
+      a.ws.NextSeries = nexts-- > 0;
+      dialog.reject();
+    };
+    QObject::connect(&dialog, &QDialog::finished, [] {});
+    auto timerLoop = [&] { QTimer::singleShot(0, &dialog, showOnce); };
+    QObject::connect(&dialog, &QDialog::finished, &dialog, [&] {
+      if (a.ws.NextSeries) timerLoop();
+    });
+    timerLoop();
+    SeriesDialogLoop(a.main, dialog);
+    QCOMPARE(seen, (QList<int>{2, 4, 1}));
+    QCOMPARE(redraws, 1);
+    QVERIFY(!a.ws.NextSeries);
+  }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
