@@ -543,7 +543,7 @@ class TestDataFile : public QObject {
     QTest::newRow("pipe") << "pipe"
                           << "not a regular file";
     QTest::newRow("too many lines") << "lines"
-                                    << "more than 1000000 lines";
+                                    << QString("more than %1 lines").arg(MaxDataFileRows);
     QTest::newRow("too large") << "large"
                                << "too large";
   }

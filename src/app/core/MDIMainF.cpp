@@ -65,6 +65,7 @@ TMDIMainF::TMDIMainF(Workspace& workspace, QStringList arguments, QWidget* paren
 
   FormCreate();
   ConnectWorkspaceHooks();
+  // The client area below the menu bar: 596 x 399.
   resize(596, 399 + menuBar()->sizeHint().height());
 }
 
@@ -286,7 +287,7 @@ TTextF* TMDIMainF::NewTextWindow() {
     return nullptr;
   }
   auto* text = new TTextF(*this);
-  AddChild(text, QSize(435 * 96 / 120, 300 * 96 / 120));
+  AddChild(text, QSize(435, 300));
   return text;
 }
 
@@ -313,7 +314,8 @@ std::vector<TSpreadF*> TMDIMainF::CreateDataWindows(int count) {
 
 void TMDIMainF::OpenFile(const QString& fileName, int filterIndex) {
   if (filterIndex == 3 || filterIndex == 4) {
-    if (TTextF* text = NewTextWindow()) text->Open(fileName);
+    // A file that cannot be shown leaves no empty window behind.
+    if (TTextF* text = NewTextWindow(); text && !text->Open(fileName)) text->CloseWithoutAsking();
     return;
   }
   const QString suffix = QFileInfo(fileName).suffix();
@@ -455,6 +457,12 @@ void TMDIMainF::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (shown_) return;
   shown_ = true;
+  // Centred on the screen the first time it shows.
+  if (const QScreen* screen = this->screen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
 }
 
 }  // namespace zel

@@ -164,8 +164,12 @@ bool SpreadGrid::HandleKeyPress(QKeyEvent* e, bool fromEditor) {
     PushEditorText();
     edit_.KeyPress(vkReturn);
     Sync();
-    // The editor shows the cell again as the check rewrote it.
-    if (editor_ && editorIndex_.isValid()) itemDelegate()->setEditorData(editor_, editorIndex_);
+    // The editor shows the cell again as the check rewrote it, selected, so the next value
+    // typed replaces it.
+    if (editor_ && editorIndex_.isValid()) {
+      itemDelegate()->setEditorData(editor_, editorIndex_);
+      if (auto* line = qobject_cast<QLineEdit*>(editor_)) line->selectAll();
+    }
     return true;
   }
   if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return true;  // acted on when released
@@ -266,8 +270,10 @@ TSpreadF::TSpreadF(TMDIMainF& mainForm, Series* series)
     : ChildForm(mainForm), ws_(mainForm.ws), series_(series) {
   series_->Window = this;
   SetHelpContext(this, 400);
-  QFont f = font();
-  f.setPixelSize(18);
+  // A sans face with Arial's metrics at 16 pixels fits the widest cell text (13 characters)
+  // into a 128-pixel column.
+  QFont f(QStringLiteral("Arial"));
+  f.setPixelSize(16);
   setFont(f);
 
   edit_ = std::make_unique<GridEdit>(*series_);
@@ -292,6 +298,7 @@ TSpreadF::TSpreadF(TMDIMainF& mainForm, Series* series)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(grid_);
+  setFocusProxy(grid_);
 
   series_->OnCellsChanged = [this](int a, int b) { model_->CellsChanged(a, b); };
   series_->OnHeadingsChanged = [this] { model_->HeadingsChanged(); };

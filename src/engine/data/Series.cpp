@@ -26,6 +26,7 @@ Series::Series(Workspace& w) : ws(w) {
   DataList.assign(size_t(MaxIndex), Tdata{});
   cells_.resize(size_t(MaxIndex) * 3);
   FitObj.SeriesNumber = SeriesNumber;
+  FitObj.Ws = &ws;
   yFitHeading_ = DefaultYFitHeading();
   caption_ = QStringLiteral("Series Number: %1").arg(SeriesNumber);
 }
@@ -37,11 +38,15 @@ Series::~Series() {
 }
 
 void Series::SetCell(int col, int row, const QString& text) {
-  if (col < ColX || col > ColYFit || row < 1 || row > MaxIndex) return;
+  if (SetCellQuiet(col, row, text)) NotifyCells(row, row);
+}
+
+bool Series::SetCellQuiet(int col, int row, const QString& text) {
+  if (col < ColX || col > ColYFit || row < 1 || row > MaxIndex) return false;
   QString& cell = cells_[Slot(col, row)];
-  if (cell == text) return;
+  if (cell == text) return false;
   cell = text;
-  NotifyCells(row, row);
+  return true;
 }
 
 QString Series::CellText(int col, int row) const {
@@ -111,6 +116,50 @@ void Series::GridToData() {
     read(cells_[Slot(ColY, r)], p.Y, p.YValid);
     read(cells_[Slot(ColYFit, r)], p.YFit, p.YFitValid);
   }
+}
+
+void Series::PackData() {
+  GridToData();
+  auto complete = [](const Tdata& p) { return p.XValid && p.YValid; };
+  auto end = std::stable_partition(DataList.begin(), DataList.end(), complete);
+  NumPoints = int(end - DataList.begin());
+  std::fill(end, DataList.end(), Tdata{});
+}
+
+void Series::SortData(bool ascending) {
+  PackData();
+  if (NumPoints < 2) return;
+  // A stable sort gives exactly the order of repeated neighbour swaps: equal X keep their order.
+  const auto first = DataList.begin(), last = DataList.begin() + NumPoints;
+  if (ascending)
+    std::stable_sort(first, last, [](const Tdata& a, const Tdata& b) { return a.X < b.X; });
+  else
+    std::stable_sort(first, last, [](const Tdata& a, const Tdata& b) { return a.X > b.X; });
+  SeriesXMin = DataList[0].X;
+  SeriesXMax = DataList[size_t(NumPoints - 1)].X;
+  if (ws.LogX) {
+    for (int i = 0; i < NumPoints; ++i) {
+      SeriesXMin = DataList[size_t(i)].X;
+      if (SeriesXMin > 0) break;
+    }
+  }
+  FindYExtents();
+}
+
+void Series::FindYExtents() {
+  if (NumPoints < 1) return;
+  SeriesYMax = DataList[0].Y;
+  SeriesYMin = ws.LogY ? MissingValue : DataList[0].Y;
+  for (int i = 0; i < NumPoints; ++i) {
+    const Real y = DataList[size_t(i)].Y;
+    if (ws.LogY) {
+      if (y < SeriesYMin && y > 0) SeriesYMin = y;
+    } else if (y < SeriesYMin) {
+      SeriesYMin = y;
+    }
+    if (y > SeriesYMax) SeriesYMax = y;
+  }
+  if (SeriesYMin > DataMissingThreshold) SeriesYMin = 0.1L;
 }
 
 void Series::ClearFit() {

@@ -54,6 +54,9 @@ class Series {
   const QString& Cell(int col, int row) const { return cells_[Slot(col, row)]; }
   // Stores a text as it is; callers that take user input check it first (CommitEdit).
   void SetCell(int col, int row, const QString& text);
+  // The same without telling the window: commands that change many cells (paste, cut) tell it
+  // once with NotifyCells afterwards. True when the cell changed.
+  bool SetCellQuiet(int col, int row, const QString& text);
   QString CellText(int col, int row) const;  // any cell, headings and Index included
   QString Heading(int col) const;
   QString Caption() const { return caption_; }
@@ -65,6 +68,13 @@ class Series {
 
   void DataToGrid();
   void GridToData();
+  // Re-reads the grid and moves the points with both X and Y to the front, in their order;
+  // NumPoints counts them and empty points fill the rest.
+  void PackData();
+  // PackData, then a stable sort of the complete points by X and fresh extents. Fewer than two
+  // points leave the extents as they were.
+  void SortData(bool ascending);
+  void FindYExtents();
   // Removes the fit: coefficients, YFit column and heading, fit kind, and the fit from the
   // graph type.
   void ClearFit();

@@ -8,6 +8,8 @@ namespace zel {
 
 // The regression engine of one series. Coefficients A..F live in Coef[1..6], R² in Coef[7];
 // element 0 is unused so the indices read as the coefficients are named.
+class Workspace;
+
 class TFitObj {
  public:
   std::array<Real, 8> Coef{};
@@ -21,6 +23,8 @@ class TFitObj {
   bool FitOK = false;
   bool EvalOK = true;
   int SeriesNumber = 0;
+  // The workspace whose SpreadList holds the owning series (found by SeriesNumber).
+  Workspace* Ws = nullptr;
 
   // The fitted curve at X. Kinds 6 and 8 are undefined for X <= 0: the result is then 0 and
   // EvalOK false.
