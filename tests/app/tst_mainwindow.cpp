@@ -88,7 +88,11 @@ class TestMainWindow : public QObject {
     a.main.NewData1Click();
     QTRY_VERIFY(a.main.CurrentSpread() != nullptr);
     const QList<QMenu*> menus = a.main.BarMenus();
-    QCOMPARE(a.BarTitles(), (QStringList{"&File", "&Preferences", "&Window", "&Help"}));
+    // The child's menus join by group; Preferences, Window and Help stay the main window's.
+    QCOMPARE(a.BarTitles(), (QStringList{"&File", "&Edit", "&Preferences", "&Math", "&Regression",
+                                         "&Window", "&Help"}));
+    QCOMPARE(menus[2]->parent(), &a.main);
+    QCOMPARE(menus[5], a.main.WindowMenu());
     // The File menu is now the data window's own.
     QStringList entries;
     for (QAction* act : menus[0]->actions()) entries << act->text();
@@ -100,6 +104,7 @@ class TestMainWindow : public QObject {
     App::Settle();
     QVERIFY(a.ws.SpreadList.empty());
     QCOMPARE(a.main.BarMenus()[0]->parent(), &a.main);
+    QCOMPARE(a.BarTitles(), (QStringList{"&File", "&Preferences", "&Window", "&Help"}));
   }
 
   void newDataTakesRowsAndNumbers() {

@@ -19,6 +19,7 @@
 #include "core/Glyphs.h"
 #include "data/Series.h"
 #include "data/SpreadF.h"
+#include "dialogs/FitF.h"
 #include "files/DataFile.h"
 #include "platform/Help.h"
 #include "text/TextF.h"
@@ -65,6 +66,7 @@ TMDIMainF::TMDIMainF(Workspace& workspace, QStringList arguments, QWidget* paren
 
   FormCreate();
   ConnectWorkspaceHooks();
+  FitF = new TFitF(*this);
   // The client area below the menu bar: 596 x 399.
   resize(596, 399 + menuBar()->sizeHint().height());
 }

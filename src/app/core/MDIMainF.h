@@ -17,6 +17,7 @@ class QWidget;
 
 namespace zel {
 
+class TFitF;
 class TSpreadF;
 class TTextF;
 
@@ -35,6 +36,9 @@ class TMDIMainF : public QMainWindow {
   ChildForm* CurrentChild = nullptr;
   const QMetaObject* CurrentChildClass = nullptr;
   QList<TTextF*> TextList;
+
+  // The dialogs, made once after the main window and kept for the whole run.
+  TFitF* FitF = nullptr;
 
   // Called by every child when it becomes active.
   void NoteActiveChild(ChildForm* child);

@@ -1,7 +1,9 @@
 #include "data/SpreadF.h"
 
 #include <QCloseEvent>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,7 +17,11 @@
 #include "core/MDIMainF.h"
 #include "core/Workspace.h"
 #include "data/Series.h"
+#include "data/Clipboard.h"
+#include "data/SeriesDialogLoop.h"
 #include "data/SpreadModel.h"
+#include "dialogs/FitF.h"
+#include "fit/FitCommands.h"
 #include "files/DataFile.h"
 #include "platform/Help.h"
 
@@ -347,13 +353,81 @@ void TSpreadF::BuildMenus() {
   file->addSeparator();
   AddExitEntry(file);
 
+  QMenu* edit = AddMenuGroup(2, QStringLiteral("&Edit"), 400);
+  edit->addAction(QStringLiteral("Cu&t"), this, [this] { Cut1Click(); })
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+  edit->addAction(QStringLiteral("&Copy"), this, [this] { Copy1Click(); })
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  edit->addAction(QStringLiteral("&Paste"), this, [this] { Paste1Click(); })
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+
+  QMenu* math = AddMenuGroup(4, QStringLiteral("&Math"), 1100);
+  math->addAction(QStringLiteral("Sort X &Ascending"), this, [this] { SortXAccending1Click(); });
+  math->addAction(QStringLiteral("Sort X &Descending"), this, [this] { SortXDeccending1Click(); });
+
+  QMenu* regression = AddMenuGroup(5, QStringLiteral("&Regression"), 1400);
+  regression->addAction(QStringLiteral("&Fit"), this, [this] { FitY1Click(); });
+  regression->addAction(QStringLiteral("&Clear Fit"), this, [this] { clearFit1Click(); });
+  regression->addAction(QStringLiteral("Fit &Error %"), this, [this] { FitError1Click(); });
+
   popup_ = new QMenu(this);
   SetHelpContext(popup_, 400);
+  popup_->addAction(QStringLiteral("&Fit"), this, [this] { FitY1Click(); });
+  QAction* duplicate =
+      popup_->addAction(QStringLiteral("&Duplicate Data"), this, [this] { DuplicateData1Click(); });
+  SetHelpContext(duplicate, 800);
   popup_->addAction(QStringLiteral("&Save Data"), this, [this] { SaveData1Click(); });
 }
 
 void TSpreadF::SaveData1Click() {
   if (series_) SaveData(*series_);
+}
+
+void TSpreadF::Copy1Click() {
+  if (!series_) return;
+  grid_->PrepareCommand();
+  QGuiApplication::clipboard()->setText(CopyCells(*series_, edit_->Selection.normalized()));
+}
+
+void TSpreadF::Cut1Click() {
+  if (!series_) return;
+  grid_->PrepareCommand();
+  QGuiApplication::clipboard()->setText(CutCells(*series_, *edit_));
+  grid_->Sync();
+}
+
+void TSpreadF::Paste1Click() {
+  if (!series_) return;
+  grid_->PrepareCommand();
+  PasteCells(*series_, *edit_, QGuiApplication::clipboard()->text());
+  grid_->Sync();
+}
+
+void TSpreadF::SortXAccending1Click() {
+  if (series_) SortCommand(*series_, true);
+}
+
+void TSpreadF::SortXDeccending1Click() {
+  if (series_) SortCommand(*series_, false);
+}
+
+void TSpreadF::DuplicateData1Click() {
+  if (!series_) return;
+  QString text;
+  DuplicateData(*series_, text);
+  QGuiApplication::clipboard()->setText(text);
+}
+
+void TSpreadF::FitY1Click() {
+  if (series_ && MainForm().FitF) SeriesDialogLoop(MainForm(), *MainForm().FitF);
+}
+
+void TSpreadF::clearFit1Click() {
+  if (series_) ClearFitCommand(*series_);
+}
+
+void TSpreadF::FitError1Click() {
+  if (series_) FitErrorCommand(*series_);
 }
 
 void TSpreadF::Close1Click() {

@@ -30,6 +30,12 @@ class SpreadGrid : public QTableView {
   bool HandleKeyPress(QKeyEvent* event, bool fromEditor);
   bool HandleKeyRelease(QKeyEvent* event);
   void NoteEditorCreated(QWidget* editor) { created_ = editor; }
+  // Brings the editing state up to date with the view before a command: the editor's text goes
+  // into its cell and the view's selection into the state.
+  void PrepareCommand() {
+    PushEditorText();
+    ReadSelection();
+  }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -70,6 +76,15 @@ class TSpreadF : public ChildForm {
 
   void SaveData1Click();
   void Close1Click();
+  void Cut1Click();
+  void Copy1Click();
+  void Paste1Click();
+  void SortXAccending1Click();
+  void SortXDeccending1Click();
+  void DuplicateData1Click();
+  void FitY1Click();
+  void clearFit1Click();
+  void FitError1Click();
   void PopupMenu1Popup(const QPoint& globalPos);
 
  protected:

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 
 #include "core/NumText.h"
 #include "core/Workspace.h"
@@ -202,7 +203,8 @@ void Series::CommitEdit() {
       ClearFit();
     } else if (FitObj.FitKind != 0) {
       const Real y = FitObj.YFIT(LastValue);
-      if (FitObj.EvalOK) SetCell(ColY, EditRow, NumToText(y, 14));
+      // A fitted value beyond the range of a real is no number a cell can hold.
+      if (FitObj.EvalOK && std::isfinite(y)) SetCell(ColY, EditRow, NumToText(y, 14));
     }
   } else {
     ClearFit();

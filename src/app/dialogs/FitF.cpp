@@ -1,0 +1,193 @@
+#include "dialogs/FitF.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/MDIMainF.h"
+#include "data/Series.h"
+#include "data/SpreadF.h"
+#include "dialogs/DialogPlace.h"
+#include "dialogs/RadioGroup.h"
+#include "fit/FitCommands.h"
+#include "platform/Help.h"
+
+namespace zel {
+
+TFitF::TFitF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
+  setWindowTitle(QStringLiteral("Regression Fit Dialog"));
+  setWindowFlag(Qt::WindowStaysOnTopHint);
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  SetHelpContext(this, 1400);
+  QFont f;
+  f.setFamilies({QStringLiteral("Times New Roman Special G1"), QStringLiteral("Times New Roman")});
+  f.setBold(true);
+  f.setPixelSize(15);
+  setFont(f);
+
+  Label9 = new QLabel(this);
+  QFont title;
+  title.setFamilies({QStringLiteral("Abadi MT Condensed Extra Bold"), QStringLiteral("Arial Narrow"),
+                     QStringLiteral("Arial")});
+  title.setBold(true);
+  title.setPixelSize(26);
+  Label9->setFont(title);
+
+  QStringList kinds;
+  for (const QString& k : FitKindNames()) kinds << k;
+  RadioFit1 = new RadioGroup(QStringLiteral("Regression Equation"), kinds, this);
+  connect(RadioFit1, &RadioGroup::Click, this, [this] { RadioFit1Click(); });
+
+  auto* coefficients = new QGroupBox(QStringLiteral("Coefficients"), this);
+  auto* coefLayout = new QVBoxLayout(coefficients);
+  for (int i = 0; i < 6; ++i) {
+    CoefLabels[size_t(i)] = new QLabel(coefficients);
+    CoefLabels[size_t(i)]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    CoefLabels[size_t(i)]->setMinimumWidth(200);
+    coefLayout->addWidget(CoefLabels[size_t(i)]);
+  }
+  auto* determination = new QGroupBox(QStringLiteral("Determination"), this);
+  auto* detLayout = new QVBoxLayout(determination);
+  CoefLabels[6] = new QLabel(determination);
+  CoefLabels[6]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  detLayout->addWidget(CoefLabels[6]);
+  auto* sample = new QGroupBox(QStringLiteral("Sample Equation"), this);
+  auto* sampleLayout = new QVBoxLayout(sample);
+  Label8 = new QLabel(sample);
+  Label8->setMinimumWidth(360);
+  sampleLayout->addWidget(Label8);
+
+  OKBtn = new QPushButton(QStringLiteral("OK"), this);
+  OKBtn->setDefault(true);
+  CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+  NextB = new QPushButton(QStringLiteral("Next"), this);
+  Button1 = new QPushButton(QStringLiteral("Help"), this);
+  connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+  connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
+  connect(NextB, &QPushButton::clicked, this, [this] { NextBClick(); });
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+
+  auto* right = new QVBoxLayout;
+  right->addWidget(coefficients);
+  right->addWidget(determination);
+  auto* top = new QHBoxLayout;
+  top->addWidget(RadioFit1);
+  top->addLayout(right, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  for (QPushButton* b : {OKBtn, CancelBtn, NextB, Button1}) buttons->addWidget(b);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Label9);
+  layout->addLayout(top);
+  layout->addWidget(sample);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+Series* TFitF::Current() const {
+  TSpreadF* w = main_.CurrentSpread();
+  return w ? w->series() : nullptr;
+}
+
+void TFitF::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormShow();
+}
+
+void TFitF::FormShow() {
+  OKDone = false;
+  series_ = Current();
+  PlaceAtLowerRight(*this, main_, 30);
+  if (!series_) return;
+  Series& w = *series_;
+  TFitObj& fit = w.FitObj;
+  SaveGraphType = w.GraphType;
+  if (auto* form = main_.SpreadFormOf(&w)) {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget()); frame && frame->isMinimized())
+      frame->showNormal();
+  }
+  w.SetYFitHeading(w.DefaultYFitHeading());
+  RadioFit1->SetItemIndex(fit.FitKind);
+  SaveKind = fit.FitKind;
+  fit.RunFit();
+  if (!w.FitShown) fit.FitKind = 0;
+  const QColor colour = SeriesColor(w.SeriesNumber);
+  const QString style = QStringLiteral("color: %1;").arg(colour.name());
+  Label8->setStyleSheet(style);
+  Label9->setStyleSheet(style);
+  Label9->setText(QStringLiteral("Series # %1").arg(w.SeriesNumber));
+  CancelBtn->setVisible(true);
+  CancelBtn->setEnabled(true);
+}
+
+void TFitF::RadioFit1Click() {
+  if (!series_) return;
+  Series& w = *series_;
+  TFitObj& fit = w.FitObj;
+  w.SetYFitHeading(w.DefaultYFitHeading());
+  fit.FitKind = RadioFit1->ItemIndex();
+  if (fit.FitKind != 0) {
+    ApplyGraphTypeForFit(w, fit.FitKind);
+    fit.RunFit();
+    if (!w.FitShown) {
+      // Refused: the list goes back to None, which clears the fit.
+      fit.FitKind = 0;
+      RadioFit1->SetItemIndex(0);
+      w.ClearFit();
+    }
+  } else {
+    w.ClearFit();
+  }
+  const std::array<QString, 7> texts = CoefficientTexts(fit);
+  for (size_t i = 0; i < texts.size(); ++i) CoefLabels[i]->setText(texts[i]);
+  Label8->setText(SampleEquation(fit.FitKind));
+  w.ws.RedrawGraph();
+}
+
+void TFitF::OKBlank() {
+  if (!series_) return;
+  Series& w = *series_;
+  TFitObj& fit = w.FitObj;
+  if (!fit.FitOK) return;
+  fit.FitKind = w.FitShown ? RadioFit1->ItemIndex() : 0;
+  ApplyGraphTypeForFit(w, fit.FitKind);
+  fit.RunFit();
+  if (!w.FitShown) fit.FitKind = 0;
+  OKDone = true;
+}
+
+void TFitF::OKBtnClick() {
+  OKBlank();
+  accept();
+}
+
+void TFitF::NextBClick() {
+  main_.ws.NextSeries = true;
+  OKBlank();
+  accept();
+}
+
+void TFitF::Button1Click() { ShowHelp(1400); }
+
+void TFitF::FormClose() {
+  if (OKDone || !series_) return;
+  Series& w = *series_;
+  TFitObj& fit = w.FitObj;
+  w.ClearFit();
+  fit.FitKind = SaveKind;
+  w.GraphType = SaveGraphType;
+  fit.RunFit();
+  if (!w.FitShown) fit.FitKind = 0;
+}
+
+void TFitF::done(int result) {
+  FormClose();
+  series_ = nullptr;
+  QDialog::done(result);
+}
+
+}  // namespace zel

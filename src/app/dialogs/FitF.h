@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+class QLabel;
+class QPushButton;
+
+namespace zel {
+
+class RadioGroup;
+class Series;
+class TMDIMainF;
+
+// The Regression Fit dialog: choosing a kind refits the current data window's series at once;
+// OK keeps the choice, Cancel and the close box put the series back, Next keeps it and moves on.
+class TFitF : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFitF(TMDIMainF& mainForm);
+
+  QLabel* Label9 = nullptr;
+  RadioGroup* RadioFit1 = nullptr;
+  QPushButton* OKBtn = nullptr;
+  QPushButton* CancelBtn = nullptr;
+  QPushButton* NextB = nullptr;
+  QPushButton* Button1 = nullptr;
+  std::array<QLabel*, 7> CoefLabels{};  // Label1..Label7
+  QLabel* Label8 = nullptr;
+
+  int SaveKind = 0;
+  int SaveGraphType = 0;
+  bool OKDone = false;
+
+  void FormShow();
+  void RadioFit1Click();
+  void OKBtnClick();
+  void OKBlank();
+  void NextBClick();
+  void Button1Click();
+  void FormClose();
+
+  void done(int result) override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  Series* Current() const;
+  TMDIMainF& main_;
+  Series* series_ = nullptr;  // the series of the current showing
+};
+
+}  // namespace zel

@@ -1,0 +1,214 @@
+#include <QtTest>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include "ScriptedPrompter.h"
+#include "core/MDIMainF.h"
+#include "core/NumText.h"
+#include "data/Series.h"
+#include "data/SeriesDialogLoop.h"
+#include "data/SpreadF.h"
+#include "dialogs/FitF.h"
+#include "dialogs/RadioGroup.h"
+#include "fit/FitCommands.h"
+
+using namespace zel;
+
+namespace {
+
+struct App {
+  ScriptedPrompter p;
+  Workspace ws{p};
+  TMDIMainF main{ws, {}};
+  int redraws = 0;
+  App() {
+    main.show();
+    ws.RedrawHook = [this] { ++redraws; };
+  }
+  // A new data window holding the points given, made current.
+  Series* NewSeries(const QList<QPointF>& points) {
+    main.NewData1Click();
+    Series* s = ws.SpreadList.back();
+    for (int i = 0; i < points.size(); ++i) {
+      s->SetCell(ColX, i + 1, NumToText(points[i].x()));
+      s->SetCell(ColY, i + 1, NumToText(points[i].y()));
+    }
+    ActivateSeriesWindow(main, s->SeriesNumber);
+    return s;
+  }
+  TFitF& Dialog() { return *main.FitF; }
+  // Shows the dialog's handlers on the current series and picks a kind, as a click does.
+  void Choose(int kind) { Dialog().RadioFit1->SetItemIndex(kind); }
+};
+
+const QList<QPointF> kLine = {{0, 2}, {1, 5}, {2, 8}, {3, 11}};  // Y = 2 + 3X
+
+}  // namespace
+
+class TestFitDialog : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void choosingAKindFitsAtOnce() {
+    App a;
+    Series* s = a.NewSeries(kLine);
+    a.Dialog().FormShow();
+    QCOMPARE(a.Dialog().Label9->text(), QString("Series # 1"));
+    a.Choose(1);
+    QVERIFY(s->FitShown);
+    QCOMPARE(s->FitObj.FitKind, 1);
+    QCOMPARE(s->GraphType, 3);  // Line becomes Fit
+    QCOMPARE(a.Dialog().CoefLabels[0]->text(), QString("A = 2"));
+    QCOMPARE(a.Dialog().CoefLabels[1]->text(), QString("B = 3"));
+    QVERIFY(a.Dialog().CoefLabels[2]->text().isEmpty());
+    QCOMPARE(a.Dialog().CoefLabels[6]->text(), QString("R^2 = 1"));
+    QCOMPARE(a.Dialog().Label8->text(), QString("Y = A + B*X"));
+    QCOMPARE(s->Cell(ColYFit, 2), QString("5"));
+    QVERIFY(a.redraws > 0);
+    a.Dialog().OKBtnClick();
+    QVERIFY(a.Dialog().OKDone);
+    QVERIFY(s->FitShown);
+    QCOMPARE(s->FitObj.FitKind, 1);
+    QCOMPARE(s->GraphType, 3);
+  }
+
+  void refusedKindFallsBackToNone_data() {
+    QTest::addColumn<QList<QPointF>>("points");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("2nd order on two points") << QList<QPointF>{{1, 1}, {2, 4}} << 2;
+    QTest::newRow("power with X = 0") << QList<QPointF>{{0, 1}, {1, 2}, {2, 3}} << 6;
+  }
+  void refusedKindFallsBackToNone() {
+    QFETCH(QList<QPointF>, points);
+    QFETCH(int, kind);
+    App a;
+    Series* s = a.NewSeries(points);
+    // A line fit is in place before the dialog opens.
+    s->FitObj.FitKind = 1;
+    s->FitObj.RunFit();
+    s->GraphType = 6;
+    a.Dialog().FormShow();
+    QCOMPARE(a.Dialog().RadioFit1->ItemIndex(), 1);
+    a.p.Clear();
+    a.Choose(kind);
+    QCOMPARE(a.p.beeps, 1);
+    QCOMPARE(a.Dialog().RadioFit1->ItemIndex(), 0);
+    for (QLabel* l : a.Dialog().CoefLabels) QVERIFY(l->text().isEmpty());
+    QVERIFY(a.Dialog().Label8->text().isEmpty());
+    QVERIFY(!s->FitShown);
+    // OK after a refusal has no effect: the old fit comes back on close.
+    a.Dialog().OKBtnClick();
+    QVERIFY(!a.Dialog().OKDone);
+    QVERIFY(s->FitShown);
+    QCOMPARE(s->FitObj.FitKind, 1);
+    QCOMPARE(s->GraphType, 6);
+  }
+
+  void cancelRestoresTheSeries() {
+    App a;
+    Series* s = a.NewSeries(kLine);
+    s->GraphType = 5;
+    a.Dialog().FormShow();
+    a.Choose(2);
+    QCOMPARE(s->GraphType, 7);  // Line & Bar becomes Bar & Fit
+    a.Choose(3);
+    a.Choose(0);
+    QCOMPARE(s->GraphType, 2);  // clearing the fit takes it off the graph type
+    a.Dialog().reject();
+    QVERIFY(!s->FitShown);
+    QCOMPARE(s->FitObj.FitKind, 0);
+    QCOMPARE(s->GraphType, 5);
+    QCOMPARE(s->Heading(ColYFit), QString("          Y1 Fit"));
+  }
+
+  void clearFitCommandResetsGraphType_data() {
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::newRow("fit") << 3 << 1;
+    QTest::newRow("line & fit") << 6 << 1;
+    QTest::newRow("bar & fit") << 7 << 2;
+    QTest::newRow("line & bar") << 5 << 5;
+  }
+  void clearFitCommandResetsGraphType() {
+    QFETCH(int, before);
+    QFETCH(int, after);
+    App a;
+    Series* s = a.NewSeries(kLine);
+    // Also without a fit the graph type loses its fit part.
+    s->GraphType = before;
+    a.main.CurrentSpread()->clearFit1Click();
+    QCOMPARE(s->GraphType, after);
+  }
+
+  void fitErrorPercent() {
+    App a;
+    Series* s = a.NewSeries({{1, 0}, {2, -2}, {3, -4}, {4, -5}});
+    // Without a fit nothing happens.
+    a.main.CurrentSpread()->FitError1Click();
+    QCOMPARE(s->Heading(ColYFit), QString("          Y1 Fit"));
+    QVERIFY(s->Cell(ColYFit, 1).isEmpty());
+    s->FitObj.FitKind = 1;
+    a.main.CurrentSpread()->FitError1Click();
+    QCOMPARE(s->Heading(ColYFit), QString("   % Error YFit"));
+    // Y = 0 with a negative fitted value gives minus 1E1000.
+    QVERIFY(s->DataList[0].YFit < 0);
+    QCOMPARE(s->Cell(ColYFit, 1), NumToText(-1E1000L, 14));
+    const Tdata& p = s->DataList[1];
+    QCOMPARE(s->Cell(ColYFit, 2), NumToText((p.YFit - p.Y) * 100 / p.Y, 14));
+    QVERIFY(s->Cell(ColYFit, 5).isEmpty());
+  }
+
+  void nextVisitsTheSeriesInUse() {
+    App a;
+    for (int i = 0; i < 5; ++i) a.NewSeries(kLine);
+    a.p.answers = {mbYes, mbYes};
+    a.main.SpreadFormOf(a.ws.FindSeries(2))->Close1Click();
+    a.main.SpreadFormOf(a.ws.FindSeries(4))->Close1Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ActivateSeriesWindow(a.main, 3);
+    QList<int> shown;
+    // Each showing presses Next, twice, then OK; through the real modal loop.
+    int presses = 0;
+    std::function<void()> press = [&] {
+      TFitF& d = a.Dialog();
+      if (!d.isVisible()) {
+        QTimer::singleShot(5, press);
+        return;
+      }
+      shown << a.main.CurrentSpread()->series()->SeriesNumber;
+      d.RadioFit1->Button(1)->click();
+      if (presses++ < 2) {
+        d.NextB->click();
+        QTimer::singleShot(5, press);
+      } else {
+        d.OKBtn->click();
+      }
+    };
+    QTimer::singleShot(0, press);
+    a.main.CurrentSpread()->FitY1Click();
+    QCOMPARE(shown, (QList<int>{3, 5, 1}));
+    for (int n : {1, 3, 5}) {
+      QVERIFY(a.ws.FindSeries(n)->FitShown);
+      QCOMPARE(a.ws.FindSeries(n)->FitObj.FitKind, 1);
+    }
+  }
+
+  void closeBoxRestoresThroughTheModalLoop() {
+    App a;
+    Series* s = a.NewSeries(kLine);
+    QTimer::singleShot(50, [&] {
+      a.Dialog().RadioFit1->Button(2)->click();
+      QVERIFY(s->FitShown);
+      a.Dialog().close();
+    });
+    a.main.CurrentSpread()->FitY1Click();
+    QVERIFY(!s->FitShown);
+    QCOMPARE(s->FitObj.FitKind, 0);
+    QCOMPARE(s->GraphType, 1);
+  }
+};
+
+QTEST_MAIN(TestFitDialog)
+#include "tst_fitdialog.moc"
