@@ -188,6 +188,37 @@ class TestSeries : public QObject {
     QCOMPARE(f.s->FitObj.FitKind, 2);
   }
 
+  void sortFollowsEveryChange() {
+    Fixture f;
+    f.s->SetCell(ColX, 1, "3");
+    f.s->SetCell(ColY, 1, "30");
+    f.s->SetCell(ColX, 2, "1");
+    f.s->SetCell(ColY, 2, "-10");
+    f.s->SortData(true);
+    QCOMPARE(f.s->NumPoints, 2);
+    QCOMPARE(double(f.s->DataList[0].X), 1.0);
+    // An edit is seen by the next sort.
+    f.s->SetCell(ColX, 3, "2");
+    f.s->SetCell(ColY, 3, "5");
+    f.s->SortData(true);
+    QCOMPARE(f.s->NumPoints, 3);
+    QCOMPARE(double(f.s->DataList[1].X), 2.0);
+    // A re-read of the grid puts the rows back; the next sort packs again.
+    f.s->GridToData();
+    QCOMPARE(double(f.s->DataList[0].X), 3.0);
+    f.s->SortData(true);
+    QCOMPARE(double(f.s->DataList[0].X), 1.0);
+    // Logarithmic Y changes the extents.
+    QCOMPARE(double(f.s->SeriesYMin), -10.0);
+    f.ws.LogY = true;
+    f.s->SortData(true);
+    QCOMPARE(double(f.s->SeriesYMin), 5.0);
+    // Descending after ascending.
+    f.s->SortData(false);
+    QCOMPARE(double(f.s->DataList[0].X), 3.0);
+    QCOMPARE(double(f.s->SeriesXMin), 3.0);
+  }
+
   void gridAndDataStayInStep() {
     Fixture f;
     f.s->SetCell(ColX, 2, "1.5");

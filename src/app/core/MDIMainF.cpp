@@ -20,6 +20,7 @@
 #include "data/Series.h"
 #include "data/SpreadF.h"
 #include "dialogs/FitF.h"
+#include "graph/GraphF.h"
 #include "files/DataFile.h"
 #include "platform/Help.h"
 #include "text/TextF.h"
@@ -59,7 +60,8 @@ TMDIMainF::TMDIMainF(Workspace& workspace, QStringList arguments, QWidget* paren
   BuildMenus();
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
     if (w) {
-      if (auto* child = qobject_cast<ChildForm*>(w->widget())) NoteActiveChild(child);
+      if (auto* graph = qobject_cast<TGraphF*>(w->widget())) graph->FormActivate();
+      else if (auto* child = qobject_cast<ChildForm*>(w->widget())) NoteActiveChild(child);
     }
     MergeMenus();
   });
@@ -74,6 +76,14 @@ TMDIMainF::TMDIMainF(Workspace& workspace, QStringList arguments, QWidget* paren
 TMDIMainF::~TMDIMainF() {
   destroying_ = true;
   disconnect(mdiArea_, nullptr, this, nullptr);
+  ws.RedrawHook = nullptr;
+  ws.AllSeriesClosedHook = nullptr;
+  if (GraphF) {
+    TGraphF* graph = GraphF;
+    GraphF = nullptr;
+    QWidget* frame = graph->Outer();
+    delete (frame ? frame : static_cast<QWidget*>(graph));
+  }
   // The series outlive no window: drop the hooks before the windows go.
   ws.SeriesCreatedHook = nullptr;
   ws.SeriesDestroyingHook = nullptr;
@@ -103,6 +113,9 @@ void TMDIMainF::ConnectWorkspaceHooks() {
   ws.SeriesCreatedHook = [this](Series* s) {
     auto* form = new TSpreadF(*this, s);
     AddChild(form, QSize(480, 350));
+  };
+  ws.AllSeriesClosedHook = [this] {
+    if (GraphF) CloseGraphWindow();
   };
   ws.SeriesDestroyingHook = [this](Series* s) {
     // The engine frees a series on its own (close all, a failed read): its window goes too,
@@ -147,10 +160,11 @@ void TMDIMainF::BuildToolBar() {
   connect(speedButtons_[0], &QToolButton::clicked, this, [this] { NewData1Click(); });
   connect(speedButtons_[1], &QToolButton::clicked, this, [this] { Open1Click(); });
   connect(speedButtons_[2], &QToolButton::clicked, this, [this] { WindowTileHoz1Click(); });
+  connect(speedButtons_[3], &QToolButton::clicked, this, [this] { ViewGraph(); });
   connect(speedButtons_[7], &QToolButton::clicked, this, [this] { WindowCasade1Click(); });
-  // View Graph, Graph Scale, Save Graph and Graph Grid act on the graph window, which this
-  // build does not have yet: they stay disabled rather than pretend.
-  for (int i = 3; i <= 6; ++i) speedButtons_[i]->setEnabled(false);
+  // Graph Scale, Save Graph and Graph Grid need dialogs this build does not have yet: they stay
+  // disabled rather than pretend.
+  for (int i = 4; i <= 6; ++i) speedButtons_[i]->setEnabled(false);
   panel_ = frame;
 }
 
@@ -409,6 +423,7 @@ void TMDIMainF::WindowClearAll1Click() {
 }
 
 void TMDIMainF::CloseAll(bool includeText) {
+  if (GraphF) CloseGraphWindow();
   while (!ws.SpreadList.empty()) ws.DestroySeries(ws.SpreadList.back());
   if (includeText) {
     while (!TextList.isEmpty()) {
@@ -416,6 +431,46 @@ void TMDIMainF::CloseAll(bool includeText) {
       t->CloseWithoutAsking();
     }
   }
+}
+
+int TMDIMainF::MenuBarHeight() const { return std::max(menuBar()->sizeHint().height(), 20); }
+
+void TMDIMainF::ShowGraph() {
+  if (!GraphF && !ws.SpreadList.empty()) {
+    ws.GraphOpening = true;
+    GraphF = new TGraphF(*this);
+    QMdiSubWindow* frame = AddChild(GraphF, QSize(ws.GraphWidth, ws.GraphHeight));
+    frame->setGeometry(ws.GraphLeft, ws.GraphTop, ws.GraphWidth, ws.GraphHeight);
+    TGraphF* graph = GraphF;
+    ws.RedrawHook = [graph] { graph->DrawGraph(); };
+  }
+  if (GraphF) {
+    if (QWidget* outer = GraphF->Outer()) {
+      outer->show();
+      outer->raise();
+      mdiArea_->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(outer));
+    }
+    GraphF->FormActivate();
+  }
+}
+
+void TMDIMainF::ViewGraph() {
+  if (ws.SpreadList.empty()) return;
+  ShowGraph();
+  if (GraphF) GraphF->DrawGraph();
+}
+
+void TMDIMainF::CloseGraphWindow() {
+  TGraphF* graph = GraphF;
+  GraphF = nullptr;
+  ws.RedrawHook = nullptr;
+  if (CurrentChild == graph) {
+    CurrentChild = nullptr;
+    CurrentChildClass = nullptr;
+  }
+  QWidget* frame = graph->Outer() ? graph->Outer() : graph;
+  frame->hide();
+  frame->deleteLater();
 }
 
 bool TMDIMainF::ToolBarShown() const { return panel_->isEnabled(); }

@@ -18,6 +18,7 @@ class QWidget;
 namespace zel {
 
 class TFitF;
+class TGraphF;
 class TSpreadF;
 class TTextF;
 
@@ -39,6 +40,10 @@ class TMDIMainF : public QMainWindow {
 
   // The dialogs, made once after the main window and kept for the whole run.
   TFitF* FitF = nullptr;
+  // The graph window while one is open.
+  TGraphF* GraphF = nullptr;
+  // The height of a menu bar, which the graph page leaves free twice.
+  int MenuBarHeight() const;
 
   // Called by every child when it becomes active.
   void NoteActiveChild(ChildForm* child);
@@ -62,6 +67,12 @@ class TMDIMainF : public QMainWindow {
   void WindowCloseAll1Click();
   void WindowClearAll1Click();
   void CloseAll(bool includeText);
+  // Makes sure the graph window is shown when there is something to draw.
+  void ShowGraph();
+  // ShowGraph, then a redraw (View Graph).
+  void ViewGraph();
+  // Frees the graph window (its bounds are kept for the next one).
+  void CloseGraphWindow();
   void ToolBar1Click();
   void About1Click();
   void Overview1Click();
@@ -92,7 +103,6 @@ class TMDIMainF : public QMainWindow {
   void BuildToolBar();
   void FillWindowMenu();
   void ConnectWorkspaceHooks();
-  void SpeedButtonGraph(int which);
   void Tile(bool vertical);
   std::vector<TSpreadF*> CreateDataWindows(int count);
 

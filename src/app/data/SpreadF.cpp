@@ -22,6 +22,7 @@
 #include "data/SpreadModel.h"
 #include "dialogs/FitF.h"
 #include "fit/FitCommands.h"
+#include "graph/GraphF.h"
 #include "files/DataFile.h"
 #include "platform/Help.h"
 
@@ -348,6 +349,7 @@ void TSpreadF::BuildMenus() {
   QMenu* file = AddMenuGroup(1, QStringLiteral("&File"), 500);
   AddCommonFileEntries(file);
   file->addAction(QStringLiteral("&Save Data"), this, [this] { SaveData1Click(); });
+  file->addAction(QStringLiteral("Save &Bitmap"), this, [this] { SaveBitmap1Click(); });
   file->addAction(QStringLiteral("&Close Data"), this, [this] { Close1Click(); })
       ->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F3));
   file->addSeparator();
@@ -369,6 +371,9 @@ void TSpreadF::BuildMenus() {
   regression->addAction(QStringLiteral("&Fit"), this, [this] { FitY1Click(); });
   regression->addAction(QStringLiteral("&Clear Fit"), this, [this] { clearFit1Click(); });
   regression->addAction(QStringLiteral("Fit &Error %"), this, [this] { FitError1Click(); });
+
+  QMenu* graph = AddMenuGroup(7, QStringLiteral("&Graph"), 550);
+  graph->addAction(QStringLiteral("&View"), this, [this] { View1Click(); });
 
   popup_ = new QMenu(this);
   SetHelpContext(popup_, 400);
@@ -420,6 +425,13 @@ void TSpreadF::DuplicateData1Click() {
 
 void TSpreadF::FitY1Click() {
   if (series_ && MainForm().FitF) SeriesDialogLoop(MainForm(), *MainForm().FitF);
+}
+
+void TSpreadF::View1Click() { MainForm().ViewGraph(); }
+
+void TSpreadF::SaveBitmap1Click() {
+  if (!MainForm().GraphF) MainForm().ViewGraph();
+  if (MainForm().GraphF) MainForm().GraphF->SaveBitmap1Click();
 }
 
 void TSpreadF::clearFit1Click() {

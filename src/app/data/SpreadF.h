@@ -83,6 +83,8 @@ class TSpreadF : public ChildForm {
   void SortXDeccending1Click();
   void DuplicateData1Click();
   void FitY1Click();
+  void View1Click();
+  void SaveBitmap1Click();
   void clearFit1Click();
   void FitError1Click();
   void PopupMenu1Popup(const QPoint& globalPos);

@@ -11,6 +11,8 @@ Workspace::Workspace(Prompter& p) : prompter(p) { SpreadList.reserve(MaxSeries);
 Workspace::~Workspace() {
   // Series leave SpreadList as they go; free them without telling a program that is gone.
   SeriesDestroyingHook = nullptr;
+  AllSeriesClosedHook = nullptr;
+  RedrawHook = nullptr;
   owned_.clear();
 }
 
@@ -74,7 +76,12 @@ void Workspace::DestroySeries(Series* series) {
   if (it == owned_.end()) return;
   if (SeriesDestroyingHook) SeriesDestroyingHook(series);
   owned_.erase(it);
-  if (!Closing && !SpreadList.empty()) RedrawGraph();
+  if (Closing) return;
+  if (SpreadList.empty()) {
+    if (AllSeriesClosedHook) AllSeriesClosedHook();
+  } else {
+    RedrawGraph();
+  }
 }
 
 void Workspace::DestroyAllSeries() {

@@ -109,6 +109,8 @@ class Workspace {
   // The program's window bookkeeping: a series was created, or is about to be freed.
   std::function<void(Series*)> SeriesCreatedHook;
   std::function<void(Series*)> SeriesDestroyingHook;
+  // The last series went while the program goes on: the graph window goes with it.
+  std::function<void()> AllSeriesClosedHook;
 
  private:
   std::vector<std::unique_ptr<Series>> owned_;

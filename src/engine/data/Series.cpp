@@ -47,6 +47,7 @@ bool Series::SetCellQuiet(int col, int row, const QString& text) {
   QString& cell = cells_[Slot(col, row)];
   if (cell == text) return false;
   cell = text;
+  sortValid_ = false;
   return true;
 }
 
@@ -95,6 +96,7 @@ void Series::SetFileCaption(const QString& fileName) {
 }
 
 void Series::DataToGrid() {
+  sortValid_ = false;
   for (int r = 1; r <= MaxIndex; ++r) {
     const Tdata& p = DataList[size_t(r - 1)];
     cells_[Slot(ColX, r)] = p.XValid ? NumToText(p.X, 14) : QString();
@@ -105,6 +107,7 @@ void Series::DataToGrid() {
 }
 
 void Series::GridToData() {
+  sortValid_ = false;
   // Cells hold checked texts only, so a parse here cannot fail; an empty cell is a missing value.
   auto read = [](const QString& text, Real& value, bool& valid) {
     value = 0;
@@ -128,7 +131,13 @@ void Series::PackData() {
 }
 
 void Series::SortData(bool ascending) {
+  if (sortValid_ && sortAscending_ == ascending && sortLogX_ == ws.LogX && sortLogY_ == ws.LogY)
+    return;
   PackData();
+  sortValid_ = true;
+  sortAscending_ = ascending;
+  sortLogX_ = ws.LogX;
+  sortLogY_ = ws.LogY;
   if (NumPoints < 2) return;
   // A stable sort gives exactly the order of repeated neighbour swaps: equal X keep their order.
   const auto first = DataList.begin(), last = DataList.begin() + NumPoints;
@@ -165,6 +174,7 @@ void Series::FindYExtents() {
 
 void Series::ClearFit() {
   if (!FitShown) return;
+  sortValid_ = false;
   for (int k = 1; k <= 7; ++k) FitObj.Coef[size_t(k)] = 0;
   SetYFitHeading(DefaultYFitHeading());
   for (int r = 1; r <= MaxIndex; ++r) {

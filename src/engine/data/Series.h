@@ -75,6 +75,10 @@ class Series {
   // points leave the extents as they were.
   void SortData(bool ascending);
   void FindYExtents();
+  // SortData remembers that the list already holds the sorted cells; a redraw after an edit of
+  // another series then sorts only what changed. Whatever changes DataList apart from the cells
+  // calls DataToGrid or this.
+  void InvalidateSort() { sortValid_ = false; }
   // Removes the fit: coefficients, YFit column and heading, fit kind, and the fit from the
   // graph type.
   void ClearFit();
@@ -98,6 +102,10 @@ class Series {
  private:
   size_t Slot(int col, int row) const { return size_t(row - 1) * 3 + size_t(col - 1); }
   std::vector<QString> cells_;
+  bool sortValid_ = false;
+  bool sortAscending_ = true;
+  bool sortLogX_ = false;
+  bool sortLogY_ = false;
   QString caption_;
   QString yFitHeading_;
 };

@@ -154,7 +154,7 @@ void TFitObj::Conclude(std::array<Quad, 6> c, std::size_t m, bool expA) {
   if (!Finite(q)) return SolveFailed();
   Quad r2;
   if (q == 0) {
-    // All v equal: the line explains everything there is.
+    // All v equal: the fit explains everything there is.
     r2 = 1;
     Beep();
   } else {
@@ -262,7 +262,8 @@ void TFitObj::RunFit() {
     return;
   }
 
-  // One pass in list order forms every sum over the transformed coordinates (u, v).
+  // One pass in list order forms every sum over the transformed coordinates (u, v). A logarithm
+  // in Real is as exact as the data it comes from, and half the cost of one in Quad.
   const bool logU = FitKind == 6 || FitKind == 8;
   const bool logV = FitKind == 6 || FitKind == 7;
   qSumX_.fill(0);

@@ -11,7 +11,7 @@ class Workspace;
 
 // The working precision of the normal equations: GCC's 113-bit quad. The sums of powers up to
 // u^10 and the determinants built from them cancel most of their leading digits, so an 80-bit
-// real would leave a fifth-order fit of exact data only four or five correct digits.
+// real would leave a fifth-order fit of exact data with only two or three correct digits.
 using Quad = __float128;
 
 // The regression engine of one series. Coefficients A..F live in Coef[1..6], R² in Coef[7];

@@ -1,0 +1,153 @@
+#include "graph/GraphF.h"
+
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "core/MDIMainF.h"
+#include "core/Workspace.h"
+#include "data/SeriesDialogLoop.h"
+#include "dialogs/FitF.h"
+#include "graph/Bitmap.h"
+#include "graph/DrawGraph.h"
+#include "platform/Help.h"
+
+namespace zel {
+
+GraphPicture::GraphPicture(const QImage& image, QWidget* parent) : QWidget(parent), image_(image) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void GraphPicture::paintEvent(QPaintEvent* event) {
+  QPainter p(this);
+  const QRect r = event->rect();
+  p.fillRect(r, Qt::black);
+  p.drawImage(r.topLeft(), image_, r);
+}
+
+TGraphF::TGraphF(TMDIMainF& mainForm) : ChildForm(mainForm), ws_(mainForm.ws) {
+  SetHelpContext(this, 550);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::black);
+  setPalette(pal);
+  setAutoFillBackground(true);
+  const QString file = ws_.GraFileName;
+  setWindowTitle(file == QStringLiteral("NoName.gra")
+                     ? QStringLiteral("Graph")
+                     : QStringLiteral("Graph   -   ") + QFileInfo(file).fileName().toUpper());
+  Image1 = new GraphPicture(ws_.GraphBitmap, this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(Image1);
+  BuildMenus();
+  ws_.GraphOpening = true;
+}
+
+TGraphF::~TGraphF() {
+  // The next graph window opens where this one was.
+  if (QWidget* outer = Outer()) {
+    const QRect g = outer->geometry();
+    ws_.GraphLeft = g.left();
+    ws_.GraphTop = g.top();
+    ws_.GraphWidth = g.width();
+    ws_.GraphHeight = g.height();
+  }
+  if (MainForm().GraphF == this) MainForm().GraphF = nullptr;
+  ws_.RedrawHook = nullptr;
+}
+
+QWidget* TGraphF::Outer() const {
+  return qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : nullptr;
+}
+
+void TGraphF::BuildMenus() {
+  QMenu* file = AddMenuGroup(1, QStringLiteral("&File"), 500);
+  AddCommonFileEntries(file);
+  file->addAction(QStringLiteral("Save &Bitmap"), this, [this] { SaveBitmap1Click(); });
+  file->addAction(QStringLiteral("&Close Graph"), this, [this] { Close1Click(); });
+  file->addSeparator();
+  AddExitEntry(file);
+
+  PopupMenu1 = new QMenu(this);
+  SetHelpContext(PopupMenu1, 550);
+  QAction* fit = PopupMenu1->addAction(QStringLiteral("&Fit"), this, [this] { FitPopClick(); });
+  SetHelpContext(fit, 1400);
+  QAction* bitmap =
+      PopupMenu1->addAction(QStringLiteral("Save &Bitmap"), this, [this] { SaveBitmap1Click(); });
+  SetHelpContext(bitmap, 500);
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(this, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+}
+
+void TGraphF::FormActivate() {
+  MainForm().NoteActiveChild(this);
+  ws_.GraphOpening = false;
+}
+
+void TGraphF::DrawGraph() {
+  QWidget* outer = Outer();
+  if (!outer) return;
+  const QScreen* screen = outer->screen() ? outer->screen() : QGuiApplication::primaryScreen();
+  const QSize screenSize = screen ? screen->size() : QSize(1024, 768);
+  const int menuHeight = MainForm().MenuBarHeight();
+  const int cls = ScreenSizeClass(screenSize.width());
+  if (cls != ws_.ScreenSize || ws_.GraphBitmap.isNull()) {
+    ws_.ScreenSize = cls;
+    ws_.GraphBitmap = QImage(screenSize.width(), std::max(1, screenSize.height() - 2 * menuHeight),
+                             QImage::Format_RGB32);
+  }
+  ws_.GraphWidth = outer->width();
+  ws_.GraphHeight = outer->height();
+  // A smaller window cannot hold the picture; resizing may redraw first, this call then draws
+  // again over it.
+  if (outer->width() < 160 || outer->height() < 120)
+    outer->resize(std::max(outer->width(), 160), std::max(outer->height(), 120));
+  const int pageWidth = outer->width();
+  const int pageHeight = outer->height() - 2 * menuHeight;
+  {
+    QPainter p(&ws_.GraphBitmap);
+    frame_ = zel::DrawGraph(p, ws_, pageWidth, pageHeight, ws_.ScreenSize);
+  }
+  Image1->update();
+}
+
+void TGraphF::resizeEvent(QResizeEvent* event) {
+  ChildForm::resizeEvent(event);
+  FormResize();
+}
+
+void TGraphF::FormResize() {
+  if (ws_.GraphOpening || ws_.Closing) return;
+  DrawGraph();
+}
+
+void TGraphF::SaveBitmap1Click() { SaveBitmap(ws_); }
+
+void TGraphF::Close1Click() {
+  if (QWidget* outer = Outer()) outer->close();
+  else close();
+}
+
+void TGraphF::FitPopClick() {
+  TMDIMainF& m = MainForm();
+  int n = 1;
+  while (n <= Workspace::MaxSeries && !ws_.SeriesUsed[n]) ++n;
+  if (n > Workspace::MaxSeries || !m.FitF) return;
+  ActivateSeriesWindow(m, n);
+  SeriesDialogLoop(m, *m.FitF, false);
+  if (auto* frame = qobject_cast<QMdiSubWindow*>(Outer())) {
+    m.MdiArea()->setActiveSubWindow(frame);
+    FormActivate();
+  }
+  DrawGraph();
+}
+
+}  // namespace zel

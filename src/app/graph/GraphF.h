@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include "core/ChildForm.h"
+#include "graph/GraphFrame.h"
+
+class QMenu;
+
+namespace zel {
+
+class Workspace;
+
+// Shows the graph bitmap unscaled from its top-left corner.
+class GraphPicture : public QWidget {
+  Q_OBJECT
+ public:
+  GraphPicture(const QImage& image, QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  const QImage& image_;
+};
+
+// The graph window: every open series drawn at once into the screen-sized graph bitmap, which
+// the window shows. Redrawn after every change, never in answer to a paint request.
+class TGraphF : public ChildForm {
+  Q_OBJECT
+ public:
+  explicit TGraphF(TMDIMainF& mainForm);
+  ~TGraphF() override;
+
+  // The one redraw: the whole picture, drawn afresh.
+  void DrawGraph();
+  // The drawing quantities of the last redraw.
+  const GraphFrame& LastFrame() const { return frame_; }
+  // The window's outer frame (its MDI frame once placed).
+  QWidget* Outer() const;
+
+  GraphPicture* Image1 = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+
+  void FormActivate();
+  void SaveBitmap1Click();
+  void Close1Click();
+  void FitPopClick();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void FormResize();
+  Workspace& ws_;
+  GraphFrame frame_;
+};
+
+}  // namespace zel

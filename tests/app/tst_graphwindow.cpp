@@ -1,0 +1,175 @@
+#include <QtTest>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "ScriptedPrompter.h"
+#include "core/MDIMainF.h"
+#include "core/NumText.h"
+#include "data/Series.h"
+#include "data/SeriesDialogLoop.h"
+#include "data/SpreadF.h"
+#include "dialogs/FitF.h"
+#include "dialogs/RadioGroup.h"
+#include "graph/GraphF.h"
+
+using namespace zel;
+
+namespace {
+
+struct App {
+  ScriptedPrompter p;
+  Workspace ws{p};
+  TMDIMainF main{ws, {}};
+  App() {
+    main.resize(1000, 800);
+    main.show();
+  }
+  static void Settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+  }
+  Series* NewSeries(const QList<QPointF>& points) {
+    main.NewData1Click();
+    Series* s = ws.SpreadList.back();
+    for (int i = 0; i < points.size(); ++i) {
+      s->SetCell(ColX, i + 1, NumToText(points[i].x()));
+      s->SetCell(ColY, i + 1, NumToText(points[i].y()));
+    }
+    return s;
+  }
+  QRgb Pixel(int x, int y) const { return ws.GraphBitmap.pixel(x, y) & 0xFFFFFF; }
+};
+
+}  // namespace
+
+class TestGraphWindow : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void noGraphWithoutData() {
+    App a;
+    a.main.ShowGraph();
+    a.main.ViewGraph();
+    QVERIFY(a.main.GraphF == nullptr);
+    QVERIFY(a.main.MdiArea()->subWindowList().isEmpty());
+  }
+
+  void viewGraphOpensAndDraws() {
+    App a;
+    a.NewSeries({{1, 1}, {2, 4}, {3, 9}});
+    a.main.CurrentSpread()->View1Click();
+    TGraphF* g = a.main.GraphF;
+    QVERIFY(g);
+    QCOMPARE(g->windowTitle(), QString("Graph"));
+    QCOMPARE(g->Outer()->geometry(), QRect(100, 100, 350, 300));
+    QCOMPARE(a.ws.GraphWidth, 350);
+    QCOMPARE(a.ws.GraphHeight, 300);
+    QVERIFY(!a.ws.GraphOpening);
+    QCOMPARE(a.main.CurrentChild, g);
+    // The frame of the plot is white at its bottom-left corner.
+    const GraphFrame& f = g->LastFrame();
+    QCOMPARE(f.PageWidth, 350);
+    QCOMPARE(f.PageHeight, 300 - 2 * a.main.MenuBarHeight());
+    QCOMPARE(a.Pixel(f.PlotLeft, f.PlotBottom), QRgb(0xFFFFFF));
+    QCOMPARE(a.Pixel(1, 1), QRgb(0));
+    // The graph's File menu takes the bar's first place.
+    QCOMPARE(a.main.BarMenus().first()->parent(), g);
+  }
+
+  void editsRedraw() {
+    App a;
+    Series* s = a.NewSeries({{0, 0}, {10, 10}});
+    a.main.ViewGraph();
+    int draws = 0;
+    auto hook = a.ws.RedrawHook;
+    a.ws.RedrawHook = [&] {
+      ++draws;
+      hook();
+    };
+    s->BeginEdit(ColY, 2);
+    s->SetCell(ColY, 2, "20");
+    s->CommitEdit();
+    QCOMPARE(draws, 1);
+    QCOMPARE(double(s->SeriesYMax), 20.0);
+  }
+
+  void closesWithTheLastDataWindowAndReopensInPlace() {
+    App a;
+    a.NewSeries({{0, 0}, {1, 1}});
+    a.main.ViewGraph();
+    a.main.GraphF->Outer()->setGeometry(20, 30, 400, 320);
+    a.p.answers.push_back(mbYes);
+    a.main.SpreadFormOf(a.ws.SpreadList.front())->Close1Click();
+    App::Settle();
+    QVERIFY(a.main.GraphF == nullptr);
+    QCOMPARE(a.ws.GraphLeft, 20);
+    QCOMPARE(a.ws.GraphWidth, 400);
+    a.NewSeries({{0, 0}, {1, 1}});
+    a.main.ViewGraph();
+    QCOMPARE(a.main.GraphF->Outer()->geometry(), QRect(20, 30, 400, 320));
+    a.main.GraphF->Close1Click();
+    App::Settle();
+    QVERIFY(a.main.GraphF == nullptr);
+    QVERIFY(!a.ws.RedrawHook);
+  }
+
+  void smallWindowIsEnlarged() {
+    App a;
+    a.NewSeries({{0, 0}, {1, 1}});
+    a.ws.GraphWidth = 100;
+    a.ws.GraphHeight = 100;
+    a.main.ViewGraph();
+    QCOMPARE(a.main.GraphF->Outer()->size(), QSize(160, 120));
+  }
+
+  void saveBitmapWritesTheWindowSize() {
+    QTemporaryDir dir;
+    App a;
+    a.NewSeries({{0, 0}, {1, 1}});
+    a.main.ViewGraph();
+    const QString path = dir.filePath("RUN1.bmp");
+    a.p.files.push_back({true, path, 0});
+    a.main.GraphF->SaveBitmap1Click();
+    QCOMPARE(a.p.fileRequests.back().FileName, QString("NoName"));
+    QCOMPARE(a.p.fileRequests.back().Filter, QString("Bitmap File|*.bmp"));
+    QImage saved(path);
+    QCOMPARE(saved.size(), QSize(350, 300));
+    const GraphFrame& f = a.main.GraphF->LastFrame();
+    QCOMPARE(saved.pixel(f.PlotLeft, f.PlotBottom) & 0xFFFFFF, 0xFFFFFFu);
+    // An existing file asks first; No shows the dialog again.
+    a.ws.GraFileName = dir.filePath("RUN1.GRA");
+    a.p.files.push_back({true, path, 0});
+    a.p.files.push_back({false, {}, 0});
+    a.p.answers.push_back(mbNo);
+    a.p.Clear();
+    a.main.GraphF->SaveBitmap1Click();
+    QCOMPARE(a.p.log, (QStringList{"save", "beep",
+                                   QString("The File  %1  already exists overwrite it?").arg(path),
+                                   "save"}));
+    QCOMPARE(a.p.fileRequests.front().FileName, dir.filePath("RUN1"));
+  }
+
+  void popupFitStartsAtTheLowestSeries() {
+    App a;
+    a.NewSeries({{0, 1}, {1, 3}, {2, 5}});
+    a.NewSeries({{0, 2}, {1, 2}, {2, 2}});
+    a.main.ViewGraph();
+    QList<int> shown;
+    QTimer::singleShot(20, [&] {
+      shown << a.main.CurrentSpread()->series()->SeriesNumber;
+      a.main.FitF->RadioFit1->Button(1)->click();
+      a.main.FitF->OKBtn->click();
+    });
+    a.main.GraphF->FitPopClick();
+    QCOMPARE(shown, QList<int>{1});
+    QVERIFY(a.ws.FindSeries(1)->FitShown);
+    QCOMPARE(a.main.CurrentChild, a.main.GraphF);
+  }
+};
+
+QTEST_MAIN(TestGraphWindow)
+#include "tst_graphwindow.moc"
