@@ -95,7 +95,8 @@ class TestFitDialog : public QObject {
     a.Choose(kind);
     QCOMPARE(a.p.beeps, 1);
     QCOMPARE(a.Dialog().RadioFit1->ItemIndex(), 0);
-    for (QLabel* l : a.Dialog().CoefLabels) QVERIFY(l->text().isEmpty());
+    for (QLabel* l : a.Dialog().CoefLabels)
+      QVERIFY(l->text().isEmpty());
     QVERIFY(a.Dialog().Label8->text().isEmpty());
     QVERIFY(!s->FitShown);
     // OK after a refusal has no effect: the old fit comes back on close.
@@ -162,7 +163,8 @@ class TestFitDialog : public QObject {
 
   void nextVisitsTheSeriesInUse() {
     App a;
-    for (int i = 0; i < 5; ++i) a.NewSeries(kLine);
+    for (int i = 0; i < 5; ++i)
+      a.NewSeries(kLine);
     a.p.answers = {mbYes, mbYes};
     a.main.SpreadFormOf(a.ws.FindSeries(2))->Close1Click();
     a.main.SpreadFormOf(a.ws.FindSeries(4))->Close1Click();

@@ -3,6 +3,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -70,11 +71,11 @@ class TestGraphWindow : public QObject {
     QCOMPARE(a.ws.GraphHeight, 300);
     QVERIFY(!a.ws.GraphOpening);
     QCOMPARE(a.main.CurrentChild, g);
-    // The frame of the plot is white at its bottom-left corner.
+    // The frame of the plot is white at its top-left corner.
     const GraphFrame& f = g->LastFrame();
     QCOMPARE(f.PageWidth, 350);
     QCOMPARE(f.PageHeight, 300 - 2 * a.main.MenuBarHeight());
-    QCOMPARE(a.Pixel(f.PlotLeft, f.PlotBottom), QRgb(0xFFFFFF));
+    QCOMPARE(a.Pixel(f.PlotLeft, f.PlotTop()), QRgb(0xFFFFFF));
     QCOMPARE(a.Pixel(1, 1), QRgb(0));
     // The graph's File menu takes the bar's first place.
     QCOMPARE(a.main.BarMenus().first()->parent(), g);
@@ -139,7 +140,7 @@ class TestGraphWindow : public QObject {
     QImage saved(path);
     QCOMPARE(saved.size(), QSize(350, 300));
     const GraphFrame& f = a.main.GraphF->LastFrame();
-    QCOMPARE(saved.pixel(f.PlotLeft, f.PlotBottom) & 0xFFFFFF, 0xFFFFFFu);
+    QCOMPARE(saved.pixel(f.PlotLeft, f.PlotTop()) & 0xFFFFFF, 0xFFFFFFu);
     // An existing file asks first; No shows the dialog again.
     a.ws.GraFileName = dir.filePath("RUN1.GRA");
     a.p.files.push_back({true, path, 0});

@@ -37,7 +37,8 @@ struct App {
   TSpreadF* Form(int seriesNumber) { return main.SpreadFormOf(ws.FindSeries(seriesNumber)); }
   QStringList BarTitles() const {
     QStringList t;
-    for (QMenu* m : main.BarMenus()) t << m->title();
+    for (QMenu* m : main.BarMenus())
+      t << m->title();
     return t;
   }
 };
@@ -62,7 +63,8 @@ class TestMainWindow : public QObject {
     QCOMPARE(a.BarTitles(), (QStringList{"&File", "&Preferences", "&Window", "&Help"}));
     QCOMPARE(a.main.SpeedButtons().size(), 8);
     QStringList hints;
-    for (auto* b : a.main.SpeedButtons()) hints << b->toolTip();
+    for (auto* b : a.main.SpeedButtons())
+      hints << b->toolTip();
     QCOMPARE(hints, (QStringList{"New Data", "Open File", "Tile Windows", "View Graph",
                                  "Graph Scale", "Save Graph", "Graph Grid", "Cascade Windows"}));
     QCOMPARE(a.main.ToolBarPanel()->height(), 34);
@@ -90,12 +92,13 @@ class TestMainWindow : public QObject {
     const QList<QMenu*> menus = a.main.BarMenus();
     // The child's menus join by group; Preferences, Window and Help stay the main window's.
     QCOMPARE(a.BarTitles(), (QStringList{"&File", "&Edit", "&Preferences", "&Math", "&Regression",
-                                         "&Window", "&Help"}));
+                                         "&Graph", "&Window", "&Help"}));
     QCOMPARE(menus[2]->parent(), &a.main);
-    QCOMPARE(menus[5], a.main.WindowMenu());
+    QCOMPARE(menus[6], a.main.WindowMenu());
     // The File menu is now the data window's own.
     QStringList entries;
-    for (QAction* act : menus[0]->actions()) entries << act->text();
+    for (QAction* act : menus[0]->actions())
+      entries << act->text();
     QVERIFY(entries.contains("&Save Data"));
     QVERIFY(entries.contains("&Close Data"));
     QCOMPARE(menus[0]->parent(), a.main.CurrentSpread());
@@ -128,7 +131,8 @@ class TestMainWindow : public QObject {
   void seriesCapIsReported() {
     App a;
     a.ws.MaxDataIndex = 3;
-    for (int i = 0; i < 21; ++i) a.main.NewData1Click();
+    for (int i = 0; i < 21; ++i)
+      a.main.NewData1Click();
     QCOMPARE(a.p.beeps, 0);
     a.main.NewData1Click();
     QCOMPARE(a.ws.SpreadList.size(), size_t(21));
@@ -233,15 +237,15 @@ class TestMainWindow : public QObject {
     QTest::addColumn<bool>("capBox");
     QTest::newRow("two series") << "data.prn" << 1 << QByteArray("1 2 3\r\n4 5 6\r\n") << 0 << 2
                                 << false;
-    QTest::newRow("mixed-case extension") << "data.PrN" << 1 << QByteArray("1 2\r\n") << 0 << 1
-                                          << false;
-    QTest::newRow("under the graph filter") << "d.prn" << 2 << QByteArray("1 2\r\n") << 0 << 1
-                                            << false;
+    QTest::newRow("mixed-case extension")
+        << "data.PrN" << 1 << QByteArray("1 2\r\n") << 0 << 1 << false;
+    QTest::newRow("under the graph filter")
+        << "d.prn" << 2 << QByteArray("1 2\r\n") << 0 << 1 << false;
     QTest::newRow("one column") << "one.prn" << 1 << QByteArray("1\r\n2\r\n") << 0 << 0 << false;
     QTest::newRow("empty") << "empty.prn" << 1 << QByteArray() << 0 << 0 << false;
     QTest::newRow("cap") << "four.prn" << 1 << QByteArray("1 2 3 4\r\n") << 19 << 2 << true;
-    QTest::newRow("text under graph filter") << "notes.txt" << 2 << QByteArray("1 2\r\n") << 0
-                                             << 0 << false;
+    QTest::newRow("text under graph filter")
+        << "notes.txt" << 2 << QByteArray("1 2\r\n") << 0 << 0 << false;
   }
   void openDataFile() {
     QFETCH(QString, name);
@@ -254,7 +258,8 @@ class TestMainWindow : public QObject {
     const QString path = WriteFile(dir, name, bytes);
     App a;
     a.ws.MaxDataIndex = 2;
-    for (int i = 0; i < alreadyOpen; ++i) a.main.NewData1Click();
+    for (int i = 0; i < alreadyOpen; ++i)
+      a.main.NewData1Click();
     a.p.files.push_back({true, path, filter});
     a.main.Open1Click();
     QCOMPARE(int(a.ws.SpreadList.size()) - alreadyOpen, created);
@@ -269,8 +274,7 @@ class TestMainWindow : public QObject {
       QCOMPARE(s1->Cell(1, 2), QString("4"));
       QCOMPARE(s1->Cell(2, 2), QString("5"));
       QCOMPARE(s2->Cell(2, 1), QString("3"));
-      QCOMPARE(a.main.SpreadFormOf(s2)->windowTitle(),
-               QString("Series Number: 2   -   DATA.PRN"));
+      QCOMPARE(a.main.SpreadFormOf(s2)->windowTitle(), QString("Series Number: 2   -   DATA.PRN"));
       QCOMPARE(s2->DataFileName, path);
     }
     // The chosen filter is offered again next time.
@@ -310,8 +314,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(QPoint(f->Edit().Col, f->Edit().Row), QPoint(2, 1));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
     QVERIFY(f->series()->Cell(2, 1).isEmpty());
-    QCOMPARE(f->Model()->data(f->Model()->index(0, 0), Qt::DisplayRole).toString(),
-             QString("2.5"));
+    QCOMPARE(f->Model()->data(f->Model()->index(0, 0), Qt::DisplayRole).toString(), QString("2.5"));
   }
 
   void yfitCellIgnoresTyping() {
@@ -331,7 +334,8 @@ class TestMainWindow : public QObject {
     a.ws.MaxDataIndex = Workspace::MaxDataIndexLimit;
     QElapsedTimer t;
     t.start();
-    for (int i = 0; i < 21; ++i) a.main.NewData1Click();
+    for (int i = 0; i < 21; ++i)
+      a.main.NewData1Click();
     QCOMPARE(a.ws.SpreadList.size(), size_t(21));
     QCOMPARE(a.Form(21)->Model()->rowCount(), 10000);
     qInfo() << "21 windows of 10000 rows opened in" << t.elapsed() << "ms";
@@ -339,7 +343,8 @@ class TestMainWindow : public QObject {
 
   void seriesDialogLoopVisitsSeriesInOrder() {
     App a;
-    for (int i = 0; i < 4; ++i) a.main.NewData1Click();
+    for (int i = 0; i < 4; ++i)
+      a.main.NewData1Click();
     a.p.answers.push_back(mbYes);
     a.Form(3)->Close1Click();
     App::Settle();

@@ -542,8 +542,8 @@ class TestDataFile : public QObject {
                             << "not a regular file";
     QTest::newRow("pipe") << "pipe"
                           << "not a regular file";
-    QTest::newRow("too many lines") << "lines"
-                                    << QString("more than %1 lines").arg(MaxDataFileRows);
+    QTest::newRow("too many lines")
+        << "lines" << QString("more than %1 lines").arg(MaxDataFileRows);
     QTest::newRow("too large") << "large"
                                << "too large";
   }

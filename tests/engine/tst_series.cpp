@@ -69,7 +69,8 @@ class TestSeries : public QObject {
     QCOMPARE(s.FitObj.SeriesNumber, 1);
     QVERIFY(!s.FitObj.FitOK && s.FitObj.EvalOK);
     for (int r = 1; r <= 10; ++r)
-      for (int c = 1; c <= 3; ++c) QVERIFY(s.Cell(c, r).isEmpty());
+      for (int c = 1; c <= 3; ++c)
+        QVERIFY(s.Cell(c, r).isEmpty());
     QVERIFY(f.ws.SeriesUsed[1]);
     QCOMPARE(f.ws.SpreadList.size(), size_t(1));
   }
@@ -92,19 +93,32 @@ class TestSeries : public QObject {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("beeps");
-    QTest::newRow("comma refused") << "1,5" << "7" << 1;
-    QTest::newRow("leading blank") << " 2" << "2" << 0;
-    QTest::newRow("trailing blank refused") << "2 " << "7" << 1;
-    QTest::newRow("trailing point refused") << "1." << "7" << 1;
-    QTest::newRow("signed exponent") << "-.5E2" << "-50" << 0;
-    QTest::newRow("0.1") << "0.1" << ".1" << 0;
-    QTest::newRow("1E10") << "1E10" << "1.00000E+0010" << 0;
-    QTest::newRow("1E-9") << "1E-9" << "1.00000E-0009" << 0;
-    QTest::newRow("123.456") << "123.456" << "123.456" << 0;
-    QTest::newRow("2E9") << "2E9" << "2.00000E+0009" << 0;
-    QTest::newRow("below 2E9") << "1999999999" << "1999999999" << 0;
-    QTest::newRow("word refused") << "abc" << "7" << 1;
-    QTest::newRow("unchanged") << "7" << "7" << 0;
+    QTest::newRow("comma refused") << "1,5"
+                                   << "7" << 1;
+    QTest::newRow("leading blank") << " 2"
+                                   << "2" << 0;
+    QTest::newRow("trailing blank refused") << "2 "
+                                            << "7" << 1;
+    QTest::newRow("trailing point refused") << "1."
+                                            << "7" << 1;
+    QTest::newRow("signed exponent") << "-.5E2"
+                                     << "-50" << 0;
+    QTest::newRow("0.1") << "0.1"
+                         << ".1" << 0;
+    QTest::newRow("1E10") << "1E10"
+                          << "1.00000E+0010" << 0;
+    QTest::newRow("1E-9") << "1E-9"
+                          << "1.00000E-0009" << 0;
+    QTest::newRow("123.456") << "123.456"
+                             << "123.456" << 0;
+    QTest::newRow("2E9") << "2E9"
+                         << "2.00000E+0009" << 0;
+    QTest::newRow("below 2E9") << "1999999999"
+                               << "1999999999" << 0;
+    QTest::newRow("word refused") << "abc"
+                                  << "7" << 1;
+    QTest::newRow("unchanged") << "7"
+                               << "7" << 0;
   }
   void commitEdit() {
     QFETCH(QString, typed);
@@ -346,7 +360,8 @@ class TestGridEdit : public QObject {
     g.Selection = QRect(QPoint(1, 1), QPoint(2, 2));
     g.KeyUp(vkDelete, ssNone);
     for (int r = 1; r <= 2; ++r)
-      for (int c = 1; c <= 2; ++c) QVERIFY(f.s->Cell(c, r).isEmpty());
+      for (int c = 1; c <= 2; ++c)
+        QVERIFY(f.s->Cell(c, r).isEmpty());
     QVERIFY(!f.s->FitShown);
     QCOMPARE(g.Selection, QRect(1, 1, 1, 1));
     QVERIFY(!f.s->DataList[0].XValid);

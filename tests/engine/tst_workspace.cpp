@@ -56,14 +56,16 @@ class TestWorkspace : public QObject {
     QCOMPARE(int(ws.TextCenter), 0x125);
     QCOMPARE(int(ws.TextLeft), 0x124);
     QCOMPARE(int(ws.TextRight), 0x126);
-    for (bool used : ws.SeriesUsed) QVERIFY(!used);
+    for (bool used : ws.SeriesUsed)
+      QVERIFY(!used);
   }
 
   void seriesNumbersReuseTheLowestFree() {
     ScriptedPrompter p;
     Workspace ws(p);
     ws.NewRowCount = 2;
-    for (int i = 1; i <= Workspace::MaxSeries; ++i) QCOMPARE(ws.CreateSeries()->SeriesNumber, i);
+    for (int i = 1; i <= Workspace::MaxSeries; ++i)
+      QCOMPARE(ws.CreateSeries()->SeriesNumber, i);
     ws.DestroySeries(ws.FindSeries(5));
     QVERIFY(!ws.SeriesUsed[5]);
     Series* s = ws.CreateSeries();
@@ -75,20 +77,23 @@ class TestWorkspace : public QObject {
     QCOMPARE(p.beeps, 1);
     QVERIFY(!ws.SeriesUsed[22]);
     ws.DestroySeries(extra);  // must not touch the table
-    for (int i = 1; i <= Workspace::MaxSeries; ++i) QVERIFY(ws.SeriesUsed[i]);
+    for (int i = 1; i <= Workspace::MaxSeries; ++i)
+      QVERIFY(ws.SeriesUsed[i]);
   }
 
   void sortSpreadListOrdersByNumber() {
     ScriptedPrompter p;
     Workspace ws(p);
     ws.NewRowCount = 1;
-    for (int i = 0; i < 4; ++i) ws.CreateSeries();
+    for (int i = 0; i < 4; ++i)
+      ws.CreateSeries();
     ws.DestroySeries(ws.FindSeries(2));
     Series* two = ws.CreateSeries();  // appended at the end, number 2
     QCOMPARE(ws.SpreadList.back(), two);
     ws.SortSpreadList();
     QList<int> numbers;
-    for (Series* s : ws.SpreadList) numbers << s->SeriesNumber;
+    for (Series* s : ws.SpreadList)
+      numbers << s->SeriesNumber;
     QCOMPARE(numbers, (QList<int>{1, 2, 3, 4}));
   }
 
@@ -109,7 +114,8 @@ class TestWorkspace : public QObject {
     QFETCH(int, target);
     ScriptedPrompter p;
     Workspace ws(p);
-    for (int n : used) ws.SeriesUsed[n] = true;
+    for (int n : used)
+      ws.SeriesUsed[n] = true;
     QCOMPARE(ws.NextSeriesTarget(current), target);
   }
 
@@ -119,7 +125,8 @@ class TestWorkspace : public QObject {
     QTest::addColumn<QColor>("printer");
     QTest::newRow("0") << 0 << QColor(0, 0, 0) << QColor(0, 0, 0);
     QTest::newRow("1") << 1 << QColor(0, 255, 0) << QColor(0, 255, 0);
-    QTest::newRow("4 white on screen, black on paper") << 4 << QColor(255, 255, 255) << QColor(0, 0, 0);
+    QTest::newRow("4 white on screen, black on paper")
+        << 4 << QColor(255, 255, 255) << QColor(0, 0, 0);
     QTest::newRow("6") << 6 << QColor(127, 0, 127) << QColor(127, 0, 255);
     QTest::newRow("9") << 9 << QColor(255, 255, 0) << QColor(127, 127, 0);
     QTest::newRow("14") << 14 << QColor(127, 127, 255) << QColor(0, 0, 255);

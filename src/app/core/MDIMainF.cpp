@@ -20,8 +20,8 @@
 #include "data/Series.h"
 #include "data/SpreadF.h"
 #include "dialogs/FitF.h"
-#include "graph/GraphF.h"
 #include "files/DataFile.h"
+#include "graph/GraphF.h"
 #include "platform/Help.h"
 #include "text/TextF.h"
 
@@ -60,8 +60,10 @@ TMDIMainF::TMDIMainF(Workspace& workspace, QStringList arguments, QWidget* paren
   BuildMenus();
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
     if (w) {
-      if (auto* graph = qobject_cast<TGraphF*>(w->widget())) graph->FormActivate();
-      else if (auto* child = qobject_cast<ChildForm*>(w->widget())) NoteActiveChild(child);
+      if (auto* graph = qobject_cast<TGraphF*>(w->widget()))
+        graph->FormActivate();
+      else if (auto* child = qobject_cast<ChildForm*>(w->widget()))
+        NoteActiveChild(child);
     }
     MergeMenus();
   });
@@ -75,7 +77,9 @@ TMDIMainF::TMDIMainF(Workspace& workspace, QStringList arguments, QWidget* paren
 
 TMDIMainF::~TMDIMainF() {
   destroying_ = true;
+  // Children go after this object's own part: nothing of theirs may call back into it.
   disconnect(mdiArea_, nullptr, this, nullptr);
+  for (QMdiSubWindow* w : mdiArea_->subWindowList()) disconnect(w, nullptr, this, nullptr);
   ws.RedrawHook = nullptr;
   ws.AllSeriesClosedHook = nullptr;
   if (GraphF) {
@@ -102,6 +106,9 @@ void TMDIMainF::FormCreate() {
   const int menuHeight = std::max(menuBar()->sizeHint().height(), 20);
   ws.GraphBitmap = QImage(screenSize.width(), std::max(1, screenSize.height() - 2 * menuHeight),
                           QImage::Format_RGB32);
+  // Point sizes on the picture follow a 96-dpi screen.
+  ws.GraphBitmap.setDotsPerMeterX(3780);
+  ws.GraphBitmap.setDotsPerMeterY(3780);
   ws.ScreenSize = ScreenSizeClass(screenSize.width());
   ws.ResetGraphSettings();
   CurrentChildClass = nullptr;
@@ -142,8 +149,9 @@ void TMDIMainF::BuildToolBar() {
   auto* row = new QHBoxLayout(frame);
   row->setContentsMargins(4, 2, 4, 2);
   row->setSpacing(1);
-  static const char* const hints[8] = {"New Data",   "Open File",  "Tile Windows", "View Graph",
-                                       "Graph Scale", "Save Graph", "Graph Grid",  "Cascade Windows"};
+  static const char* const hints[8] = {"New Data",   "Open File",      "Tile Windows",
+                                       "View Graph", "Graph Scale",    "Save Graph",
+                                       "Graph Grid", "Cascade Windows"};
   for (int i = 0; i < 8; ++i) {
     auto* b = new QToolButton(frame);
     b->setObjectName(QStringLiteral("SpeedButton%1").arg(i + 1));
@@ -164,7 +172,8 @@ void TMDIMainF::BuildToolBar() {
   connect(speedButtons_[7], &QToolButton::clicked, this, [this] { WindowCasade1Click(); });
   // Graph Scale, Save Graph and Graph Grid need dialogs this build does not have yet: they stay
   // disabled rather than pretend.
-  for (int i = 4; i <= 6; ++i) speedButtons_[i]->setEnabled(false);
+  for (int i = 4; i <= 6; ++i)
+    speedButtons_[i]->setEnabled(false);
   panel_ = frame;
 }
 
@@ -185,8 +194,8 @@ void TMDIMainF::BuildMenus() {
       ->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
 
   QMenu* options = addGroup(kPreferencesGroup, QStringLiteral("&Preferences"), 1200);
-  toolBarAction_ = options->addAction(QStringLiteral("&Hide Tool Bar"), this,
-                                      [this] { ToolBar1Click(); });
+  toolBarAction_ =
+      options->addAction(QStringLiteral("&Hide Tool Bar"), this, [this] { ToolBar1Click(); });
 
   windowMenu_ = addGroup(kWindowGroup, QStringLiteral("&Window"), 800);
   connect(windowMenu_, &QMenu::aboutToShow, this, [this] { FillWindowMenu(); });
@@ -241,18 +250,22 @@ void TMDIMainF::MergeMenus() {
     for (const MenuGroup& g : child->MenuGroups()) {
       auto it = std::find_if(groups.begin(), groups.end(),
                              [&g](const MenuGroup& m) { return m.group == g.group; });
-      if (it != groups.end()) *it = g;
-      else groups.push_back(g);
+      if (it != groups.end())
+        *it = g;
+      else
+        groups.push_back(g);
     }
   }
   std::stable_sort(groups.begin(), groups.end(),
                    [](const MenuGroup& a, const MenuGroup& b) { return a.group < b.group; });
   QMenuBar* bar = menuBar();
   QList<QAction*> wanted;
-  for (const MenuGroup& g : groups) wanted << g.menu->menuAction();
+  for (const MenuGroup& g : groups)
+    wanted << g.menu->menuAction();
   if (bar->actions() == wanted) return;
   bar->clear();
-  for (QAction* a : wanted) bar->addAction(a);
+  for (QAction* a : wanted)
+    bar->addAction(a);
 }
 
 void TMDIMainF::NoteActiveChild(ChildForm* child) {
@@ -277,15 +290,17 @@ TSpreadF* TMDIMainF::SpreadFormOf(const Series* series) const {
   return f;
 }
 
-TSpreadF* TMDIMainF::CurrentSpread() const { return qobject_cast<TSpreadF*>(CurrentChild); }
+TSpreadF* TMDIMainF::CurrentSpread() const {
+  return qobject_cast<TSpreadF*>(CurrentChild);
+}
 
 void TMDIMainF::NewData1Click() {
   if (int(ws.SpreadList.size()) >= Workspace::MaxSeries) {
     ws.prompter.Beep();
-    ws.prompter.Message(MsgType::Error,
-                        QStringLiteral("Sorry the number of series is LIMITED to %1.")
-                            .arg(Workspace::MaxSeries),
-                        mbOK);
+    ws.prompter.Message(
+        MsgType::Error,
+        QStringLiteral("Sorry the number of series is LIMITED to %1.").arg(Workspace::MaxSeries),
+        mbOK);
     return;
   }
   ws.NewRowCount = ws.MaxDataIndex;
@@ -307,7 +322,9 @@ TTextF* TMDIMainF::NewTextWindow() {
   return text;
 }
 
-void TMDIMainF::NewText1Click() { NewTextWindow(); }
+void TMDIMainF::NewText1Click() {
+  NewTextWindow();
+}
 
 void TMDIMainF::Open1Click() {
   FileDialogRequest request;
@@ -323,7 +340,8 @@ void TMDIMainF::Open1Click() {
 
 std::vector<TSpreadF*> TMDIMainF::CreateDataWindows(int count) {
   std::vector<TSpreadF*> forms;
-  for (int i = 0; i < count; ++i) forms.push_back(SpreadFormOf(ws.CreateSeries()));
+  for (int i = 0; i < count; ++i)
+    forms.push_back(SpreadFormOf(ws.CreateSeries()));
   ws.SortSpreadList();
   return forms;
 }
@@ -351,14 +369,15 @@ void TMDIMainF::OpenFile(const QString& fileName, int filterIndex) {
     if (open + columns - 1 > Workspace::MaxSeries) {
       columns = Workspace::MaxSeries - open + 1;
       ws.prompter.Beep();
-      ws.prompter.Message(MsgType::Error,
-                          QStringLiteral("Sorry the number of series is LIMITED to %1.")
-                              .arg(Workspace::MaxSeries),
-                          mbOK);
+      ws.prompter.Message(
+          MsgType::Error,
+          QStringLiteral("Sorry the number of series is LIMITED to %1.").arg(Workspace::MaxSeries),
+          mbOK);
     }
     if (columns <= 1) return;
     std::vector<Series*> created;
-    for (int i = 0; i < columns - 1; ++i) created.push_back(ws.CreateSeries());
+    for (int i = 0; i < columns - 1; ++i)
+      created.push_back(ws.CreateSeries());
     ws.SortSpreadList();
     if (!ReadDataFile(ws, fileName, created, scan->rows)) {
       // The last new window closes the normal way, with its question.
@@ -369,7 +388,9 @@ void TMDIMainF::OpenFile(const QString& fileName, int filterIndex) {
   // Graph files open with the graph window; other extensions do nothing.
 }
 
-void TMDIMainF::Exit1Click() { close(); }
+void TMDIMainF::Exit1Click() {
+  close();
+}
 
 void TMDIMainF::Tile(bool vertical) {
   QList<QMdiSubWindow*> windows;
@@ -424,7 +445,8 @@ void TMDIMainF::WindowClearAll1Click() {
 
 void TMDIMainF::CloseAll(bool includeText) {
   if (GraphF) CloseGraphWindow();
-  while (!ws.SpreadList.empty()) ws.DestroySeries(ws.SpreadList.back());
+  while (!ws.SpreadList.empty())
+    ws.DestroySeries(ws.SpreadList.back());
   if (includeText) {
     while (!TextList.isEmpty()) {
       TTextF* t = TextList.takeLast();
@@ -433,7 +455,9 @@ void TMDIMainF::CloseAll(bool includeText) {
   }
 }
 
-int TMDIMainF::MenuBarHeight() const { return std::max(menuBar()->sizeHint().height(), 20); }
+int TMDIMainF::MenuBarHeight() const {
+  return std::max(menuBar()->sizeHint().height(), 20);
+}
 
 void TMDIMainF::ShowGraph() {
   if (!GraphF && !ws.SpreadList.empty()) {
@@ -462,6 +486,7 @@ void TMDIMainF::ViewGraph() {
 
 void TMDIMainF::CloseGraphWindow() {
   TGraphF* graph = GraphF;
+  graph->StoreBounds();
   GraphF = nullptr;
   ws.RedrawHook = nullptr;
   if (CurrentChild == graph) {
@@ -473,9 +498,13 @@ void TMDIMainF::CloseGraphWindow() {
   frame->deleteLater();
 }
 
-bool TMDIMainF::ToolBarShown() const { return panel_->isEnabled(); }
+bool TMDIMainF::ToolBarShown() const {
+  return panel_->isEnabled();
+}
 
-QString TMDIMainF::ToolBarCaption() const { return toolBarAction_->text(); }
+QString TMDIMainF::ToolBarCaption() const {
+  return toolBarAction_->text();
+}
 
 void TMDIMainF::ToolBar1Click() {
   const bool v = !panel_->isEnabled();
@@ -490,9 +519,15 @@ void TMDIMainF::About1Click() {
   ws.RedrawGraph();
 }
 
-void TMDIMainF::Overview1Click() { ShowHelp(200); }
-void TMDIMainF::GettingStarted1Click() { ShowHelp(300); }
-void TMDIMainF::Contents1Click() { ShowHelp(100); }
+void TMDIMainF::Overview1Click() {
+  ShowHelp(200);
+}
+void TMDIMainF::GettingStarted1Click() {
+  ShowHelp(300);
+}
+void TMDIMainF::Contents1Click() {
+  ShowHelp(100);
+}
 
 bool TMDIMainF::FormCloseQuery() {
   if (ws.SpreadList.empty() && TextList.isEmpty()) return true;

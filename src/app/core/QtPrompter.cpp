@@ -21,7 +21,9 @@ QStringList QtFilters(const QString& pipeFilter) {
   return filters;
 }
 
-void QtPrompter::Beep() { QApplication::beep(); }
+void QtPrompter::Beep() {
+  QApplication::beep();
+}
 
 MsgButton QtPrompter::Message(MsgType type, const QString& text, MsgButtons buttons,
                               int helpContext) {
@@ -49,10 +51,10 @@ MsgButton QtPrompter::Message(MsgType type, const QString& text, MsgButtons butt
     MsgButton ours;
     QMessageBox::StandardButton qt;
   };
-  static constexpr Pair pairs[] = {
-      {mbYes, QMessageBox::Yes},     {mbNo, QMessageBox::No},         {mbOK, QMessageBox::Ok},
-      {mbCancel, QMessageBox::Cancel}, {mbAbort, QMessageBox::Abort}, {mbRetry, QMessageBox::Retry},
-      {mbIgnore, QMessageBox::Ignore}};
+  static constexpr Pair pairs[] = {{mbYes, QMessageBox::Yes},      {mbNo, QMessageBox::No},
+                                   {mbOK, QMessageBox::Ok},        {mbCancel, QMessageBox::Cancel},
+                                   {mbAbort, QMessageBox::Abort},  {mbRetry, QMessageBox::Retry},
+                                   {mbIgnore, QMessageBox::Ignore}};
   QMessageBox::StandardButtons qtButtons;
   for (const Pair& p : pairs)
     if (buttons & p.ours) qtButtons |= p.qt;
@@ -91,7 +93,11 @@ bool QtPrompter::Run(FileDialogRequest& r, bool save) {
   return true;
 }
 
-bool QtPrompter::OpenFileName(FileDialogRequest& r) { return Run(r, false); }
-bool QtPrompter::SaveFileName(FileDialogRequest& r) { return Run(r, true); }
+bool QtPrompter::OpenFileName(FileDialogRequest& r) {
+  return Run(r, false);
+}
+bool QtPrompter::SaveFileName(FileDialogRequest& r) {
+  return Run(r, true);
+}
 
 }  // namespace zel

@@ -1,7 +1,7 @@
 #include "data/SpreadF.h"
 
-#include <QCloseEvent>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -16,14 +16,14 @@
 
 #include "core/MDIMainF.h"
 #include "core/Workspace.h"
-#include "data/Series.h"
 #include "data/Clipboard.h"
+#include "data/Series.h"
 #include "data/SeriesDialogLoop.h"
 #include "data/SpreadModel.h"
 #include "dialogs/FitF.h"
+#include "files/DataFile.h"
 #include "fit/FitCommands.h"
 #include "graph/GraphF.h"
-#include "files/DataFile.h"
 #include "platform/Help.h"
 
 namespace zel {
@@ -241,7 +241,9 @@ bool SpreadGrid::eventFilter(QObject* watched, QEvent* event) {
   return QTableView::eventFilter(watched, event);
 }
 
-bool SpreadGrid::focusNextPrevChild(bool) { return false; }
+bool SpreadGrid::focusNextPrevChild(bool) {
+  return false;
+}
 
 void SpreadGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
   // The delegate closes its editor on Tab, Enter, Escape and focus loss; here the grid's key
@@ -427,7 +429,9 @@ void TSpreadF::FitY1Click() {
   if (series_ && MainForm().FitF) SeriesDialogLoop(MainForm(), *MainForm().FitF);
 }
 
-void TSpreadF::View1Click() { MainForm().ViewGraph(); }
+void TSpreadF::View1Click() {
+  MainForm().ViewGraph();
+}
 
 void TSpreadF::SaveBitmap1Click() {
   if (!MainForm().GraphF) MainForm().ViewGraph();
@@ -443,8 +447,10 @@ void TSpreadF::FitError1Click() {
 }
 
 void TSpreadF::Close1Click() {
-  if (QWidget* frame = parentWidget()) frame->close();
-  else close();
+  if (QWidget* frame = parentWidget())
+    frame->close();
+  else
+    close();
 }
 
 void TSpreadF::PopupMenu1Popup(const QPoint& globalPos) {

@@ -11,7 +11,9 @@ int SpreadModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() || !series_ ? 0 : series_->MaxIndex;
 }
 
-int SpreadModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
+int SpreadModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : 3;
+}
 
 QVariant SpreadModel::data(const QModelIndex& index, int role) const {
   if (!series_ || !index.isValid()) return {};
@@ -55,6 +57,8 @@ void SpreadModel::CellsChanged(int firstRow, int lastRow) {
   emit dataChanged(index(firstRow - 1, 0), index(lastRow - 1, 2));
 }
 
-void SpreadModel::HeadingsChanged() { emit headerDataChanged(Qt::Horizontal, 0, 2); }
+void SpreadModel::HeadingsChanged() {
+  emit headerDataChanged(Qt::Horizontal, 0, 2);
+}
 
 }  // namespace zel

@@ -31,14 +31,15 @@ TFitF::TFitF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
 
   Label9 = new QLabel(this);
   QFont title;
-  title.setFamilies({QStringLiteral("Abadi MT Condensed Extra Bold"), QStringLiteral("Arial Narrow"),
-                     QStringLiteral("Arial")});
+  title.setFamilies({QStringLiteral("Abadi MT Condensed Extra Bold"),
+                     QStringLiteral("Arial Narrow"), QStringLiteral("Arial")});
   title.setBold(true);
   title.setPixelSize(26);
   Label9->setFont(title);
 
   QStringList kinds;
-  for (const QString& k : FitKindNames()) kinds << k;
+  for (const QString& k : FitKindNames())
+    kinds << k;
   RadioFit1 = new RadioGroup(QStringLiteral("Regression Equation"), kinds, this);
   connect(RadioFit1, &RadioGroup::Click, this, [this] { RadioFit1Click(); });
 
@@ -79,7 +80,8 @@ TFitF::TFitF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
   top->addLayout(right, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  for (QPushButton* b : {OKBtn, CancelBtn, NextB, Button1}) buttons->addWidget(b);
+  for (QPushButton* b : {OKBtn, CancelBtn, NextB, Button1})
+    buttons->addWidget(b);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Label9);
   layout->addLayout(top);
@@ -107,7 +109,8 @@ void TFitF::FormShow() {
   TFitObj& fit = w.FitObj;
   SaveGraphType = w.GraphType;
   if (auto* form = main_.SpreadFormOf(&w)) {
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget()); frame && frame->isMinimized())
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+        frame && frame->isMinimized())
       frame->showNormal();
   }
   w.SetYFitHeading(w.DefaultYFitHeading());
@@ -143,7 +146,8 @@ void TFitF::RadioFit1Click() {
     w.ClearFit();
   }
   const std::array<QString, 7> texts = CoefficientTexts(fit);
-  for (size_t i = 0; i < texts.size(); ++i) CoefLabels[i]->setText(texts[i]);
+  for (size_t i = 0; i < texts.size(); ++i)
+    CoefLabels[i]->setText(texts[i]);
   Label8->setText(SampleEquation(fit.FitKind));
   w.ws.RedrawGraph();
 }
@@ -171,7 +175,9 @@ void TFitF::NextBClick() {
   accept();
 }
 
-void TFitF::Button1Click() { ShowHelp(1400); }
+void TFitF::Button1Click() {
+  ShowHelp(1400);
+}
 
 void TFitF::FormClose() {
   if (OKDone || !series_) return;

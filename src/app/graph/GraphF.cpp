@@ -1,5 +1,6 @@
 #include "graph/GraphF.h"
 
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -51,6 +52,11 @@ TGraphF::TGraphF(TMDIMainF& mainForm) : ChildForm(mainForm), ws_(mainForm.ws) {
 }
 
 TGraphF::~TGraphF() {
+  if (MainForm().GraphF == this) MainForm().GraphF = nullptr;
+  ws_.RedrawHook = nullptr;
+}
+
+void TGraphF::StoreBounds() {
   // The next graph window opens where this one was.
   if (QWidget* outer = Outer()) {
     const QRect g = outer->geometry();
@@ -59,8 +65,11 @@ TGraphF::~TGraphF() {
     ws_.GraphWidth = g.width();
     ws_.GraphHeight = g.height();
   }
-  if (MainForm().GraphF == this) MainForm().GraphF = nullptr;
-  ws_.RedrawHook = nullptr;
+}
+
+void TGraphF::closeEvent(QCloseEvent* event) {
+  StoreBounds();
+  ChildForm::closeEvent(event);
 }
 
 QWidget* TGraphF::Outer() const {
@@ -103,6 +112,9 @@ void TGraphF::DrawGraph() {
     ws_.ScreenSize = cls;
     ws_.GraphBitmap = QImage(screenSize.width(), std::max(1, screenSize.height() - 2 * menuHeight),
                              QImage::Format_RGB32);
+    // Point sizes on the picture follow a 96-dpi screen.
+    ws_.GraphBitmap.setDotsPerMeterX(3780);
+    ws_.GraphBitmap.setDotsPerMeterY(3780);
   }
   ws_.GraphWidth = outer->width();
   ws_.GraphHeight = outer->height();
@@ -129,17 +141,22 @@ void TGraphF::FormResize() {
   DrawGraph();
 }
 
-void TGraphF::SaveBitmap1Click() { SaveBitmap(ws_); }
+void TGraphF::SaveBitmap1Click() {
+  SaveBitmap(ws_);
+}
 
 void TGraphF::Close1Click() {
-  if (QWidget* outer = Outer()) outer->close();
-  else close();
+  if (QWidget* outer = Outer())
+    outer->close();
+  else
+    close();
 }
 
 void TGraphF::FitPopClick() {
   TMDIMainF& m = MainForm();
   int n = 1;
-  while (n <= Workspace::MaxSeries && !ws_.SeriesUsed[n]) ++n;
+  while (n <= Workspace::MaxSeries && !ws_.SeriesUsed[n])
+    ++n;
   if (n > Workspace::MaxSeries || !m.FitF) return;
   ActivateSeriesWindow(m, n);
   SeriesDialogLoop(m, *m.FitF, false);

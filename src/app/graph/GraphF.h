@@ -47,9 +47,12 @@ class TGraphF : public ChildForm {
   void SaveBitmap1Click();
   void Close1Click();
   void FitPopClick();
+  // Keeps the window's bounds for the next graph window.
+  void StoreBounds();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildMenus();

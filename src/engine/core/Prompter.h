@@ -48,8 +48,8 @@ class Prompter {
 
 // The data-loss question that guards every close.
 inline bool ConfirmDataLoss(Prompter& p) {
-  return p.Message(MsgType::Warning, QStringLiteral("Possible data loss. Continue?"), mbYes | mbAbort) ==
-         mbYes;
+  return p.Message(MsgType::Warning, QStringLiteral("Possible data loss. Continue?"),
+                   mbYes | mbAbort) == mbYes;
 }
 
 }  // namespace zel

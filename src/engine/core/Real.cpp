@@ -4,8 +4,12 @@
 
 namespace zel {
 
-Real PowerOf(Real base, Real exponent) { return std::exp(exponent * std::log(base)); }
+Real PowerOf(Real base, Real exponent) {
+  return std::exp(exponent * std::log(base));
+}
 
-Real Log10Of(Real x) { return std::log(x) / std::log(10.0L); }
+Real Log10Of(Real x) {
+  return std::log(x) / std::log(10.0L);
+}
 
 }  // namespace zel

@@ -7,7 +7,8 @@ namespace zel {
 // Every value, limit and coefficient is an 80-bit extended real; stored files and the digits
 // users see depend on that exact format.
 using Real = long double;
-static_assert(std::numeric_limits<Real>::digits == 64 && std::numeric_limits<Real>::max_exponent == 16384,
+static_assert(std::numeric_limits<Real>::digits == 64 &&
+                  std::numeric_limits<Real>::max_exponent == 16384,
               "Real must be the x87 80-bit extended type");
 
 // e^(Exponent * ln Base); Base must be positive.

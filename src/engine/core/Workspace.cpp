@@ -6,7 +6,9 @@
 
 namespace zel {
 
-Workspace::Workspace(Prompter& p) : prompter(p) { SpreadList.reserve(MaxSeries); }
+Workspace::Workspace(Prompter& p) : prompter(p) {
+  SpreadList.reserve(MaxSeries);
+}
 
 Workspace::~Workspace() {
   // Series leave SpreadList as they go; free them without telling a program that is gone.
@@ -35,7 +37,8 @@ void Workspace::ResetGraphSettings() {
 
 int Workspace::NextSeriesNumber() {
   int n = 1;
-  while (n <= MaxSeries && SeriesUsed[n]) ++n;
+  while (n <= MaxSeries && SeriesUsed[n])
+    ++n;
   if (n > MaxSeries) {
     prompter.Beep();
     return 7777;
@@ -45,8 +48,9 @@ int Workspace::NextSeriesNumber() {
 }
 
 void Workspace::SortSpreadList() {
-  std::stable_sort(SpreadList.begin(), SpreadList.end(),
-                   [](const Series* a, const Series* b) { return a->SeriesNumber < b->SeriesNumber; });
+  std::stable_sort(SpreadList.begin(), SpreadList.end(), [](const Series* a, const Series* b) {
+    return a->SeriesNumber < b->SeriesNumber;
+  });
 }
 
 Series* Workspace::FindSeries(int seriesNumber) const {
@@ -85,25 +89,27 @@ void Workspace::DestroySeries(Series* series) {
 }
 
 void Workspace::DestroyAllSeries() {
-  while (!SpreadList.empty()) DestroySeries(SpreadList.back());
+  while (!SpreadList.empty())
+    DestroySeries(SpreadList.back());
 }
 
 QColor SeriesColor(int n) {
   static constexpr int table[22][3] = {
-      {0, 0, 0},     {0, 255, 0},     {0, 255, 255},   {255, 0, 0},   {255, 255, 255}, {255, 0, 255},
-      {127, 0, 127}, {127, 0, 255},   {0, 127, 0},     {255, 255, 0}, {127, 0, 0},     {255, 0, 127},
-      {127, 127, 0}, {0, 127, 127},   {127, 127, 255}, {0, 255, 127}, {127, 127, 127}, {0, 0, 255},
-      {255, 127, 255}, {255, 127, 0}, {255, 127, 127}, {0, 127, 255}};
+      {0, 0, 0},       {0, 255, 0},     {0, 255, 255}, {255, 0, 0},     {255, 255, 255},
+      {255, 0, 255},   {127, 0, 127},   {127, 0, 255}, {0, 127, 0},     {255, 255, 0},
+      {127, 0, 0},     {255, 0, 127},   {127, 127, 0}, {0, 127, 127},   {127, 127, 255},
+      {0, 255, 127},   {127, 127, 127}, {0, 0, 255},   {255, 127, 255}, {255, 127, 0},
+      {255, 127, 127}, {0, 127, 255}};
   if (n < 0 || n > 21) return QColor(255, 255, 255);
   return QColor(table[n][0], table[n][1], table[n][2]);
 }
 
 QColor PrinterSeriesColor(int i) {
   static constexpr int table[22][3] = {
-      {0, 0, 0},       {0, 255, 0},     {0, 255, 255},   {255, 0, 0},     {0, 0, 0},
-      {255, 0, 255},   {127, 0, 255},   {0, 127, 255},   {0, 127, 0},     {127, 127, 0},
-      {127, 0, 0},     {255, 0, 255},   {127, 0, 127},   {0, 255, 127},   {0, 0, 255},
-      {127, 127, 255}, {127, 127, 127}, {0, 0, 127},     {255, 127, 255}, {255, 127, 0},
+      {0, 0, 0},       {0, 255, 0},     {0, 255, 255}, {255, 0, 0},     {0, 0, 0},
+      {255, 0, 255},   {127, 0, 255},   {0, 127, 255}, {0, 127, 0},     {127, 127, 0},
+      {127, 0, 0},     {255, 0, 255},   {127, 0, 127}, {0, 255, 127},   {0, 0, 255},
+      {127, 127, 255}, {127, 127, 127}, {0, 0, 127},   {255, 127, 255}, {255, 127, 0},
       {255, 127, 127}, {0, 127, 127}};
   if (i < 0 || i > 21) return QColor(0, 0, 0);
   return QColor(table[i][0], table[i][1], table[i][2]);

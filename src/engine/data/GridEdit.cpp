@@ -22,8 +22,10 @@ void GridEdit::CloseEditor() {
 
 void GridEdit::SetEditing(bool allowed) {
   EditingAllowed = allowed;
-  if (allowed) OpenEditor();
-  else CloseEditor();
+  if (allowed)
+    OpenEditor();
+  else
+    CloseEditor();
 }
 
 void GridEdit::KeyDown(int, int shift) {
@@ -71,11 +73,15 @@ void GridEdit::KeyUp(int key, int shift) {
   }
   if (key != vkTab) return;
   if (shift == ssShift) {
-    if (Col == 2) SelectCell(1, Row);
-    else SelectCell(2, Row > 1 ? Row - 1 : Row);
+    if (Col == 2)
+      SelectCell(1, Row);
+    else
+      SelectCell(2, Row > 1 ? Row - 1 : Row);
   } else {
-    if (Col == 1) SelectCell(2, Row);
-    else SelectCell(1, Row < series_.MaxIndex ? Row + 1 : Row);
+    if (Col == 1)
+      SelectCell(2, Row);
+    else
+      SelectCell(1, Row < series_.MaxIndex ? Row + 1 : Row);
   }
 }
 
@@ -89,8 +95,10 @@ void GridEdit::SelectCell(int col, int row) {
 }
 
 void GridEdit::DblClick() {
-  if (EditorShown) SetEditing(false);
-  else if (Col != 3) SetEditing(true);
+  if (EditorShown)
+    SetEditing(false);
+  else if (Col != 3)
+    SetEditing(true);
 }
 
 }  // namespace zel

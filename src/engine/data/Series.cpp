@@ -9,7 +9,9 @@
 
 namespace zel {
 
-QString IndexText(int row) { return QStringLiteral("%1").arg(row, 7); }
+QString IndexText(int row) {
+  return QStringLiteral("%1").arg(row, 7);
+}
 
 Series::Series(Workspace& w) : ws(w) {
   ws.SpreadList.push_back(this);
@@ -18,7 +20,8 @@ Series::Series(Workspace& w) : ws(w) {
     // file as well.
     ws.LoadingSeries = false;
     SeriesNumber = ws.LoadSeriesNumber;
-    if (SeriesNumber >= 1 && SeriesNumber <= Workspace::MaxSeries) ws.SeriesUsed[SeriesNumber] = true;
+    if (SeriesNumber >= 1 && SeriesNumber <= Workspace::MaxSeries)
+      ws.SeriesUsed[SeriesNumber] = true;
   } else {
     SeriesNumber = ws.NextSeriesNumber();
     PrintColor = 2;
@@ -35,7 +38,8 @@ Series::Series(Workspace& w) : ws(w) {
 Series::~Series() {
   auto& list = ws.SpreadList;
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
-  if (SeriesNumber >= 1 && SeriesNumber <= Workspace::MaxSeries) ws.SeriesUsed[SeriesNumber] = false;
+  if (SeriesNumber >= 1 && SeriesNumber <= Workspace::MaxSeries)
+    ws.SeriesUsed[SeriesNumber] = false;
 }
 
 void Series::SetCell(int col, int row, const QString& text) {
@@ -175,7 +179,8 @@ void Series::FindYExtents() {
 void Series::ClearFit() {
   if (!FitShown) return;
   sortValid_ = false;
-  for (int k = 1; k <= 7; ++k) FitObj.Coef[size_t(k)] = 0;
+  for (int k = 1; k <= 7; ++k)
+    FitObj.Coef[size_t(k)] = 0;
   SetYFitHeading(DefaultYFitHeading());
   for (int r = 1; r <= MaxIndex; ++r) {
     cells_[Slot(ColYFit, r)].clear();
@@ -184,8 +189,10 @@ void Series::ClearFit() {
     p.YFitValid = false;
   }
   FitObj.FitKind = 0;
-  if (GraphType == 3 || GraphType == 6) GraphType = 1;
-  else if (GraphType == 7) GraphType = 2;
+  if (GraphType == 3 || GraphType == 6)
+    GraphType = 1;
+  else if (GraphType == 7)
+    GraphType = 2;
   FitShown = false;
   if (MaxIndex > 0) NotifyCells(1, MaxIndex);
 }

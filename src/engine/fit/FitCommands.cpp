@@ -18,7 +18,9 @@ int GraphTypeForFit(int graphType, int kind) {
   return graphType;
 }
 
-void ApplyGraphTypeForFit(Series& s, int kind) { s.GraphType = GraphTypeForFit(s.GraphType, kind); }
+void ApplyGraphTypeForFit(Series& s, int kind) {
+  s.GraphType = GraphTypeForFit(s.GraphType, kind);
+}
 
 QString SampleEquation(int kind) {
   switch (kind) {
@@ -56,16 +58,15 @@ std::array<QString, 7> CoefficientTexts(const TFitObj& fit) {
 }
 
 const std::array<QString, 9>& FitKindNames() {
-  static const std::array<QString, 9> names = {
-      QStringLiteral("None"),
-      QStringLiteral("1st  Order Polynominal"),
-      QStringLiteral("2nd Order Polynominal"),
-      QStringLiteral("3rd  Order Polynominal"),
-      QStringLiteral("4th  Order Polynominal"),
-      QStringLiteral("5th  Order Polynominal"),
-      QStringLiteral("Power Fit"),
-      QStringLiteral("Exponential Fit"),
-      QStringLiteral("Natural Log Fit")};
+  static const std::array<QString, 9> names = {QStringLiteral("None"),
+                                               QStringLiteral("1st  Order Polynominal"),
+                                               QStringLiteral("2nd Order Polynominal"),
+                                               QStringLiteral("3rd  Order Polynominal"),
+                                               QStringLiteral("4th  Order Polynominal"),
+                                               QStringLiteral("5th  Order Polynominal"),
+                                               QStringLiteral("Power Fit"),
+                                               QStringLiteral("Exponential Fit"),
+                                               QStringLiteral("Natural Log Fit")};
   return names;
 }
 
@@ -84,8 +85,10 @@ void FitErrorCommand(Series& s) {
     QString text;
     if (p.XValid && p.YValid) {
       Real e;
-      if (p.Y != 0) e = (p.YFit - p.Y) * 100 / p.Y;
-      else e = p.YFit < 0 ? -1E1000L : 1E1000L;
+      if (p.Y != 0)
+        e = (p.YFit - p.Y) * 100 / p.Y;
+      else
+        e = p.YFit < 0 ? -1E1000L : 1E1000L;
       text = NumToText(e, 14);
     }
     s.SetCell(ColYFit, r, text);

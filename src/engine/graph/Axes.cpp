@@ -23,24 +23,24 @@ constexpr int kMaxLogDecades = 20;
 // left out rather than drawn line by line for minutes.
 constexpr i64 kMaxCount = 10000;
 
-bool Divides(i64 count) { return count > 0 && count <= kMaxCount; }
+bool Divides(i64 count) {
+  return count > 0 && count <= kMaxCount;
+}
 
 // The pixel arithmetic of the axes: 64-bit products, division truncating toward zero.
-int Step(i64 index, i64 extent, i64 count) { return int(index * extent / count); }
+int Step(i64 index, i64 extent, i64 count) {
+  return int(index * extent / count);
+}
 
 // Trunc(log10(k) × extent): where the multiple k of a decade falls within one decade.
 i64 DecadeStep(int k, int extent) {
   return i64(std::trunc(Log10Of(Real(k)) * Real(extent)));
 }
 
-// Scale value d of `count` between min and max; non-finite results give no label.
+// Scale value d of `count` between min and max.
 Real TickValue(i64 d, Real max, Real min, i64 count) {
   return Real(d) * (max - min) / Real(count) + min;
 }
-
-struct Pens {
-  QPen minor, major;
-};
 
 }  // namespace
 
@@ -67,7 +67,7 @@ void DrawAxes(QPainter& p, Workspace& ws, const GraphFrame& f, const GraphStyle&
   auto flush = [&](const QPen& pen) {
     if (lines.empty()) return;
     p.setPen(pen);
-    p.drawLines(lines);
+    p.drawLines(lines.data(), int(lines.size()));
     lines.clear();
   };
 
@@ -111,18 +111,18 @@ void DrawAxes(QPainter& p, Workspace& ws, const GraphFrame& f, const GraphStyle&
   };
 
   // Logarithmic X: the line at each power of ten is the tick and the major grid line at once.
-  if (logXGrid && f.XDecades >= 0 && f.XDecades <= kMaxLogDecades && f.XDecades > 0) {
+  if (logXGrid && f.XDecades > 0 && f.XDecades <= kMaxLogDecades) {
     for (int d = 0; d <= f.XDecades; ++d) {
       const int x = Step(d, W, f.XDecades) + L;
-      label(x, xLabelY, PowerLabel(f.XExponent + d, false, ws.LogExpFormat),
-            Workspace::TextCenter);
+      label(x, xLabelY, PowerLabel(f.XExponent + d, false, ws.LogExpFormat), Workspace::TextCenter);
       p.drawLine(x, B + t / 2, x, T);
     }
   }
 
   // Logarithmic Y: major lines, then the left numbers.
   if (logYGrid && n > 0) {
-    for (int d = 1; d < n; ++d) horizontal(B - Step(d, H, n));
+    for (int d = 1; d < n; ++d)
+      horizontal(B - Step(d, H, n));
     flush(majorPen);
   }
   if (logYGrid && f.YLDecades > 0 && f.YLDecades <= kMaxLogDecades) {
@@ -138,7 +138,8 @@ void DrawAxes(QPainter& p, Workspace& ws, const GraphFrame& f, const GraphStyle&
   if (linXGrid) {
     const i64 major = ws.XMajorGrid;
     if (Divides(major)) {
-      for (i64 d = 1; d < major; ++d) vertical(Step(d, W, major) + L);
+      for (i64 d = 1; d < major; ++d)
+        vertical(Step(d, W, major) + L);
       flush(majorPen);
     }
     const LabelForm form = ChooseXLabelForm(ws.XMax, ws.XMin, ws.XDecimals, ws.XTicks);
@@ -149,8 +150,8 @@ void DrawAxes(QPainter& p, Workspace& ws, const GraphFrame& f, const GraphStyle&
     if (Divides(ticks)) {
       for (i64 d = 0; d <= ticks; ++d) {
         const int x = Step(d, W, ticks) + L;
-        label(x, xLabelY, LinearLabel(TickValue(d, ws.XMax, ws.XMin, ticks), form.general,
-                                      form.decimals),
+        label(x, xLabelY,
+              LinearLabel(TickValue(d, ws.XMax, ws.XMin, ticks), form.general, form.decimals),
               Workspace::TextCenter);
         p.drawLine(x, B, x, B + t / 2 + 1);
       }
@@ -161,7 +162,8 @@ void DrawAxes(QPainter& p, Workspace& ws, const GraphFrame& f, const GraphStyle&
   if (linYGrid) {
     const i64 major = ws.YMajorGrid;
     if (Divides(major)) {
-      for (i64 d = 1; d < major; ++d) horizontal(B - Step(d, H, major));
+      for (i64 d = 1; d < major; ++d)
+        horizontal(B - Step(d, H, major));
       flush(majorPen);
     }
     if (!ws.MultiScaleYL) {
@@ -172,8 +174,7 @@ void DrawAxes(QPainter& p, Workspace& ws, const GraphFrame& f, const GraphStyle&
         for (i64 d = 0; d <= ticks; ++d) {
           const int y = B - Step(d, H, ticks);
           label(L - 2 * s, y,
-                LinearLabel(TickValue(d, ws.YLMax, ws.YLMin, ticks), form.general,
-                            form.decimals),
+                LinearLabel(TickValue(d, ws.YLMax, ws.YLMin, ticks), form.general, form.decimals),
                 Workspace::TextRight);
           p.drawLine(L, y, L - s, y);
         }
@@ -200,8 +201,7 @@ void DrawAxes(QPainter& p, Workspace& ws, const GraphFrame& f, const GraphStyle&
         for (i64 d = 0; d <= ticks; ++d) {
           const int y = B - Step(d, H, ticks);
           label(R + 2 * s, y,
-                LinearLabel(TickValue(d, ws.YRMax, ws.YRMin, ticks), form.general,
-                            form.decimals),
+                LinearLabel(TickValue(d, ws.YRMax, ws.YRMin, ticks), form.general, form.decimals),
                 Workspace::TextLeft);
           p.drawLine(R, y, R + s, y);
         }

@@ -46,9 +46,13 @@ int HighExponent(Real max, bool& exact) {
   return ClampExponent(std::trunc(h) + 1);
 }
 
-Real PowerOfTen(int e) { return PowerOf(10, Real(e)); }
+Real PowerOfTen(int e) {
+  return PowerOf(10, Real(e));
+}
 
-bool Usable(Real v) { return std::isfinite(v) && v > 0; }
+bool Usable(Real v) {
+  return std::isfinite(v) && v > 0;
+}
 
 // A logarithmic axis needs positive limits with the minimum below the maximum; otherwise they are
 // searched from the data, and what is still not positive falls back to 0.1 .. 10.

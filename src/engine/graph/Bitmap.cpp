@@ -25,8 +25,9 @@ bool WriteBitmap(Workspace& ws, const QString& fileName) {
   if (!file.open(QIODevice::WriteOnly)) {
     error = file.errorString();
   } else if (!BitmapPicture(ws).save(&file, "BMP")) {
-    error = file.error() != QFileDevice::NoError ? file.errorString()
-                                                 : QStringLiteral("the picture could not be encoded");
+    error = file.error() != QFileDevice::NoError
+                ? file.errorString()
+                : QStringLiteral("the picture could not be encoded");
     file.cancelWriting();
   } else if (!file.commit()) {
     error = file.errorString();
@@ -52,9 +53,10 @@ void SaveBitmap(Workspace& ws) {
     const QString name = request.FileName;
     if (QFileInfo::exists(name)) {
       ws.prompter.Beep();
-      if (ws.prompter.Message(MsgType::Warning,
-                              QStringLiteral("The File  %1  already exists overwrite it?").arg(name),
-                              mbYes | mbNo) != mbYes)
+      if (ws.prompter.Message(
+              MsgType::Warning,
+              QStringLiteral("The File  %1  already exists overwrite it?").arg(name),
+              mbYes | mbNo) != mbYes)
         continue;
     }
     WriteBitmap(ws, name);

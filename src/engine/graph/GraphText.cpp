@@ -14,8 +14,10 @@ void DrawLabel(QPainter& p, int x, int y, const QString& text, quint16 format,
   const int w = fm.horizontalAdvance(text);
   const int h = fm.height();
   int left = x - w / 2;
-  if (format == Workspace::TextLeft) left = x;
-  else if (format == Workspace::TextRight) left = x - w;
+  if (format == Workspace::TextLeft)
+    left = x;
+  else if (format == Workspace::TextRight)
+    left = x - w;
   const QRect cell(left, y - h / 2, w, h);
   p.fillRect(cell, background);
   p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, text);

@@ -27,13 +27,15 @@ GraphFrame ComputeLayout(const Workspace& ws, int pageWidth, int pageHeight, int
 
   int titled = 0;
   for (const Series* s : ws.SpreadList) {
-    if (s->LeftAxis) f.HasLeft = true;
-    else f.HasRight = true;
+    if (s->LeftAxis)
+      f.HasLeft = true;
+    else
+      f.HasRight = true;
     if (!s->SeriesTitle.isEmpty()) ++titled;
   }
   f.LegendRows = (titled + 2) / 3;
-  f.MainCount = int(!ws.MainTitle1.isEmpty()) + int(!ws.MainTitle2.isEmpty()) +
-                int(!ws.MainTitle3.isEmpty());
+  f.MainCount =
+      int(!ws.MainTitle1.isEmpty()) + int(!ws.MainTitle2.isEmpty()) + int(!ws.MainTitle3.isEmpty());
   f.XTitleCount =
       int(!ws.XTitle1.isEmpty()) + int(!ws.XTitle2.isEmpty()) + int(!ws.XTitle3.isEmpty());
   f.YTitleRows = (!ws.YLTitle.isEmpty() || !ws.YRTitle.isEmpty()) ? 2 : 1;

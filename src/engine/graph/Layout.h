@@ -5,6 +5,8 @@
 namespace zel {
 
 // The smallest graph window: a smaller one is enlarged to this before it is drawn.
-inline QSize MinimumGraphWindow() { return QSize(160, 120); }
+inline QSize MinimumGraphWindow() {
+  return QSize(160, 120);
+}
 
 }  // namespace zel

@@ -45,8 +45,12 @@ void FindX(Workspace& ws) {
   SettleLimits(ws.XMax, ws.XMin);
 }
 
-void FindYL(Workspace& ws) { FindY(ws, Side::Left, ws.YLMax, ws.YLMin); }
+void FindYL(Workspace& ws) {
+  FindY(ws, Side::Left, ws.YLMax, ws.YLMin);
+}
 
-void FindYR(Workspace& ws) { FindY(ws, Side::Right, ws.YRMax, ws.YRMin); }
+void FindYR(Workspace& ws) {
+  FindY(ws, Side::Right, ws.YRMax, ws.YRMin);
+}
 
 }  // namespace zel

@@ -1,0 +1,86 @@
+// Redrawing the graph: 21 series of Line & Fit with markers into a 1600 x 1200 picture, for
+// 10,000 and for 100 points a series, and the redraw that follows one cell edit.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+
+#include "core/NumText.h"
+#include "core/Prompter.h"
+#include "core/Workspace.h"
+#include "data/Series.h"
+#include "graph/DrawGraph.h"
+
+namespace {
+
+using namespace zel;
+
+class SilentPrompter : public Prompter {
+ public:
+  void Beep() override {}
+  MsgButton Message(MsgType, const QString&, MsgButtons, int) override { return mbOK; }
+  bool OpenFileName(FileDialogRequest&) override { return false; }
+  bool SaveFileName(FileDialogRequest&) override { return false; }
+};
+
+struct Scene {
+  SilentPrompter prompter;
+  Workspace ws{prompter};
+  QImage picture{1600, 1200, QImage::Format_RGB32};
+
+  explicit Scene(int points) {
+    ws.NewRowCount = points;
+    for (int n = 1; n <= Workspace::MaxSeries; ++n) {
+      Series* s = ws.CreateSeries();
+      for (int r = 1; r <= points; ++r) {
+        const double x = r * 0.01;
+        s->SetCell(ColX, r, NumToText(x));
+        s->SetCell(ColY, r, NumToText(n + std::sin(x * n) * 3 + x * 0.1));
+      }
+      s->GraphType = 6;
+      s->ShowPoints = true;
+      s->SeriesTitle = QStringLiteral("Series %1").arg(n);
+      s->FitObj.FitKind = 2;
+      s->FitObj.RunFit();
+    }
+  }
+  void Draw() {
+    QPainter p(&picture);
+    DrawGraph(p, ws, 1600, 1200, 1600);
+  }
+};
+
+void BM_DrawGraph(benchmark::State& state) {
+  Scene scene(int(state.range(0)));
+  scene.Draw();  // the first redraw sorts every series
+  for (auto _ : state) scene.Draw();
+}
+BENCHMARK(BM_DrawGraph)->Arg(10000)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One cell of one series changes between redraws: only that series is read again.
+void BM_RedrawAfterEdit(benchmark::State& state) {
+  Scene scene(10000);
+  scene.Draw();
+  Series* s = scene.ws.SpreadList[10];
+  int k = 0;
+  for (auto _ : state) {
+    s->BeginEdit(ColY, 500);
+    s->SetCell(ColY, 500, NumToText(++k % 7));
+    s->CommitEdit();
+    scene.Draw();
+  }
+}
+BENCHMARK(BM_RedrawAfterEdit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);  // fonts
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
