@@ -6,8 +6,12 @@ cd "$(dirname "$0")"
 ./scripts/deps.sh
 san="${ZEL_SANITIZE:-OFF}"
 dir=build
-[ "$san" = "ON" ] && dir=build-asan
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEL_SANITIZE="$san" >/dev/null
+opts=(-DCMAKE_BUILD_TYPE=Release -DZEL_SANITIZE=OFF)
+if [ "$san" = "ON" ]; then
+  dir=build-asan
+  opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_SANITIZE=ON -DZEL_BUILD_BENCH=OFF)
+fi
+cmake -S . -B "$dir" -G Ninja "${opts[@]}" >/dev/null
 cmake --build "$dir" -j"$(nproc)"
 cd "$dir"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"

@@ -55,7 +55,8 @@ struct Scene {
 void BM_DrawGraph(benchmark::State& state) {
   Scene scene(int(state.range(0)));
   scene.Draw();  // the first redraw sorts every series
-  for (auto _ : state) scene.Draw();
+  for (auto _ : state)
+    scene.Draw();
 }
 BENCHMARK(BM_DrawGraph)->Arg(10000)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -1,4 +1,5 @@
 #include <QPainter>
+#include <QPicture>
 #include <QRandomGenerator>
 #include <QtTest>
 #include <cmath>
@@ -567,6 +568,45 @@ class TestGraphSeries : public QObject {
       }
     }
     QVERIFY(sc.image == expected);
+  }
+
+  // A painter that records (as a printer does) gets every figure drawn in place; played back,
+  // the picture equals the one drawn with copied markers. (Narrow pens only: a recording keeps
+  // wide lines in fractional coordinates, which round a few pixels differently.)
+  void recordedDrawingEqualsDirectDrawing_data() {
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("graphType");
+    for (int n : {1, 2, 4, 11, 13, 17})
+      for (int type : {1, 2, 5, 7})
+        QTest::addRow("shape %d, type %d", n, type) << n << type;
+  }
+  void recordedDrawingEqualsDirectDrawing() {
+    QFETCH(int, number);
+    QFETCH(int, graphType);
+    Scene sc;
+    sc.frame.BarHalf = 12;
+    Series* s = sc.Add({{0, 2}, {0.5, 6}, {1, 3}, {1.25, 8}, {4, 4}, {4.5, 20}, {7, 1}, {10, 9}},
+                       graphType, true);
+    s->SeriesNumber = number;
+    s->FitObj.FitKind = 2;
+    s->FitObj.Coef[1] = 1;
+    s->FitObj.Coef[3] = 0.1L;
+    s->SeriesTitle = QStringLiteral("Recorded");
+    sc.Draw();
+
+    QPicture recording;
+    {
+      QPainter p(&recording);
+      DrawAllSeries(p, sc.ws, sc.frame, sc.style);
+    }
+    QImage replayed(sc.image.size(), QImage::Format_RGB32);
+    replayed.fill(Black);
+    {
+      QPainter p(&replayed);
+      p.drawPicture(0, 0, recording);
+    }
+    QVERIFY(sc.CountDrawn(100, 100, 500, 400) > 0);
+    QVERIFY(replayed == sc.image);
   }
 
   void widePagesDrawWidePens_data() {

@@ -30,7 +30,8 @@ Digits DigitsOf(Real v) {
   const std::string s(buf, res.ptr);  // "d.ddddddddddddddddde+XX"
   Digits r;
   const std::size_t e = s.find('e');
-  r.d = s.substr(0, 1) + s.substr(2, e - 2);
+  r.d.assign(1, s[0]);
+  r.d.append(s, 2, e - 2);
   r.exp = std::atoi(s.c_str() + e + 1);
   if (r.d.find_first_not_of('0') == std::string::npos) r.exp = 0;
   return r;
@@ -45,7 +46,7 @@ char DigitAt(const Digits& r, int i) {
 void RoundHalfUp(Digits& r, int keep) {
   if (keep >= int(r.d.size())) return;
   if (keep < 0) {
-    r.d = "0";
+    r.d.assign(1, '0');
     r.exp = 0;
     return;
   }
@@ -53,7 +54,7 @@ void RoundHalfUp(Digits& r, int keep) {
   r.d.resize(std::size_t(keep));
   if (!up) {
     if (r.d.empty() || r.d.find_first_not_of('0') == std::string::npos) {
-      r.d = "0";
+      r.d.assign(1, '0');
       r.exp = 0;
     }
     return;
@@ -64,7 +65,9 @@ void RoundHalfUp(Digits& r, int keep) {
   if (i >= 0) {
     ++r.d[std::size_t(i)];
   } else {
-    r.d.insert(r.d.begin(), '1');
+    std::string carried(1, '1');
+    carried += r.d;
+    r.d = std::move(carried);
     ++r.exp;
   }
 }
@@ -130,7 +133,11 @@ QString LinearLabel(Real v, bool general, int decimals) {
       }
     }
     // A value that rounds to zero is written without a sign.
-    if (v < 0 && !zero) out.insert(out.begin(), '-');
+    if (v < 0 && !zero) {
+      std::string signed_(1, '-');
+      signed_ += out;
+      out = std::move(signed_);
+    }
   }
   return QString::fromLatin1(out.data(), qsizetype(out.size()));
 }
