@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QClipboard>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -315,6 +316,45 @@ class TestMainWindow : public QObject {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
     QVERIFY(f->series()->Cell(2, 1).isEmpty());
     QCOMPARE(f->Model()->data(f->Model()->index(0, 0), Qt::DisplayRole).toString(), QString("2.5"));
+  }
+
+  void clipboardCommandsUseTheSystemClipboard() {
+    App a;
+    a.main.NewData1Click();
+    TSpreadF* f = a.main.CurrentSpread();
+    Series* s = f->series();
+    s->SetCell(1, 1, "1");
+    s->SetCell(2, 1, "2");
+    s->SetCell(1, 2, "3");
+    f->StringGrid1()->selectionModel()->select(
+        QItemSelection(f->Model()->index(0, 0), f->Model()->index(1, 1)),
+        QItemSelectionModel::ClearAndSelect);
+    f->Copy1Click();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("1\t2\r\n3\t\r\n"));
+    // Lines that end in a line feed alone paste row by row.
+    QGuiApplication::clipboard()->setText("7\t8\n9\t10\n");
+    f->StringGrid1()->setCurrentIndex(f->Model()->index(4, 0));
+    f->Paste1Click();
+    QCOMPARE(s->Cell(1, 5), QString("7"));
+    QCOMPARE(s->Cell(2, 6), QString("10"));
+    // Duplicate makes a new series with the same cells and leaves its text on the clipboard.
+    f->DuplicateData1Click();
+    QCOMPARE(a.ws.SpreadList.size(), size_t(2));
+    Series* copy = a.ws.FindSeries(2);
+    for (int r = 1; r <= s->MaxIndex; ++r)
+      for (int c = 1; c <= 2; ++c) QCOMPARE(copy->Cell(c, r), s->Cell(c, r));
+    QVERIFY(QGuiApplication::clipboard()->text().startsWith("1\t2\r\n3\t\r\n"));
+    // Cut empties the block.
+    f->StringGrid1()->selectionModel()->select(
+        QItemSelection(f->Model()->index(4, 0), f->Model()->index(5, 1)),
+        QItemSelectionModel::ClearAndSelect);
+    f->Cut1Click();
+    QVERIFY(s->Cell(1, 5).isEmpty() && s->Cell(2, 6).isEmpty());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("7\t8\r\n9\t10\r\n"));
+    // Sorting descending puts the complete rows first.
+    f->SortXDeccending1Click();
+    QCOMPARE(s->Cell(1, 1), QString("1"));
+    QVERIFY(s->Cell(1, 2).isEmpty());
   }
 
   void yfitCellIgnoresTyping() {
