@@ -4,8 +4,8 @@
 
 #include <QString>
 
+#include "SilentPrompter.h"
 #include "core/NumText.h"
-#include "core/Prompter.h"
 #include "core/Workspace.h"
 #include "data/Clipboard.h"
 #include "data/GridEdit.h"
@@ -14,14 +14,6 @@
 namespace {
 
 using namespace zel;
-
-class SilentPrompter : public Prompter {
- public:
-  void Beep() override {}
-  MsgButton Message(MsgType, const QString&, MsgButtons, int) override { return mbOK; }
-  bool OpenFileName(FileDialogRequest&) override { return false; }
-  bool SaveFileName(FileDialogRequest&) override { return false; }
-};
 
 constexpr int Rows = 10000;
 

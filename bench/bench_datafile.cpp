@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "SilentPrompter.h"
 #include "core/NumText.h"
-#include "core/Prompter.h"
 #include "core/Workspace.h"
 #include "data/Series.h"
 #include "files/DataFile.h"
@@ -17,14 +17,6 @@
 namespace {
 
 using namespace zel;
-
-class SilentPrompter : public Prompter {
- public:
-  void Beep() override {}
-  MsgButton Message(MsgType, const QString&, MsgButtons, int) override { return mbOK; }
-  bool OpenFileName(FileDialogRequest&) override { return false; }
-  bool SaveFileName(FileDialogRequest&) override { return false; }
-};
 
 constexpr int Lines = 10000;
 constexpr int Columns = 22;

@@ -8,24 +8,14 @@
 #include <random>
 #include <vector>
 
+#include "SilentPrompter.h"
 #include "core/NumText.h"
-#include "core/Prompter.h"
 #include "core/Workspace.h"
 #include "data/Series.h"
 
 namespace {
 
 using zel::Real;
-
-class SilentPrompter : public zel::Prompter {
- public:
-  void Beep() override {}
-  zel::MsgButton Message(zel::MsgType, const QString&, zel::MsgButtons, int) override {
-    return zel::mbOK;
-  }
-  bool OpenFileName(zel::FileDialogRequest&) override { return false; }
-  bool SaveFileName(zel::FileDialogRequest&) override { return false; }
-};
 
 // Unsorted X in [-5, 5) as NumToText texts with a noisy fifth-order Y or, for the fits on
 // logarithms, X in [0.01, 10.01) with a noisy positive exponential.
@@ -56,7 +46,7 @@ struct Cells {
 void BM_RunFit(benchmark::State& state) {
   const int count = int(state.range(0));
   const int kind = int(state.range(1));
-  SilentPrompter prompter;
+  zel::SilentPrompter prompter;
   zel::Workspace ws(prompter);
   ws.NewRowCount = count;
   zel::Series* s = ws.CreateSeries();

@@ -7,8 +7,8 @@
 #include <QPainter>
 #include <cmath>
 
+#include "SilentPrompter.h"
 #include "core/NumText.h"
-#include "core/Prompter.h"
 #include "core/Workspace.h"
 #include "data/Series.h"
 #include "graph/DrawGraph.h"
@@ -16,14 +16,6 @@
 namespace {
 
 using namespace zel;
-
-class SilentPrompter : public Prompter {
- public:
-  void Beep() override {}
-  MsgButton Message(MsgType, const QString&, MsgButtons, int) override { return mbOK; }
-  bool OpenFileName(FileDialogRequest&) override { return false; }
-  bool SaveFileName(FileDialogRequest&) override { return false; }
-};
 
 struct Scene {
   SilentPrompter prompter;

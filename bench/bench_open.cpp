@@ -10,22 +10,14 @@
 #include <fstream>
 #include <string>
 
+#include "SilentPrompter.h"
 #include "core/MDIMainF.h"
 #include "core/NumText.h"
-#include "core/Prompter.h"
 #include "core/Workspace.h"
 
 namespace {
 
 using namespace zel;
-
-class SilentPrompter : public Prompter {
- public:
-  void Beep() override {}
-  MsgButton Message(MsgType, const QString&, MsgButtons, int) override { return mbYes; }
-  bool OpenFileName(FileDialogRequest&) override { return false; }
-  bool SaveFileName(FileDialogRequest&) override { return false; }
-};
 
 QString WideFile(const QTemporaryDir& dir) {
   const QString path = dir.filePath(QStringLiteral("wide.prn"));
@@ -60,7 +52,7 @@ void Settle() {
 void BM_OpenWideDataFile(benchmark::State& state) {
   QTemporaryDir dir;
   const QString path = WideFile(dir);
-  SilentPrompter prompter;
+  SilentPrompter prompter(mbYes);
   Workspace ws(prompter);
   TMDIMainF main(ws, {});
   main.resize(1280, 960);
