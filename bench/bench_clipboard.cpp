@@ -81,8 +81,10 @@ BENCHMARK(BM_PasteCells10000)->Unit(benchmark::kMillisecond);
 void SortBench(benchmark::State& state, bool ascendingCells) {
   Session session;
   session.FillPoints(ascendingCells);
-  // SortData leaves the grid as it is, so every run starts from the same cells.
+  // SortData leaves the grid as it is, so every run starts from the same cells; forgetting the
+  // last sort makes each run read and sort them all again.
   for (auto _ : state) {
+    session.s->InvalidateSort();
     session.s->SortData(true);
     benchmark::DoNotOptimize(session.s->SeriesXMax);
   }
