@@ -210,6 +210,25 @@ class TestMainWindow : public QObject {
     QVERIFY(a.ws.SpreadList.empty());
   }
 
+  void clearAllRereadsThePreferences() {
+    // The preferences file stands beside the program: here, beside this test.
+    const QString cfg = QCoreApplication::applicationFilePath() + ".cfg";
+    QFile::remove(cfg);
+    App a;
+    QCOMPARE(a.ws.MaxDataIndex, 10);
+    {
+      QFile f(cfg);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("50\r\n3\r\n0\r\n");
+    }
+    a.main.WindowClearAll1Click();
+    QFile::remove(cfg);
+    QCOMPARE(a.ws.MaxDataIndex, 50);
+    QCOMPARE(a.ws.BarWidth, 3);
+    a.main.NewData1Click();
+    QCOMPARE(a.ws.SpreadList.front()->MaxIndex, 50);
+  }
+
   void tileAndCascade() {
     App a;
     a.main.resize(800, 600);

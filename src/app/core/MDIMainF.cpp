@@ -20,6 +20,8 @@
 #include "data/Series.h"
 #include "data/SpreadF.h"
 #include "dialogs/FitF.h"
+#include "dialogs/PreferF.h"
+#include "files/Preferences.h"
 #include "files/DataFile.h"
 #include "graph/GraphF.h"
 #include "platform/Help.h"
@@ -70,6 +72,7 @@ TMDIMainF::TMDIMainF(Workspace& workspace, QStringList arguments, QWidget* paren
 
   FormCreate();
   ConnectWorkspaceHooks();
+  PreferF = new TPreferF(*this, preferencesFile_);
   FitF = new TFitF(*this);
   // The client area below the menu bar: 596 x 399.
   resize(596, 399 + menuBar()->sizeHint().height());
@@ -114,6 +117,8 @@ void TMDIMainF::FormCreate() {
   CurrentChildClass = nullptr;
   CurrentChild = nullptr;
   ws.Closing = false;
+  preferencesFile_ = PreferencesPath();
+  ReadPreferences(ws, preferencesFile_);
 }
 
 void TMDIMainF::ConnectWorkspaceHooks() {
@@ -357,31 +362,10 @@ void TMDIMainF::OpenFile(const QString& fileName, int filterIndex) {
                           ? (QStringLiteral(".") + suffix.left(3)).toUpper()
                           : QString();
   if (ext == QStringLiteral(".PRN")) {
-    QString error;
-    const std::optional<DataFileScan> scan = PrescanDataFile(ws, fileName, &error);
-    if (!scan) {
-      ws.prompter.Message(MsgType::Error, error, mbOK);
-      return;
-    }
-    int columns = scan->columns;
-    ws.NewRowCount = scan->rows;
-    const int open = int(ws.SpreadList.size());
-    if (open + columns - 1 > Workspace::MaxSeries) {
-      columns = Workspace::MaxSeries - open + 1;
-      ws.prompter.Beep();
-      ws.prompter.Message(
-          MsgType::Error,
-          QStringLiteral("Sorry the number of series is LIMITED to %1.").arg(Workspace::MaxSeries),
-          mbOK);
-    }
-    if (columns <= 1) return;
-    std::vector<Series*> created;
-    for (int i = 0; i < columns - 1; ++i)
-      created.push_back(ws.CreateSeries());
-    ws.SortSpreadList();
-    if (!ReadDataFile(ws, fileName, created, scan->rows)) {
+    const OpenedDataFile opened = OpenDataFileAsSeries(ws, fileName);
+    if (opened.result == DataFileOpen::ReadFailed) {
       // The last new window closes the normal way, with its question.
-      if (TSpreadF* last = SpreadFormOf(created.back())) last->Close1Click();
+      if (TSpreadF* last = SpreadFormOf(opened.created.back())) last->Close1Click();
     }
     return;
   }
@@ -441,6 +425,7 @@ void TMDIMainF::WindowClearAll1Click() {
   }
   ws.ResetGraphSettings();
   ws.GraFileName = QStringLiteral("NoName.gra");
+  ReadPreferences(ws, preferencesFile_);
 }
 
 void TMDIMainF::CloseAll(bool includeText) {
@@ -511,6 +496,11 @@ void TMDIMainF::ToolBar1Click() {
   panel_->setEnabled(v);
   panel_->setVisible(v);
   toolBarAction_->setText(v ? QStringLiteral("&Hide Tool Bar") : QStringLiteral("&Show Tool Bar"));
+}
+
+void TMDIMainF::PreferencesDialog1Click() {
+  PreferF->exec();
+  if (GraphF) ws.RedrawGraph();
 }
 
 void TMDIMainF::About1Click() {

@@ -19,6 +19,7 @@ namespace zel {
 
 class TFitF;
 class TGraphF;
+class TPreferF;
 class TSpreadF;
 class TTextF;
 
@@ -39,6 +40,7 @@ class TMDIMainF : public QMainWindow {
   QList<TTextF*> TextList;
 
   // The dialogs, made once after the main window and kept for the whole run.
+  TPreferF* PreferF = nullptr;
   TFitF* FitF = nullptr;
   // The graph window while one is open.
   TGraphF* GraphF = nullptr;
@@ -74,6 +76,7 @@ class TMDIMainF : public QMainWindow {
   // Frees the graph window (its bounds are kept for the next one).
   void CloseGraphWindow();
   void ToolBar1Click();
+  void PreferencesDialog1Click();
   void About1Click();
   void Overview1Click();
   void GettingStarted1Click();
@@ -113,6 +116,7 @@ class TMDIMainF : public QMainWindow {
   QMenu* windowMenu_ = nullptr;
   QAction* toolBarAction_ = nullptr;
   QStringList arguments_;
+  QString preferencesFile_;
   bool shown_ = false;
   bool destroying_ = false;
   int openFilterIndex_ = 2;

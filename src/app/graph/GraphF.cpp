@@ -1,7 +1,9 @@
 #include "graph/GraphF.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -11,7 +13,9 @@
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "batch/GraphExport.h"
 #include "core/MDIMainF.h"
 #include "core/Workspace.h"
 #include "data/SeriesDialogLoop.h"
@@ -80,6 +84,11 @@ void TGraphF::BuildMenus() {
   QMenu* file = AddMenuGroup(1, QStringLiteral("&File"), 500);
   AddCommonFileEntries(file);
   file->addAction(QStringLiteral("Save &Bitmap"), this, [this] { SaveBitmap1Click(); });
+  SetHelpContext(
+      file->addAction(QStringLiteral("E&xport Graph..."), this, [this] { ExportGraph1Click(); }),
+      500);
+  SetHelpContext(
+      file->addAction(QStringLiteral("Cop&y Graph"), this, [this] { CopyGraph1Click(); }), 500);
   file->addAction(QStringLiteral("&Close Graph"), this, [this] { Close1Click(); });
   file->addSeparator();
   AddExitEntry(file);
@@ -91,6 +100,12 @@ void TGraphF::BuildMenus() {
   QAction* bitmap =
       PopupMenu1->addAction(QStringLiteral("Save &Bitmap"), this, [this] { SaveBitmap1Click(); });
   SetHelpContext(bitmap, 500);
+  SetHelpContext(PopupMenu1->addAction(QStringLiteral("E&xport Graph..."), this,
+                                       [this] { ExportGraph1Click(); }),
+                 500);
+  SetHelpContext(
+      PopupMenu1->addAction(QStringLiteral("Cop&y Graph"), this, [this] { CopyGraph1Click(); }),
+      500);
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
@@ -143,6 +158,58 @@ void TGraphF::FormResize() {
 
 void TGraphF::SaveBitmap1Click() {
   SaveBitmap(ws_);
+}
+
+void TGraphF::ExportGraph1Click() {
+  static const PictureFormat filterFormats[] = {PictureFormat::Png, PictureFormat::Svg,
+                                                PictureFormat::Pdf};
+  FileDialogRequest request;
+  request.Title = QStringLiteral("Export Graph");
+  request.Filter = QStringLiteral("PNG Image|*.png|SVG Drawing|*.svg|PDF Document|*.pdf");
+  request.FilterIndex = exportFilterIndex_;
+  // No default extension: a name without one takes the chosen file type's below.
+  const QFileInfo graph(ws_.GraFileName);
+  request.FileName = graph.isAbsolute() ? graph.dir().filePath(graph.completeBaseName())
+                                        : graph.completeBaseName();
+  for (;;) {
+    if (!ws_.prompter.SaveFileName(request)) return;
+    exportFilterIndex_ = std::clamp(request.FilterIndex, 1, 3);
+    QString name = request.FileName;
+    PictureFormat format = PictureFormatOf(name);
+    if (format != PictureFormat::Png && format != PictureFormat::Svg &&
+        format != PictureFormat::Pdf) {
+      format = filterFormats[exportFilterIndex_ - 1];
+      name += QLatin1Char('.') + PictureExtension(format);
+    }
+    if (QFileInfo::exists(name)) {
+      ws_.prompter.Beep();
+      if (ws_.prompter.Message(
+              MsgType::Warning,
+              QStringLiteral("The File  %1  already exists overwrite it?").arg(name),
+              mbYes | mbNo) != mbYes)
+        continue;
+    }
+    // The page of the picture on the screen: the window's size at its last redraw.
+    if (frame_.PageWidth <= 0) DrawGraph();
+    GraphPage page;
+    page.Width = std::max(1, ws_.GraphWidth);
+    page.Height = std::max(1, ws_.GraphHeight);
+    page.PageWidth = frame_.PageWidth;
+    page.PageHeight = frame_.PageHeight;
+    page.ScreenClass = frame_.ScreenClass;
+    const QImage screen = BitmapPicture(ws_);
+    QString why;
+    if (!WriteGraphPicture(ws_, page, name, format, &why, &screen)) {
+      ws_.prompter.Message(MsgType::Error,
+                           QStringLiteral("The file %1 could not be written: %2.").arg(name, why),
+                           mbOK);
+    }
+    return;
+  }
+}
+
+void TGraphF::CopyGraph1Click() {
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setImage(BitmapPicture(ws_));
 }
 
 void TGraphF::Close1Click() {

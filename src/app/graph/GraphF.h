@@ -45,6 +45,11 @@ class TGraphF : public ChildForm {
 
   void FormActivate();
   void SaveBitmap1Click();
+  // "Export Graph...": the picture as PNG (the window's pixels), SVG or PDF (drawn again as
+  // vectors on the same page), by the file's extension or else the chosen file type.
+  void ExportGraph1Click();
+  // "Copy Graph": the window's picture to the clipboard as an image.
+  void CopyGraph1Click();
   void Close1Click();
   void FitPopClick();
   // Keeps the window's bounds for the next graph window.
@@ -59,6 +64,7 @@ class TGraphF : public ChildForm {
   void FormResize();
   Workspace& ws_;
   GraphFrame frame_;
+  int exportFilterIndex_ = 1;
 };
 
 }  // namespace zel

@@ -218,7 +218,8 @@ bool WriteDataFile(Series& s, const QString& fileName) {
       if (out.size() >= size_t(ChunkSize)) flush();
     }
     flush();
-    ok = ok && file.commit();
+    // QSaveFile's commit does not report a failure to empty its buffer; flush first.
+    ok = ok && file.flush() && file.commit();
   }
   if (ok) return true;
 
@@ -306,6 +307,37 @@ bool ReadDataFile(Workspace& ws, const QString& fileName, const std::vector<Seri
   }
   ws.RedrawGraph();
   return true;
+}
+
+OpenedDataFile OpenDataFileAsSeries(Workspace& ws, const QString& path) {
+  OpenedDataFile opened;
+  QString error;
+  const std::optional<DataFileScan> scan = PrescanDataFile(ws, path, &error);
+  if (!scan) {
+    ws.prompter.Message(MsgType::Error, error, mbOK);
+    return opened;
+  }
+  int columns = scan->columns;
+  ws.NewRowCount = scan->rows;
+  const int open = int(ws.SpreadList.size());
+  if (open + columns - 1 > Workspace::MaxSeries) {
+    columns = Workspace::MaxSeries - open + 1;
+    ws.prompter.Beep();
+    ws.prompter.Message(
+        MsgType::Error,
+        QStringLiteral("Sorry the number of series is LIMITED to %1.").arg(Workspace::MaxSeries),
+        mbOK);
+  }
+  if (columns <= 1) {
+    opened.result = DataFileOpen::NoSeries;
+    return opened;
+  }
+  for (int i = 0; i < columns - 1; ++i)
+    opened.created.push_back(ws.CreateSeries());
+  ws.SortSpreadList();
+  opened.result = ReadDataFile(ws, path, opened.created, scan->rows) ? DataFileOpen::Opened
+                                                                     : DataFileOpen::ReadFailed;
+  return opened;
 }
 
 }  // namespace zel

@@ -52,4 +52,24 @@ void SaveData(Series& s);
 bool ReadDataFile(Workspace& ws, const QString& fileName, const std::vector<Series*>& newWindows,
                   int lineCount);
 
+// How opening a data file as series ended.
+enum class DataFileOpen {
+  Refused,     // the pre-scan could not use the file; its error box was shown, nothing was made
+  NoSeries,    // no line holds more than one field: nothing to make
+  ReadFailed,  // the series were made but reading failed; the error box was shown
+  Opened,      // the series were made and filled
+};
+
+struct OpenedDataFile {
+  DataFileOpen result = DataFileOpen::Refused;
+  std::vector<Series*> created;  // the new series in ascending series number
+};
+
+// The Open command's data-file branch: the pre-scan, then one new series per Y column, each with
+// as many rows as the file has lines (NewRowCount), then ReadDataFile. When the file has more Y
+// columns than there are free series numbers, a beep and the series-cap error box come first and
+// only the columns that fit are read. After ReadFailed the new series stay; the program closes the
+// last of them as it closes a window.
+OpenedDataFile OpenDataFileAsSeries(Workspace& ws, const QString& path);
+
 }  // namespace zel

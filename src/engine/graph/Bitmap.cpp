@@ -29,7 +29,7 @@ bool WriteBitmap(Workspace& ws, const QString& fileName) {
                 ? file.errorString()
                 : QStringLiteral("the picture could not be encoded");
     file.cancelWriting();
-  } else if (!file.commit()) {
+  } else if (!file.flush() || !file.commit()) {  // commit alone misses a failed last write
     error = file.errorString();
   }
   if (error.isEmpty()) return true;

@@ -183,7 +183,8 @@ TextWriteResult WriteTextFile(const QString& fileName, const QStringList& lines,
     file.cancelWriting();
     return result;
   }
-  if (!file.commit()) {
+  // QSaveFile's commit does not report a failure to empty its buffer; flush first.
+  if (!file.flush() || !file.commit()) {
     result.error = QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString());
     return result;
   }

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Renders one data file of 10,000 lines and 22 columns (21 series, lines with every point marked)
+# to a 1600 x 1200 PNG with zelbatch and with gnuplot (pngcairo, "with linespoints"), whole
+# processes, side by side, and times zelbatch fitting all 21 series with a fifth-order
+# polynomial. Prints the medians and the ratio.
+#
+#   bench/gnuplot_compare.sh [ZELBATCH] [RUNS]
+#
+# ZELBATCH defaults to build/bin/zelbatch (a Release build), RUNS to 7. Needs gnuplot with the
+# pngcairo terminal (Debian: gnuplot-nox); installs nothing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+zelbatch="${1:-build/bin/zelbatch}"
+runs="${2:-7}"
+if [ ! -x "$zelbatch" ]; then
+  echo "no zelbatch at $zelbatch (build it first: cmake --build build --target zelbatch)" >&2
+  exit 2
+fi
+if ! command -v gnuplot >/dev/null; then
+  echo "gnuplot is not installed (Debian: apt-get install gnuplot-nox)" >&2
+  exit 2
+fi
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+data="$work/wide.prn"
+
+# X from 0.01 to 100; series n is a sine of its own frequency about the level n.
+awk 'BEGIN {
+  for (r = 1; r <= 10000; r++) {
+    x = r * 0.01
+    line = sprintf("%.2f", x)
+    for (n = 1; n <= 21; n++) line = line sprintf(" %.6f", n + sin(x * n) * 3 + x * 0.1)
+    printf "%s\r\n", line
+  }
+}' > "$data"
+
+cat > "$work/plot.gp" <<GP
+set terminal pngcairo size 1600,1200
+set output '$work/gnuplot.png'
+unset key
+plot for [i=2:22] '$data' using 1:i with linespoints pointinterval 1
+GP
+
+# Wall time of one command in seconds.
+seconds() {
+  local t0 t1
+  t0=$(date +%s.%N)
+  "$@" >/dev/null
+  t1=$(date +%s.%N)
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f\n", b - a }'
+}
+
+median() { sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+
+# One warm-up each (file cache, fonts), then alternating runs so both see the same machine.
+"$zelbatch" render "$data" -o "$work/zel.png" --size 1600x1200
+gnuplot "$work/plot.gp"
+: > "$work/zel.times"
+: > "$work/gnuplot.times"
+for ((i = 0; i < runs; i++)); do
+  seconds "$zelbatch" render "$data" -o "$work/zel.png" --size 1600x1200 >> "$work/zel.times"
+  seconds gnuplot "$work/plot.gp" >> "$work/gnuplot.times"
+done
+zel=$(median < "$work/zel.times")
+gp=$(median < "$work/gnuplot.times")
+
+: > "$work/fit.times"
+for ((i = 0; i < runs; i++)); do
+  seconds "$zelbatch" fit "$data" --kind 5 >> "$work/fit.times"
+done
+fit=$(median < "$work/fit.times")
+lines=$("$zelbatch" fit "$data" --kind 5 | wc -l)
+
+printf 'render 10,000 x 21 series to 1600x1200 PNG (median of %d runs)\n' "$runs"
+printf '  zelbatch render      %.3f s\n' "$zel"
+printf '  gnuplot pngcairo     %.3f s\n' "$gp"
+printf '  gnuplot / zelbatch   %.1f times\n' "$(awk -v a="$gp" -v b="$zel" 'BEGIN { print a / b }')"
+printf 'fit kind 5, all 21 series (%d lines printed)\n' "$lines"
+printf '  zelbatch fit         %.3f s\n' "$fit"

@@ -1,0 +1,111 @@
+// Arbitrary bytes as a preferences file: the reader must never crash, hang or grow without bound,
+// and whatever it accepts must come out repaired and read back the same.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <cstddef>
+#include <cstdint>
+
+#include "core/Prompter.h"
+#include "core/Workspace.h"
+#include "files/Preferences.h"
+
+namespace {
+
+using namespace zel;
+
+// Counts the boxes; a reader never asks a question or a file name.
+class CountingPrompter : public Prompter {
+ public:
+  int messages = 0;
+  QString last;
+  void Beep() override { __builtin_trap(); }
+  MsgButton Message(MsgType, const QString& text, MsgButtons, int) override {
+    ++messages;
+    last = text;
+    return mbOK;
+  }
+  bool OpenFileName(FileDialogRequest&) override { __builtin_trap(); }
+  bool SaveFileName(FileDialogRequest&) override { __builtin_trap(); }
+};
+
+void Check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+bool Same(const PreferenceValues& a, const PreferenceValues& b) {
+  return a.MaxDataIndex == b.MaxDataIndex && a.BarWidth == b.BarWidth &&
+         a.CfgReserved == b.CfgReserved && a.PrinterOption == b.PrinterOption;
+}
+
+bool InRange(const PreferenceValues& v) {
+  return v.MaxDataIndex >= 1 && v.MaxDataIndex <= Workspace::MaxDataIndexLimit && v.BarWidth >= 1 &&
+         v.BarWidth <= Workspace::MaxBarWidth;
+}
+
+const QString& FilePath() {
+  static QTemporaryDir dir;
+  static const QString path = dir.filePath(QStringLiteral("zel32.cfg"));
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+
+  // In memory.
+  PreferenceValues whole;
+  const bool ok = ParsePreferences(bytes, whole);
+  if (ok) {
+    Check(InRange(whole));
+    // What is written reads back as itself.
+    PreferenceValues back;
+    Check(ParsePreferences(PreferencesText(whole), back));
+    Check(Same(back, whole));
+  }
+  // A reader that sees only the start of the file either answers as it would on the whole
+  // file, or declines.
+  for (qsizetype cut : {bytes.size() / 2, bytes.size() - 1}) {
+    if (cut < 0) continue;
+    PreferenceValues part;
+    if (ParsePreferences(bytes.first(cut), part, true)) Check(ok && Same(part, whole));
+  }
+  // Unchanged when declining.
+  PreferenceValues untouched{-1, -2, -3, -4};
+  if (!ParsePreferences(bytes, untouched)) Check(Same(untouched, PreferenceValues{-1, -2, -3, -4}));
+
+  // Through a real file, as at start-up.
+  const QString& path = FilePath();
+  {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
+    if (f.write(bytes.data(), bytes.size()) != bytes.size()) return 0;
+  }
+  CountingPrompter prompter;
+  Workspace ws(prompter);
+  ws.MaxDataIndex = 321;
+  ws.BarWidth = 7;
+  ws.CfgReserved = 44;
+  ws.PrinterOption = 5;
+  const PreferencesRead result = ReadPreferences(ws, path);
+  const PreferenceValues now = CurrentPreferences(ws);
+  const bool small = qint64(size) <= MaxPreferencesBytes;
+  if (result == PreferencesRead::Read) {
+    Check(prompter.messages == 0);
+    Check(!small || (ok && Same(now, whole)));
+    QFile f(path);
+    Check(f.open(QIODevice::ReadOnly));
+    Check(f.readAll() == PreferencesText(now));
+  } else {
+    Check(result == PreferencesRead::Failed);
+    Check(!small || !ok);
+    Check(prompter.messages == 1);
+    Check(Same(now, PreferenceValues{10, 1, 0, 0}));
+  }
+  return 0;
+}

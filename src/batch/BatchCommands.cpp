@@ -1,0 +1,344 @@
+#include "batch/BatchCommands.h"
+
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "batch/GraphExport.h"
+#include "core/NumText.h"
+#include "core/Prompter.h"
+#include "core/Workspace.h"
+#include "data/Series.h"
+#include "files/DataFile.h"
+#include "files/GraphFile.h"
+#include "fit/FitObj.h"
+
+namespace zel {
+
+namespace {
+
+void WriteOut(std::FILE* stream, const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+  std::fflush(stream);
+}
+
+void Complain(const QString& text) {
+  WriteOut(stderr, QStringLiteral("zelbatch: ") + text + QLatin1Char('\n'));
+}
+
+// Nobody answers: every message goes to standard error, a question takes its first answer that
+// goes on (there are none on a fresh workspace), and no file can be chosen.
+class BatchPrompter : public Prompter {
+ public:
+  void Beep() override {}
+  MsgButton Message(MsgType, const QString& text, MsgButtons buttons, int) override {
+    Complain(text);
+    for (MsgButton b : {mbOK, mbYes})
+      if (buttons & b) return b;
+    return mbCancel;
+  }
+  bool OpenFileName(FileDialogRequest&) override { return false; }
+  bool SaveFileName(FileDialogRequest&) override { return false; }
+};
+
+enum class InputKind { Unknown, Data, Graph };
+
+// As the Open command tells them apart: the first three characters of the extension.
+InputKind InputKindOf(const QString& path) {
+  if (!QFileInfo(path).fileName().contains(QLatin1Char('.'))) return InputKind::Unknown;
+  const QString ext = QFileInfo(path).suffix().left(3).toUpper();
+  if (ext == QLatin1String("PRN")) return InputKind::Data;
+  if (ext == QLatin1String("GRA")) return InputKind::Graph;
+  return InputKind::Unknown;
+}
+
+bool ParseInt(const QString& text, int& value) {
+  const QByteArray bytes = text.toLatin1();
+  const char* first = bytes.constData();
+  const char* last = first + bytes.size();
+  const auto [end, ec] = std::from_chars(first, last, value);
+  return !bytes.isEmpty() && ec == std::errc() && end == last;
+}
+
+bool ParseSize(const QString& text, int& width, int& height) {
+  const qsizetype x = text.indexOf(QLatin1Char('x'), 0, Qt::CaseInsensitive);
+  return x > 0 && ParseInt(text.left(x), width) && ParseInt(text.mid(x + 1), height);
+}
+
+// Eighteen significant digits, whatever the locale.
+QString Digits18(Real value) {
+  char buf[64];
+  const auto [end, ec] =
+      std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 17);
+  return ec == std::errc() ? QString::fromLatin1(buf, end - buf) : QStringLiteral("?");
+}
+
+// Runs work(series) for every series, on as many threads as there are processors (never more
+// than series). Each call touches its own series only and reads the shared settings, so the
+// results are those of running them one after another.
+void ForEachSeries(const std::vector<Series*>& list, const std::function<void(Series*)>& work) {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t threads = std::min<size_t>(cores, list.size());
+  if (threads <= 1) {
+    for (Series* s : list)
+      work(s);
+    return;
+  }
+  std::atomic<size_t> next{0};
+  auto worker = [&] {
+    for (size_t i = next++; i < list.size(); i = next++)
+      work(list[i]);
+  };
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < threads; ++t)
+    pool.emplace_back(worker);
+  worker();
+  for (std::thread& t : pool)
+    t.join();
+}
+
+// Reads the input the way the program opens it. False after a failure, which was reported.
+bool LoadInput(Workspace& ws, const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) {
+    Complain(QStringLiteral("The file %1 does not exist.").arg(path));
+    return false;
+  }
+  if (InputKindOf(path) == InputKind::Data) {
+    const OpenedDataFile opened = OpenDataFileAsSeries(ws, path);
+    return opened.result == DataFileOpen::Opened || opened.result == DataFileOpen::NoSeries;
+  }
+  ws.GraFileName = path;
+  const bool ok = LoadGraph(ws, path) && !ws.GraReadError;
+  ws.GraReadError = false;
+  return ok;
+}
+
+int Render(Workspace& ws, const BatchRequest& r) {
+  // The face of the numbers and titles is chosen as the program chooses it at start.
+  ws.AbadiFontPresent =
+      QFontDatabase::families().contains(QStringLiteral("Abadi MT Condensed Extra Bold"));
+  // The redraw sorts every series first; sorted side by side here, the redraw finds them so.
+  ForEachSeries(ws.SpreadList, [](Series* s) { s->SortData(true); });
+  const GraphPage page = GraphWindowPage(r.Width, r.Height, BatchMenuBarHeight);
+  QString why;
+  if (WriteGraphPicture(ws, page, r.Output, PictureFormatOf(r.Output), &why)) return ExitDone;
+  Complain(QStringLiteral("The file %1 could not be written: %2.").arg(r.Output, why));
+  return ExitFailed;
+}
+
+int Fit(Workspace& ws, const BatchRequest& r) {
+  std::vector<Series*> targets;
+  if (r.SeriesNumber != 0) {
+    if (Series* s = ws.FindSeries(r.SeriesNumber)) targets.push_back(s);
+    if (targets.empty()) {
+      Complain(QStringLiteral("The file %1 holds no series %2.").arg(r.Input).arg(r.SeriesNumber));
+      return ExitFailed;
+    }
+  } else {
+    targets = ws.SpreadList;
+    if (targets.empty()) {
+      Complain(QStringLiteral("The file %1 holds no series.").arg(r.Input));
+      return ExitFailed;
+    }
+  }
+
+  // The fits are independent of one another (the batch's beep does nothing).
+  ForEachSeries(targets, [kind = r.Kind](Series* s) {
+    s->FitObj.FitKind = kind;
+    s->FitObj.RunFit();
+  });
+
+  int status = ExitDone;
+  QString out;
+  for (Series* s : targets) {
+    const TFitObj& fit = s->FitObj;
+    // A fit without usable coefficients (refused data, a singular system) is refused.
+    if (!fit.FitOK) {
+      out += QStringLiteral("%1\trefused\n").arg(s->SeriesNumber);
+      status = ExitFitRefused;
+      continue;
+    }
+    QStringList fields{QString::number(s->SeriesNumber), QString::number(r.Kind)};
+    for (size_t k = 1; k <= 7; ++k)
+      fields << NumToText(fit.Coef[k], 14);
+    for (size_t k = 1; k <= 7; ++k)
+      fields << Digits18(fit.Coef[k]);
+    out += fields.join(QLatin1Char('\t')) + QLatin1Char('\n');
+  }
+  WriteOut(stdout, out);
+  return status;
+}
+
+int Convert(Workspace& ws, const BatchRequest& r) {
+  return WriteGraph(ws, r.Output) ? ExitDone : ExitFailed;
+}
+
+}  // namespace
+
+QString BatchUsage() {
+  return QStringLiteral(
+      "Usage:\n"
+      "  zelbatch render INPUT -o OUTPUT [--size WxH]\n"
+      "  zelbatch fit INPUT --kind K [--series N]\n"
+      "  zelbatch convert INPUT.prn -o OUTPUT.gra\n"
+      "  zelbatch --help\n"
+      "\n"
+      "INPUT is a graph file (.gra) or a data file (.prn: the first number of a line is the X,\n"
+      "each further number the Y of one series).\n"
+      "\n"
+      "render   Draws the picture the graph window of W x H pixels shows (default 1600x1200;\n"
+      "         smaller than 160x120 is enlarged to that, as the window does; the page leaves\n"
+      "         two menu bars of 20 pixels free at the bottom) into OUTPUT, as PNG, BMP, SVG or\n"
+      "         PDF by its extension.\n"
+      "fit      Fits series N (default: every series) with fit kind K: 1 to 5 a polynomial of\n"
+      "         that order, 6 power, 7 exponential, 8 natural log. Prints one line a series,\n"
+      "         fields separated by tabs: the series number, K, A B C D E F and R2 as the\n"
+      "         program shows them, then the same seven values with 18 significant digits. A\n"
+      "         refused fit (data outside the model's domain, too few points, or points that\n"
+      "         fix no curve, such as one X for all) prints the series number and \"refused\".\n"
+      "convert  Writes the graph file of the series that opening the data file makes.\n"
+      "\n"
+      "Exit status: 0 done; 1 a fit was refused; 2 bad usage, unreadable input or an output\n"
+      "that could not be written (no output file is then left behind).\n");
+}
+
+BatchRequest ParseBatchArguments(const QStringList& args) {
+  BatchRequest r;
+  auto refuse = [&r](const QString& why) {
+    r.Command = BatchCommand::None;
+    r.Error = why;
+    return r;
+  };
+  if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+    r.Command = BatchCommand::Help;
+    return r;
+  }
+  if (args.isEmpty()) return refuse(QStringLiteral("no command given"));
+
+  const QString command = args.first();
+  if (command == QLatin1String("render"))
+    r.Command = BatchCommand::Render;
+  else if (command == QLatin1String("fit"))
+    r.Command = BatchCommand::Fit;
+  else if (command == QLatin1String("convert"))
+    r.Command = BatchCommand::Convert;
+  else
+    return refuse(QStringLiteral("unknown command \"%1\"").arg(command));
+
+  bool kindGiven = false;
+  QStringList inputs;
+  for (qsizetype i = 1; i < args.size(); ++i) {
+    QString arg = args[i];
+    QString value;
+    bool hasValue = false;
+    // "--name=value" as well as "--name value".
+    if (arg.startsWith(QLatin1String("--")) && arg.contains(QLatin1Char('='))) {
+      const qsizetype eq = arg.indexOf(QLatin1Char('='));
+      value = arg.mid(eq + 1);
+      arg = arg.left(eq);
+      hasValue = true;
+    }
+    const bool isOption = arg.startsWith(QLatin1Char('-')) && arg.size() > 1;
+    if (!isOption) {
+      inputs << arg;
+      continue;
+    }
+    if (!hasValue) {
+      if (i + 1 >= args.size()) return refuse(QStringLiteral("%1 needs a value").arg(arg));
+      value = args[++i];
+    }
+    if (arg == QLatin1String("-o") || arg == QLatin1String("--output")) {
+      if (r.Command == BatchCommand::Fit)
+        return refuse(QStringLiteral("fit prints its results and takes no %1").arg(arg));
+      if (!r.Output.isEmpty()) return refuse(QStringLiteral("more than one output given"));
+      if (value.isEmpty()) return refuse(QStringLiteral("the output name is empty"));
+      r.Output = value;
+    } else if (arg == QLatin1String("--size")) {
+      if (r.Command != BatchCommand::Render)
+        return refuse(QStringLiteral("--size belongs to render"));
+      if (!ParseSize(value, r.Width, r.Height) || r.Width < 1 || r.Height < 1 ||
+          r.Width > MaxBatchPictureSide || r.Height > MaxBatchPictureSide)
+        return refuse(QStringLiteral("--size takes WxH, each from 1 to %1 pixels, not \"%2\"")
+                          .arg(MaxBatchPictureSide)
+                          .arg(value));
+    } else if (arg == QLatin1String("--kind")) {
+      if (r.Command != BatchCommand::Fit) return refuse(QStringLiteral("--kind belongs to fit"));
+      if (!ParseInt(value, r.Kind) || r.Kind < 1 || r.Kind > 8)
+        return refuse(QStringLiteral("--kind takes a fit kind from 1 to 8, not \"%1\"").arg(value));
+      kindGiven = true;
+    } else if (arg == QLatin1String("--series")) {
+      if (r.Command != BatchCommand::Fit) return refuse(QStringLiteral("--series belongs to fit"));
+      if (!ParseInt(value, r.SeriesNumber) || r.SeriesNumber < 1 ||
+          r.SeriesNumber > Workspace::MaxSeries)
+        return refuse(QStringLiteral("--series takes a series number from 1 to %1, not \"%2\"")
+                          .arg(Workspace::MaxSeries)
+                          .arg(value));
+    } else {
+      return refuse(QStringLiteral("unknown option %1").arg(arg));
+    }
+  }
+  if (inputs.size() != 1) return refuse(QStringLiteral("%1 takes one input file").arg(command));
+  r.Input = inputs.first();
+  const InputKind kind = InputKindOf(r.Input);
+  if (kind == InputKind::Unknown)
+    return refuse(
+        QStringLiteral("the input %1 is neither a data file (.prn) nor a graph file (.gra)")
+            .arg(r.Input));
+
+  switch (r.Command) {
+    case BatchCommand::Render:
+      if (r.Output.isEmpty()) return refuse(QStringLiteral("render needs -o OUTPUT"));
+      if (PictureFormatOf(r.Output) == PictureFormat::Unknown)
+        return refuse(
+            QStringLiteral("the output %1 names no picture format (.png, .bmp, .svg or .pdf)")
+                .arg(r.Output));
+      break;
+    case BatchCommand::Fit:
+      if (!kindGiven) return refuse(QStringLiteral("fit needs --kind K"));
+      break;
+    case BatchCommand::Convert:
+      if (kind != InputKind::Data)
+        return refuse(QStringLiteral("convert reads a data file (.prn), not %1").arg(r.Input));
+      if (r.Output.isEmpty()) return refuse(QStringLiteral("convert needs -o OUTPUT.gra"));
+      if (QFileInfo(r.Output).suffix().compare(QLatin1String("gra"), Qt::CaseInsensitive) != 0)
+        return refuse(QStringLiteral("the output %1 is not a graph file (.gra)").arg(r.Output));
+      break;
+    default:
+      break;
+  }
+  return r;
+}
+
+int RunBatch(const BatchRequest& request) {
+  struct Session {
+    BatchPrompter prompter;
+    Workspace ws{prompter};
+  };
+  // The process ends right after the command: the workspace, hundreds of thousands of cells,
+  // is left to go with it rather than freed one cell at a time.
+  Session& session = *new Session;
+  Workspace& ws = session.ws;
+  ws.ResetGraphSettings();
+  if (!LoadInput(ws, request.Input)) return ExitFailed;
+  switch (request.Command) {
+    case BatchCommand::Render:
+      return Render(ws, request);
+    case BatchCommand::Fit:
+      return Fit(ws, request);
+    case BatchCommand::Convert:
+      return Convert(ws, request);
+    default:
+      return ExitFailed;
+  }
+}
+
+}  // namespace zel

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace zel {
+
+// Exit status of zelbatch.
+enum BatchExit : int {
+  ExitDone = 0,
+  ExitFitRefused = 1,  // a fit was refused; the other series were still fitted and printed
+  ExitFailed = 2,      // bad usage, unreadable input or an output that could not be written
+};
+
+enum class BatchCommand { None, Help, Render, Fit, Convert };
+
+// One command line, checked before anything is read.
+struct BatchRequest {
+  BatchCommand Command = BatchCommand::None;
+  QString Input;
+  QString Output;
+  int Width = 1600;
+  int Height = 1200;
+  int Kind = 0;
+  int SeriesNumber = 0;  // 0: every series
+  QString Error;         // the reason the line is refused; empty when it is usable
+};
+
+// The arguments after the program's name.
+BatchRequest ParseBatchArguments(const QStringList& args);
+
+// The text of --help.
+QString BatchUsage();
+
+// Carries out a usable request: reads the input, then renders, fits or converts. Results go to
+// standard output, the program's messages to standard error. The workspace is not freed: the
+// program ends after one request.
+int RunBatch(const BatchRequest& request);
+
+// The menu-bar height the batch leaves free twice below the page, as the graph window does.
+inline constexpr int BatchMenuBarHeight = 20;
+// Pictures larger than this on either side are refused: they could not be held in memory.
+inline constexpr int MaxBatchPictureSide = 8192;
+
+}  // namespace zel

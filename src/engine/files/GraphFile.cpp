@@ -1,0 +1,557 @@
+#include "files/GraphFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/NumText.h"
+#include "core/Prompter.h"
+#include "core/Workspace.h"
+#include "data/Series.h"
+#include "files/DataFile.h"
+
+namespace zel {
+
+namespace {
+
+// A series never holds more rows than a data file can give it, so no graph file written by the
+// program holds more.
+constexpr int MaxGraphRows = MaxDataFileRows;
+// A file cut short still loads a short series with zeros in the rows it lacks; a longer series
+// needs at least two bytes a row in what is left of the file, so that a damaged count cannot
+// make the reader allocate far beyond the file's size.
+constexpr int RowsWithoutBytes = 100;
+
+// The missing value as its token (the file form without its sign position), so that the common
+// empty cell needs no general conversion.
+constexpr std::string_view MissingToken = "1.00000000000000E+4932";
+
+QString IncompatibleText(const QString& name) {
+  return QStringLiteral("The file ") + name + QStringLiteral(" has an incompatible format.");
+}
+
+// ---- Texts ----
+
+bool IsAscii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Texts are 8-bit characters. A line that is valid UTF-8 beyond ASCII was written for a text
+// that 8 bits cannot hold; every other line is Latin-1.
+QString DecodeText(std::string_view bytes) {
+  if (IsAscii(bytes)) return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+  QStringDecoder utf8(QStringDecoder::Utf8,
+                      QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  QString text = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+  if (!utf8.hasError()) return text;
+  return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+}
+
+// The line of a text: Latin-1 when that reads back as the same text, else UTF-8. A line end
+// inside a text would split it over two lines and shift every later field, so it becomes a blank.
+QByteArray EncodeText(const QString& text) {
+  QString t = text;
+  t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  const bool latin = std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.unicode() < 0x100; });
+  if (latin) {
+    QByteArray bytes = t.toLatin1();
+    if (DecodeText(std::string_view(bytes.constData(), size_t(bytes.size()))) == t) return bytes;
+  }
+  return t.toUtf8();
+}
+
+// A text cut at the length limit must not end in half a UTF-8 character.
+std::string_view TrimPartialUtf8(std::string_view bytes) {
+  const size_t n = bytes.size();
+  for (size_t back = 1; back <= 3 && back <= n; ++back) {
+    const auto c = static_cast<unsigned char>(bytes[n - back]);
+    if (c < 0x80) break;     // ASCII: complete
+    if (c < 0xC0) continue;  // continuation byte: look further back
+    const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    return length > back ? bytes.substr(0, n - back) : bytes;
+  }
+  return bytes;
+}
+
+// ---- Reading ----
+
+// The values of a graph file front to back. Numbers are blank-separated tokens; each value
+// ends its line, whatever follows it there. Past the end every number is 0 and every text empty.
+class GraphReader {
+ public:
+  GraphReader(const char* data, size_t size) : p_(data), end_(data + size) {}
+
+  size_t Remaining() const { return size_t(end_ - p_); }
+  // Passes over blanks and line ends; true when nothing else is left. Only where a number
+  // comes next, since a text line may be empty.
+  bool AtEndOfNumbers() {
+    while (p_ < end_ && static_cast<unsigned char>(*p_) <= 32)
+      ++p_;
+    return p_ == end_;
+  }
+  bool HasToken() const {
+    return std::any_of(p_, end_, [](char c) { return static_cast<unsigned char>(c) > 32; });
+  }
+
+  // An integer line; false when its token is not a 32-bit integer.
+  bool Int(int& value) {
+    const bool ok = ParseInt(Token(), value);
+    SkipLine();
+    return ok;
+  }
+  // 0 is True, any other integer False.
+  bool Bool(bool& value) {
+    int v = 0;
+    if (!Int(v)) return false;
+    value = v == 0;
+    return true;
+  }
+  bool RealLine(Real& value) {
+    const bool ok = ParseToken(Token(), value) == Kind::Number;
+    SkipLine();
+    return ok;
+  }
+  // X and Y of a point line. A value above the missing threshold, or too large for a real at
+  // all, is an empty cell.
+  bool Point(Tdata& p) {
+    const bool ok = PointValue(p.X, p.XValid) && PointValue(p.Y, p.YValid);
+    SkipLine();
+    return ok;
+  }
+  // The rest of the line, at most MaxGraphTextBytes of it.
+  QString Text() {
+    const char* start = p_;
+    while (p_ < end_ && *p_ != '\r' && *p_ != '\n')
+      ++p_;
+    std::string_view bytes(start, size_t(p_ - start));
+    if (bytes.size() > size_t(MaxGraphTextBytes))
+      bytes = TrimPartialUtf8(bytes.substr(0, size_t(MaxGraphTextBytes)));
+    SkipLine();
+    return DecodeText(bytes);
+  }
+
+ private:
+  enum class Kind { Number, AboveAnyReal, NotNumber };
+
+  // Blanks, control characters and line ends before it are passed over.
+  std::string_view Token() {
+    while (p_ < end_ && static_cast<unsigned char>(*p_) <= 32)
+      ++p_;
+    const char* start = p_;
+    while (p_<end_&& static_cast<unsigned char>(*p_)> 32)
+      ++p_;
+    return std::string_view(start, size_t(p_ - start));
+  }
+
+  // Up to and past the next line end: CR LF, a lone LF or a lone CR.
+  void SkipLine() {
+    while (p_ < end_ && *p_ != '\r' && *p_ != '\n')
+      ++p_;
+    if (p_ == end_) return;
+    if (*p_++ == '\r' && p_ < end_ && *p_ == '\n') ++p_;
+  }
+
+  static bool ParseInt(std::string_view t, int& value) {
+    value = 0;
+    if (t.empty()) return true;  // past the end
+    size_t i = 0;
+    const bool negative = t[0] == '-';
+    if (t[0] == '-' || t[0] == '+') ++i;
+    if (i == t.size()) return false;
+    long long v = 0;
+    for (; i < t.size(); ++i) {
+      if (t[i] < '0' || t[i] > '9') return false;
+      v = v * 10 + (t[i] - '0');
+      if (v > 1LL + INT_MAX) return false;
+    }
+    if (negative) v = -v;
+    if (v > INT_MAX || v < INT_MIN) return false;
+    value = int(v);
+    return true;
+  }
+
+  // Sign, digits with an optional point, optional exponent: the form of any decimal real.
+  static bool IsDecimal(std::string_view t) {
+    size_t i = 0, digits = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+      ++i, ++digits;
+    if (i < t.size() && t[i] == '.') {
+      ++i;
+      while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+        ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < t.size() && (t[i] == 'E' || t[i] == 'e')) {
+      ++i;
+      if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+      size_t expDigits = 0;
+      while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+        ++i, ++expDigits;
+      if (expDigits == 0) return false;
+    }
+    return i == t.size();
+  }
+
+  static Kind ParseToken(std::string_view t, Real& value) {
+    value = 0;
+    if (t.empty()) return Kind::Number;  // past the end
+    if (t == MissingToken) {
+      value = MissingValue;
+      return Kind::Number;
+    }
+    if (ParseFileReal(t, value)) return Kind::Number;
+    value = 0;
+    // A decimal that a real cannot hold overflowed: above every real when it is positive.
+    if (t[0] != '-' && IsDecimal(t)) return Kind::AboveAnyReal;
+    return Kind::NotNumber;
+  }
+
+  bool PointValue(Real& value, bool& valid) {
+    const Kind kind = ParseToken(Token(), value);
+    valid = kind == Kind::Number && !(value > DataMissingThreshold);
+    if (!valid) value = 0;
+    return kind != Kind::NotNumber;
+  }
+
+  const char* p_;
+  const char* end_;
+};
+
+// Fields 2.4 to 2.12 of a series; `s` null reads them for a series that is not kept.
+bool ReadSeriesFields(Workspace& ws, GraphReader& in, Series* target) {
+  bool leftAxis = true, showPoints = true, fitShown = false;
+  int graphType = 1, fitKind = 0, color = 0, option = 0;
+  std::array<Real, 8> coef{};
+  QString title;
+  if (!in.Bool(leftAxis)) return false;
+  if (target) target->LeftAxis = leftAxis;
+  if (!in.Bool(showPoints)) return false;
+  if (target) target->ShowPoints = showPoints;
+  if (!in.Int(graphType)) return false;
+  // A type the graph does not know draws the series as a line.
+  if (graphType < 1 || graphType > 7) graphType = 1;
+  if (target) target->GraphType = graphType;
+  title = in.Text();
+  if (target) target->SeriesTitle = title;
+  if (!in.Bool(fitShown)) return false;
+  if (target) target->FitShown = fitShown;
+  if (!in.Int(fitKind)) return false;
+  if (target) target->FitObj.FitKind = fitKind;
+  for (size_t k = 1; k <= 7; ++k) {
+    if (!in.RealLine(coef[k])) return false;
+    if (target) target->FitObj.Coef[k] = coef[k];
+  }
+  if (target) target->FitObj.FitOK = true;
+  if (!in.Int(color)) return false;
+  if (target) target->PrintColor = color >= 2 ? color - 2 : 2;
+  if (!in.Int(option)) return false;
+  if (target) ws.PrinterOption = option >= 2 ? option - 2 : 0;
+  return true;
+}
+
+// Fields 3 to 11.
+bool ReadGlobalFields(Workspace& ws, GraphReader& in) {
+  for (Real* r : {&ws.XMax, &ws.XMin, &ws.YLMax, &ws.YLMin, &ws.YRMax, &ws.YRMin})
+    if (!in.RealLine(*r)) return false;
+  for (bool* b : {&ws.MultiScaleX, &ws.MultiScaleYL, &ws.MultiScaleYR})
+    if (!in.Bool(*b)) return false;
+  if (!in.RealLine(ws.ConstantK)) return false;
+  int logCode = 0;
+  if (!in.Int(logCode)) return false;
+  ws.LogX = logCode == 0 || logCode == 2;
+  ws.LogExpFormat = logCode == 0 || logCode == 1;
+  if (!in.Bool(ws.LogY)) return false;
+  int maxDataIndex = 0;
+  if (!in.Int(maxDataIndex)) return false;
+  // Every New Data allocates this many rows: a damaged value must not make that unbounded.
+  ws.MaxDataIndex = maxDataIndex < 1 ? 10 : std::min(maxDataIndex, Workspace::MaxDataIndexLimit);
+  if (!in.Int(ws.BarWidth)) return false;
+  for (int* i : {&ws.XMajorGrid, &ws.XMinorGrid, &ws.YMajorGrid, &ws.YMinorGrid, &ws.XTicks,
+                 &ws.YLTicks, &ws.YRTicks, &ws.XDecimals, &ws.YLDecimals, &ws.YRDecimals})
+    if (!in.Int(*i)) return false;
+  for (QString* t : {&ws.MainTitle1, &ws.MainTitle2, &ws.MainTitle3, &ws.XTitle1, &ws.XTitle2,
+                     &ws.XTitle3, &ws.YLTitle, &ws.YRTitle})
+    *t = in.Text();
+  return true;
+}
+
+bool ReportReadFailure(Workspace& ws, const QString& text) {
+  ws.prompter.Message(MsgType::Error, text, mbOK);
+  ws.GraReadError = true;
+  return false;
+}
+
+// The file's contents after the series were closed.
+bool ReadGraph(Workspace& ws, const char* data, size_t size) {
+  const auto incompatible = [&ws] {
+    return ReportReadFailure(ws, IncompatibleText(ws.GraFileName));
+  };
+  GraphReader in(data, size);
+  // A file without a single value is no graph file, not an empty workspace.
+  if (!in.HasToken()) return incompatible();
+
+  int seriesCount = 0;
+  if (!in.Int(seriesCount)) return incompatible();
+  // Each series needs at least its row count and number: a count that the file cannot hold is
+  // damage, not a request to read that many series of zeros.
+  if (seriesCount < 0 || size_t(seriesCount) > in.Remaining() / 2) return incompatible();
+
+  bool capReported = false;
+  for (int k = 0; k < seriesCount; ++k) {
+    // Series past the cap are read and dropped; once the file has ended they are all empty.
+    if (capReported && in.AtEndOfNumbers()) break;
+    if (!capReported && ws.SpreadList.size() >= size_t(Workspace::MaxSeries)) {
+      ws.prompter.Beep();
+      ws.prompter.Message(
+          MsgType::Error,
+          QStringLiteral("Sorry the number of series is LIMITED to %1.").arg(Workspace::MaxSeries),
+          mbOK);
+      capReported = true;
+    }
+    int rows = 0, number = 0;
+    if (!in.Int(rows) || !in.Int(number)) return incompatible();
+    if (rows < 0 || rows > MaxGraphRows ||
+        (rows > RowsWithoutBytes && size_t(rows) > in.Remaining() / 2))
+      return incompatible();
+
+    Series* s = nullptr;
+    if (!capReported) {
+      // Series numbers are unique and 1..MaxSeries: they pick colours and find a fit's series.
+      if (number < 1 || number > Workspace::MaxSeries || ws.SeriesUsed[size_t(number)] ||
+          ws.FindSeries(number))
+        return incompatible();
+      ws.NewRowCount = rows;
+      ws.LoadSeriesNumber = number;
+      ws.LoadingSeries = true;
+      s = ws.CreateSeries();
+    }
+
+    bool ok = true;
+    Tdata skipped;
+    for (int r = 0; r < rows && ok; ++r)
+      ok = in.Point(s ? s->DataList[size_t(r)] : skipped);
+    ok = ok && ReadSeriesFields(ws, in, s);
+    // The window shows what was read, also when the reading stopped half way.
+    if (s) s->DataToGrid();
+    if (!ok) return incompatible();
+  }
+
+  if (!ReadGlobalFields(ws, in)) return incompatible();
+
+  ws.SortSpreadList();
+  // A fit is stored as its kind; its coefficients and YFit column come from the data again.
+  const std::vector<Series*> list = ws.SpreadList;
+  for (Series* s : list)
+    if (s->FitShown) s->FitObj.RunFit();
+  return true;
+}
+
+// The whole file in memory, refused before reading when it is not a regular file or too large.
+bool ReadWholeFile(Workspace& ws, const QString& fileName, QByteArray& bytes) {
+  const QFileInfo info(fileName);
+  // A folder, device or pipe could fail, never end or block: only regular files are read.
+  if (!info.exists() || !info.isFile()) return ReportReadFailure(ws, IncompatibleText(fileName));
+  if (info.size() > MaxGraphFileBytes)
+    return ReportReadFailure(ws, QStringLiteral("The file %1 is too large: a graph file may hold "
+                                                "at most %2 MB.")
+                                     .arg(fileName)
+                                     .arg(MaxGraphFileBytes / (1024 * 1024)));
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) return ReportReadFailure(ws, IncompatibleText(fileName));
+  // The size taken above bounds the read, also when the file grows meanwhile.
+  bytes.resize(qsizetype(info.size()));
+  qint64 got = 0;
+  while (got < bytes.size()) {
+    const qint64 n = file.read(bytes.data() + got, bytes.size() - got);
+    if (n < 0) return ReportReadFailure(ws, IncompatibleText(fileName));
+    if (n == 0) break;
+    got += n;
+  }
+  bytes.resize(qsizetype(got));
+  return true;
+}
+
+// The name a save dialog proposes: the name without its extension, folders kept.
+QString WithoutExtension(const QString& fileName) {
+  const qsizetype slash =
+      std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
+  const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+  return dot > slash ? fileName.left(dot) : fileName;
+}
+
+// ---- Writing ----
+
+class GraphWriter {
+ public:
+  explicit GraphWriter(qsizetype reserve) { out_.reserve(reserve); }
+
+  void Int(long long v) {
+    char buf[24];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    out_.append(buf, qsizetype(res.ptr - buf));
+    End();
+  }
+  void Bool(bool v) { Int(v ? 0 : 1); }
+  void RealLine(Real v) {
+    RealValue(v);
+    End();
+  }
+  void Point(const Tdata& p) {
+    if (p.XValid)
+      RealValue(p.X);
+    else
+      out_.append(missing_.data(), qsizetype(missing_.size()));
+    out_.append(' ');
+    if (p.YValid)
+      RealValue(p.Y);
+    else
+      out_.append(missing_.data(), qsizetype(missing_.size()));
+    End();
+  }
+  void Text(const QString& text) {
+    out_.append(EncodeText(text));
+    End();
+  }
+  QByteArray Take() { return std::move(out_); }
+
+ private:
+  void RealValue(Real v) {
+    const std::string s = FileReal(v);
+    out_.append(s.data(), qsizetype(s.size()));
+  }
+  void End() { out_.append("\r\n", 2); }
+
+  QByteArray out_;
+  const std::string missing_ = FileReal(MissingValue);
+};
+
+}  // namespace
+
+QString GraphCaption(const QString& graFileName) {
+  return graFileName == QStringLiteral("NoName.gra")
+             ? QStringLiteral("Graph")
+             : QStringLiteral("Graph   -   ") + QFileInfo(graFileName).fileName().toUpper();
+}
+
+QByteArray GraphFileBytes(Workspace& ws) {
+  qsizetype estimate = 4096;
+  for (const Series* s : ws.SpreadList)
+    estimate += qsizetype(std::max(s->MaxIndex, 0)) * 49 + 1024;
+  GraphWriter out(estimate);
+
+  out.Int(qsizetype(ws.SpreadList.size()));
+  for (Series* s : ws.SpreadList) {
+    // The file holds the values as the cells show them.
+    s->GridToData();
+    const size_t rows = std::min(size_t(std::max(s->MaxIndex, 0)), s->DataList.size());
+    out.Int((long long)rows);
+    out.Int(s->SeriesNumber);
+    for (size_t r = 0; r < rows; ++r)
+      out.Point(s->DataList[r]);
+    out.Bool(s->LeftAxis);
+    out.Bool(s->ShowPoints);
+    out.Int(s->GraphType);
+    out.Text(s->SeriesTitle);
+    out.Bool(s->FitShown);
+    out.Int(s->FitObj.FitKind);
+    for (size_t k = 1; k <= 7; ++k)
+      out.RealLine(s->FitObj.Coef[k]);
+    out.Int((long long)s->PrintColor + 2);
+    out.Int((long long)ws.PrinterOption + 2);
+  }
+
+  for (Real r : {ws.XMax, ws.XMin, ws.YLMax, ws.YLMin, ws.YRMax, ws.YRMin})
+    out.RealLine(r);
+  out.Bool(ws.MultiScaleX);
+  out.Bool(ws.MultiScaleYL);
+  out.Bool(ws.MultiScaleYR);
+  out.RealLine(ws.ConstantK);
+  out.Int(ws.LogX ? (ws.LogExpFormat ? 0 : 2) : (ws.LogExpFormat ? 1 : 3));
+  out.Bool(ws.LogY);
+  if (ws.MaxDataIndex == 0) ws.MaxDataIndex = 10;
+  out.Int(ws.MaxDataIndex);
+  out.Int(ws.BarWidth);
+  for (int i : {ws.XMajorGrid, ws.XMinorGrid, ws.YMajorGrid, ws.YMinorGrid, ws.XTicks, ws.YLTicks,
+                ws.YRTicks, ws.XDecimals, ws.YLDecimals, ws.YRDecimals})
+    out.Int(i);
+  for (const QString* t : {&ws.MainTitle1, &ws.MainTitle2, &ws.MainTitle3, &ws.XTitle1, &ws.XTitle2,
+                           &ws.XTitle3, &ws.YLTitle, &ws.YRTitle})
+    out.Text(*t);
+  return out.Take();
+}
+
+bool WriteGraph(Workspace& ws, const QString& fileName) {
+  ws.GraFileName = fileName;
+  QSaveFile file(fileName);
+  bool ok = file.open(QIODevice::WriteOnly);
+  if (ok) {
+    const QByteArray bytes = GraphFileBytes(ws);
+    ok = file.write(bytes) == bytes.size() && file.commit();
+  }
+  if (ok) {
+    ws.RedrawGraph();
+    return true;
+  }
+  const QString reason = file.errorString();
+  file.cancelWriting();
+  ws.prompter.Message(MsgType::Error,
+                      QStringLiteral("The file %1 could not be written: %2.").arg(fileName, reason),
+                      mbOK);
+  return false;
+}
+
+void SaveGraphAs(Workspace& ws) {
+  Prompter& prompter = ws.prompter;
+  FileDialogRequest request;
+  request.DefaultExt = QStringLiteral("gra");
+  request.Filter = QStringLiteral("Graph File|*.gra");
+  request.HelpContext = 500;
+  request.FileName = WithoutExtension(ws.GraFileName);
+  for (;;) {
+    if (!prompter.SaveFileName(request)) return;
+    const QString name = request.FileName;
+    // Saving back to the current graph file needs no question; the comparison is exact.
+    if (!QFileInfo::exists(name) || name == ws.GraFileName) {
+      WriteGraph(ws, name);
+      return;
+    }
+    prompter.Beep();
+    if (prompter.Message(MsgType::Warning,
+                         QStringLiteral("The File [ ") + name +
+                             QStringLiteral(" ] already exists overwrite it?"),
+                         mbYes | mbNo) == mbYes) {
+      WriteGraph(ws, name);
+      return;
+    }
+  }
+}
+
+bool LoadGraph(Workspace& ws, const QString& fileName) {
+  ws.DestroyAllSeries();
+  ws.GraFileName = fileName;
+  ws.GraReadError = false;
+  QByteArray bytes;
+  if (!ReadWholeFile(ws, fileName, bytes)) return false;
+  return ReadGraph(ws, bytes.constData(), size_t(bytes.size()));
+}
+
+bool LoadGraphFromBytes(Workspace& ws, const QByteArray& bytes, const QString& displayName) {
+  ws.DestroyAllSeries();
+  ws.GraFileName = displayName;
+  ws.GraReadError = false;
+  return ReadGraph(ws, bytes.constData(), size_t(bytes.size()));
+}
+
+}  // namespace zel

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+namespace zel {
+
+class Workspace;
+
+// A graph file (.gra) holds the whole workspace apart from the text windows: every series with
+// its points and settings, then the graph settings. One value a line (a point line holds X and
+// Y one blank apart), lines ended by CR LF; reading also takes a lone LF or CR as a line end.
+
+// Files above this size are refused before anything is read.
+inline constexpr qint64 MaxGraphFileBytes = qint64(512) * 1024 * 1024;
+// Texts longer than this are cut when read; the rest of their line is passed over.
+inline constexpr int MaxGraphTextBytes = 32767;
+
+// The graph window's caption for the current graph file: "Graph" while it is "NoName.gra",
+// else "Graph   -   " and the upper-cased file name without its folder.
+QString GraphCaption(const QString& graFileName);
+
+// Writes the workspace to the named file. GraFileName takes the name first, also when the
+// writing then fails (the program then shows GraphCaption in the graph window's title). Each
+// series is read back from its cells (GridToData) before it is written. The file is replaced
+// atomically: a failed write leaves an existing file as it was, is reported in an error box with
+// the system's reason and returns false. On success the graph is redrawn.
+bool WriteGraph(Workspace& ws, const QString& fileName);
+
+// The bytes WriteGraph puts in the file (the cells are read back into the points first).
+QByteArray GraphFileBytes(Workspace& ws);
+
+// The "Save Graph" command: the save dialog proposing GraFileName without its extension, the
+// overwrite question for another existing file, then WriteGraph.
+void SaveGraphAs(Workspace& ws);
+
+// Replaces every series and the saved settings by those of the named file. Every series is
+// closed first (the graph window goes with the last one); GraFileName := fileName.
+// True when the whole file was read: the series are then in order, the fitted ones refitted, and
+// the program shows the graph window and tiles its children vertically. False after a failure,
+// which was reported in an error box; GraReadError is then set and the series read so far stay.
+bool LoadGraph(Workspace& ws, const QString& fileName);
+
+// The same from bytes already in memory; displayName stands for the file in GraFileName and in
+// the messages.
+bool LoadGraphFromBytes(Workspace& ws, const QByteArray& bytes, const QString& displayName);
+
+}  // namespace zel

@@ -1,0 +1,213 @@
+#include "files/Preferences.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <charconv>
+#include <system_error>
+
+#include "core/Prompter.h"
+#include "core/Workspace.h"
+
+namespace zel {
+
+namespace {
+
+// The bytes of the file front to back. Running into the end of bytes that are only the first
+// part of a longer file is noted: whatever was decided there might read differently in full.
+class Cursor {
+ public:
+  Cursor(QByteArrayView bytes, bool truncated) : bytes_(bytes), truncated_(truncated) {}
+
+  int Peek() {
+    if (pos_ >= bytes_.size()) {
+      if (truncated_) overrun_ = true;
+      return -1;
+    }
+    return static_cast<unsigned char>(bytes_[pos_]);
+  }
+  void Next() { ++pos_; }
+  qsizetype Pos() const { return pos_; }
+  QByteArrayView Slice(qsizetype from, qsizetype to) const {
+    return bytes_.sliced(from, to - from);
+  }
+  bool Overrun() const { return overrun_; }
+
+ private:
+  QByteArrayView bytes_;
+  qsizetype pos_ = 0;
+  bool truncated_;
+  bool overrun_ = false;
+};
+
+bool IsLineEnd(int c) {
+  return c == '\r' || c == '\n';
+}
+
+// Up to and including the next line end: CR LF, a lone LF or a lone CR.
+void SkipLine(Cursor& in) {
+  int c = in.Peek();
+  while (c >= 0 && !IsLineEnd(c)) {
+    in.Next();
+    c = in.Peek();
+  }
+  if (c < 0) return;
+  in.Next();
+  if (c == '\r' && in.Peek() == '\n') in.Next();
+}
+
+// A 32-bit decimal integer with an optional sign and nothing else.
+bool ParseInt(QByteArrayView token, int& value) {
+  const char* first = token.data();
+  const char* last = first + token.size();
+  if (first != last && *first == '+') ++first;
+  // from_chars takes a "-" of its own; after a "+" only digits may follow.
+  if (first == last || (*first != '-' && (*first < '0' || *first > '9'))) return false;
+  if (first != token.data() && *first == '-') return false;
+  const auto [end, ec] = std::from_chars(first, last, value);
+  return ec == std::errc() && end == last;
+}
+
+// The next number: blanks and line ends before it are skipped; the token runs to the next blank
+// or line end. At the end of the bytes the number reads as 0.
+bool ReadInt(Cursor& in, int& value) {
+  int c = in.Peek();
+  while (c >= 0 && c <= ' ') {
+    in.Next();
+    c = in.Peek();
+  }
+  if (c < 0) {
+    value = 0;
+    return true;
+  }
+  const qsizetype start = in.Pos();
+  while (c > ' ') {
+    in.Next();
+    c = in.Peek();
+  }
+  return ParseInt(in.Slice(start, in.Pos()), value);
+}
+
+void SetDefaults(Workspace& ws) {
+  ws.MaxDataIndex = 10;
+  ws.BarWidth = 1;
+  ws.CfgReserved = 0;
+  ws.PrinterOption = 0;
+}
+
+// The start of a file, at most MaxPreferencesBytes; `truncated` tells whether more follows.
+bool ReadStart(const QString& path, QByteArray& data, bool& truncated) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  // One byte more than is looked at tells a file that goes on from one that ends there.
+  data.resize(MaxPreferencesBytes + 1);
+  qint64 got = 0;
+  while (got < data.size()) {
+    const qint64 n = file.read(data.data() + got, data.size() - got);
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += n;
+  }
+  truncated = got > MaxPreferencesBytes;
+  data.resize(std::min(got, MaxPreferencesBytes));
+  return true;
+}
+
+}  // namespace
+
+QString PreferencesPathFor(const QString& programPath) {
+  const qsizetype slash = std::max(programPath.lastIndexOf(QLatin1Char('/')),
+                                   programPath.lastIndexOf(QLatin1Char('\\')));
+  const qsizetype dot = programPath.lastIndexOf(QLatin1Char('.'));
+  // A dot that starts the file name marks a hidden file, not an extension.
+  const QString stem = dot > slash + 1 ? programPath.left(dot) : programPath;
+  return stem + QStringLiteral(".cfg");
+}
+
+QString PreferencesPath() {
+  return PreferencesPathFor(QCoreApplication::applicationFilePath());
+}
+
+bool ParsePreferences(QByteArrayView bytes, PreferenceValues& values, bool truncated) {
+  Cursor in(bytes, truncated);
+  PreferenceValues v;
+  int n = 0;
+  if (!ReadInt(in, n)) return false;
+  v.MaxDataIndex = n < 1 || n > Workspace::MaxDataIndexLimit ? 10 : n;
+  SkipLine(in);
+  if (!ReadInt(in, n)) return false;
+  v.BarWidth = n < 1 || n > Workspace::MaxBarWidth ? 1 : n;
+  SkipLine(in);
+  if (!ReadInt(in, v.CfgReserved)) return false;
+  SkipLine(in);
+  // A file of three lines ends here.
+  if (in.Peek() < 0)
+    v.PrinterOption = 0;
+  else if (!ReadInt(in, v.PrinterOption))
+    return false;
+  // Anything after the fourth value is ignored.
+  if (in.Overrun()) return false;
+  values = v;
+  return true;
+}
+
+QByteArray PreferencesText(const PreferenceValues& values) {
+  QByteArray out;
+  for (int v : {values.MaxDataIndex, values.BarWidth, values.CfgReserved, values.PrinterOption}) {
+    char digits[16];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, v);
+    out.append(digits, end - digits);
+    out.append("\r\n");
+  }
+  return out;
+}
+
+PreferenceValues CurrentPreferences(const Workspace& ws) {
+  return {ws.MaxDataIndex, ws.BarWidth, ws.CfgReserved, ws.PrinterOption};
+}
+
+bool WritePreferences(const Workspace& ws, const QString& path, QString* why) {
+  const QByteArray text = PreferencesText(CurrentPreferences(ws));
+  QSaveFile file(path);
+  bool ok = file.open(QIODevice::WriteOnly);
+  ok = ok && file.write(text) == text.size();
+  // The write only fills a buffer. A failure to empty it must be seen here: commit would not
+  // report it and would put the short file in place of the old one.
+  ok = ok && file.flush();
+  ok = ok && file.commit();
+  if (ok) return true;
+  if (why) *why = file.errorString();
+  file.cancelWriting();
+  return false;
+}
+
+PreferencesRead ReadPreferences(Workspace& ws, const QString& path) {
+  ws.CfgReserved = 0;
+  const QFileInfo info(path);
+  if (!info.exists()) return PreferencesRead::NoFile;
+
+  QByteArray data;
+  bool truncated = false;
+  PreferenceValues values;
+  // A folder, device or pipe is no preferences file: opening a pipe could wait for ever.
+  bool ok = info.isFile() && ReadStart(path, data, truncated) &&
+            ParsePreferences(data, values, truncated);
+  if (ok) {
+    ws.MaxDataIndex = values.MaxDataIndex;
+    ws.BarWidth = values.BarWidth;
+    ws.CfgReserved = values.CfgReserved;
+    ws.PrinterOption = values.PrinterOption;
+    ok = WritePreferences(ws, path);
+  }
+  if (ok) return PreferencesRead::Read;
+
+  SetDefaults(ws);
+  ws.prompter.Message(
+      MsgType::Error,
+      QStringLiteral("The file ") + path + QStringLiteral(" has an incompatible format."), mbOK);
+  return PreferencesRead::Failed;
+}
+
+}  // namespace zel

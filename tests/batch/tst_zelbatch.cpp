@@ -1,0 +1,533 @@
+// zelbatch run as a process on small files: usage and failures, render, fit and convert, each
+// compared with the same work done by the engine in this process.
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <charconv>
+
+#include "ScriptedPrompter.h"
+#include "batch/GraphExport.h"
+#include "core/NumText.h"
+#include "core/Workspace.h"
+#include "data/Series.h"
+#include "files/DataFile.h"
+#include "files/GraphFile.h"
+
+using namespace zel;
+
+namespace {
+
+const QString Program = QStringLiteral(ZEL_BIN_DIR "/zelbatch");
+
+QString Fixture(const QString& name) {
+  return QStringLiteral(ZEL_FIXTURES "/batch/") + name;
+}
+
+struct Result {
+  int exitCode = -1;
+  QByteArray out;
+  QByteArray err;
+};
+
+Result Run(const QStringList& args,
+           const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(Program, args);
+  Result r;
+  if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) return r;
+  r.exitCode = p.exitCode();
+  r.out = p.readAllStandardOutput();
+  r.err = p.readAllStandardError();
+  return r;
+}
+
+QString Digits18(Real v) {
+  char buf[64];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 17);
+  return QString::fromLatin1(buf, end - buf);
+}
+
+// A workspace holding what opening the named file makes, as the program would.
+struct Loaded {
+  ScriptedPrompter prompter;
+  Workspace ws{prompter};
+  explicit Loaded(const QString& path) {
+    ws.ResetGraphSettings();
+    ws.AbadiFontPresent =
+        QFontDatabase::families().contains(QStringLiteral("Abadi MT Condensed Extra Bold"));
+    if (path.endsWith(QLatin1String(".prn")))
+      OpenDataFileAsSeries(ws, path);
+    else
+      LoadGraph(ws, path);
+  }
+};
+
+// The line zelbatch prints for a series after the fit of the given kind done here.
+QString ExpectedFitLine(Series& s, int kind) {
+  s.FitObj.FitKind = kind;
+  s.FitObj.RunFit();
+  if (!s.FitObj.FitOK) return QStringLiteral("%1\trefused").arg(s.SeriesNumber);
+  QStringList f{QString::number(s.SeriesNumber), QString::number(kind)};
+  for (size_t k = 1; k <= 7; ++k)
+    f << NumToText(s.FitObj.Coef[k], 14);
+  for (size_t k = 1; k <= 7; ++k)
+    f << Digits18(s.FitObj.Coef[k]);
+  return f.join(QLatin1Char('\t'));
+}
+
+QImage Rgb(const QImage& i) {
+  return i.convertToFormat(QImage::Format_RGB32);
+}
+
+QRgb Pixel(const QImage& i, int x, int y) {
+  return i.pixel(x, y) & 0xFFFFFF;
+}
+
+}  // namespace
+
+class TestZelbatch : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QVERIFY2(QFileInfo(Program).isExecutable(), qPrintable(Program)); }
+
+  void help() {
+    const Result r = Run({"--help"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.contains("zelbatch render INPUT -o OUTPUT [--size WxH]"));
+    QVERIFY(r.out.contains("zelbatch fit INPUT --kind K [--series N]"));
+    QVERIFY(r.out.contains("zelbatch convert INPUT.prn -o OUTPUT.gra"));
+    QVERIFY(r.err.isEmpty());
+  }
+
+  void badUsage_data() {
+    QTest::addColumn<QStringList>("args");
+    const QString small = Fixture("small.prn");
+    QTest::newRow("nothing") << QStringList{};
+    QTest::newRow("unknown command") << QStringList{"draw", small};
+    QTest::newRow("render without output") << QStringList{"render", small};
+    QTest::newRow("render to text") << QStringList{"render", small, "-o", "@out.txt"};
+    QTest::newRow("size zero") << QStringList{"render", small, "-o", "@out.png", "--size", "0x10"};
+    QTest::newRow("size word") << QStringList{"render", small, "-o", "@out.png", "--size", "big"};
+    QTest::newRow("size huge") << QStringList{"render",   small,    "-o",
+                                              "@out.png", "--size", "9000x100"};
+    QTest::newRow("size without value") << QStringList{"render", small, "-o", "@out.png", "--size"};
+    QTest::newRow("fit without kind") << QStringList{"fit", small};
+    QTest::newRow("kind 0") << QStringList{"fit", small, "--kind", "0"};
+    QTest::newRow("kind 9") << QStringList{"fit", small, "--kind=9"};
+    QTest::newRow("kind word") << QStringList{"fit", small, "--kind", "linear"};
+    QTest::newRow("series 22") << QStringList{"fit", small, "--kind", "1", "--series", "22"};
+    QTest::newRow("fit with output") << QStringList{"fit", small, "--kind", "1", "-o", "@out.png"};
+    QTest::newRow("kind on render")
+        << QStringList{"render", small, "-o", "@out.png", "--kind", "1"};
+    QTest::newRow("convert a graph file")
+        << QStringList{"convert", Fixture("bad.gra"), "-o", "@out.gra"};
+    QTest::newRow("convert to png") << QStringList{"convert", small, "-o", "@out.png"};
+    QTest::newRow("text input") << QStringList{"render", "notes.txt", "-o", "@out.png"};
+    QTest::newRow("two inputs") << QStringList{"render", small, small, "-o", "@out.png"};
+    QTest::newRow("unknown option") << QStringList{"render", small, "-o", "@out.png", "--colour"};
+  }
+
+  void badUsage() {
+    QFETCH(QStringList, args);
+    QTemporaryDir dir;
+    for (QString& a : args)
+      if (a.startsWith('@')) a = dir.filePath(a.mid(1));
+    const Result r = Run(args);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY(r.err.startsWith("zelbatch: "));
+    QVERIFY(r.err.contains("--help"));
+    QVERIFY(QDir(dir.path()).isEmpty());
+  }
+
+  void unreadableInput_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("message");
+    for (const char* command : {"render", "fit", "convert"}) {
+      const QString c = QString::fromLatin1(command);
+      QTest::addRow("%s missing", command) << c << "@missing.prn"
+                                           << "does not exist.";
+      QTest::addRow("%s folder", command) << c << "@folder.prn"
+                                          << "is not a regular file";
+      if (c != "convert")
+        QTest::addRow("%s bad graph file", command)
+            << c << Fixture("bad.gra")
+            << "The file " + Fixture("bad.gra") + " has an incompatible format.";
+    }
+  }
+
+  // The input cannot be read: the program's message, status 2, and an existing output file is
+  // left as it was.
+  void unreadableInput() {
+    QFETCH(QString, command);
+    QFETCH(QString, input);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("folder.prn"));
+    if (input.startsWith('@')) input = dir.filePath(input.mid(1));
+    const QString output = dir.filePath(command == "convert" ? "out.gra" : "out.png");
+    {
+      QFile old(output);
+      QVERIFY(old.open(QIODevice::WriteOnly));
+      old.write("old");
+    }
+    QStringList args{command, input};
+    if (command == "fit")
+      args << "--kind"
+           << "1";
+    else
+      args << "-o" << output;
+    const Result r = Run(args);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
+    QVERIFY(r.out.isEmpty());
+    QFile old(output);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old"));
+  }
+
+  void unwritableOutput_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("png") << "render"
+                         << "out.png";
+    QTest::newRow("svg") << "render"
+                         << "out.svg";
+    QTest::newRow("gra") << "convert"
+                         << "out.gra";
+  }
+
+  void unwritableOutput() {
+    QFETCH(QString, command);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString output = dir.filePath("no such folder/") + name;
+    const Result r = Run({command, Fixture("small.prn"), "-o", output});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains("could not be written"), r.err.constData());
+    QVERIFY(QDir(dir.path()).isEmpty());
+  }
+
+  void renderSizeAndLayout_data() {
+    QTest::addColumn<QStringList>("size");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("400x300") << QStringList{"--size", "400x300"} << 400 << 300;
+    QTest::newRow("800x600") << QStringList{"--size=800X600"} << 800 << 600;
+    QTest::newRow("enlarged like the window") << QStringList{"--size", "100x50"} << 160 << 120;
+    QTest::newRow("default") << QStringList{} << 1600 << 1200;
+  }
+
+  // The picture has the window's size; the page above the two 20-pixel menu bars holds the
+  // plot frame where the layout puts it for two series on the left axis without titles.
+  void renderSizeAndLayout() {
+    QFETCH(QStringList, size);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QTemporaryDir dir;
+    const QString out = dir.filePath("g.png");
+    const Result r = Run(QStringList{"render", Fixture("small.prn"), "-o", out} + size);
+    QCOMPARE(r.exitCode, 0);
+    QImage img(out);
+    QCOMPARE(img.size(), QSize(width, height));
+
+    const int pageHeight = height - 40;
+    const int side = width * 60 / 1000;
+    const int left = side, right = width - side;
+    const int bottom = pageHeight - 120 * pageHeight / 1000;
+    int plotHeight = pageHeight - 188 * pageHeight / 1000;
+    if (plotHeight < 80) plotHeight = 80 - (80 - plotHeight) * 25 / 20;  // a crowded page
+    const int top = bottom - plotHeight;
+    const QRgb white = 0xFFFFFF, black = 0;
+    QCOMPARE(Pixel(img, left, top), white);
+    QCOMPARE(Pixel(img, (left + right) / 2, top), white);
+    QCOMPARE(Pixel(img, right, (top + bottom) / 2), white);
+    QCOMPARE(Pixel(img, left - 1, top - 1), black);
+    QCOMPARE(Pixel(img, 1, 1), black);
+    QCOMPARE(Pixel(img, width / 2, height - 5), black);
+    QCOMPARE(Pixel(img, left + 5, top + 5), black);
+  }
+
+  // Every pixel is the engine's: the data file opened as the Open command opens it, drawn on
+  // the page of a window of that size.
+  void renderMatchesTheEngine_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("prn png") << "small.prn"
+                             << "png";
+    QTest::newRow("prn bmp") << "small.prn"
+                             << "bmp";
+    QTest::newRow("quad png") << "quad.prn"
+                              << "png";
+  }
+
+  void renderMatchesTheEngine() {
+    QFETCH(QString, file);
+    QFETCH(QString, format);
+    QTemporaryDir dir;
+    const QString out = dir.filePath("g." + format);
+    const Result r = Run({"render", Fixture(file), "-o", out, "--size", "640x480"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.isEmpty());
+    const QImage got(out);
+    QVERIFY(!got.isNull());
+
+    Loaded here(Fixture(file));
+    const QImage expected = RenderGraphPicture(here.ws, GraphWindowPage(640, 480, 20));
+    QCOMPARE(expected.size(), QSize(640, 480));
+    QVERIFY(Rgb(got) == Rgb(expected));
+  }
+
+  // A graph file with titles, a right-axis series and a fit, written here and rendered by the
+  // process, gives the picture its loaded workspace gives here.
+  void renderGraphFile() {
+    QTemporaryDir dir;
+    const QString gra = dir.filePath("titled.gra");
+    {
+      Loaded made(Fixture("small.prn"));
+      made.ws.MainTitle1 = "Main title";
+      made.ws.XTitle1 = "X title";
+      made.ws.YLTitle = "Left";
+      made.ws.YRTitle = "Right";
+      made.ws.MultiScaleYL = false;
+      made.ws.YLMin = 0;
+      made.ws.YLMax = 12;
+      Series* s2 = made.ws.SpreadList[1];
+      s2->LeftAxis = false;
+      s2->SeriesTitle = "Second";
+      Series* s1 = made.ws.SpreadList[0];
+      s1->SeriesTitle = "First";
+      s1->GraphType = 6;
+      s1->FitObj.FitKind = 2;
+      s1->FitObj.RunFit();
+      QVERIFY(WriteGraph(made.ws, gra));
+    }
+    const QString out = dir.filePath("g.png");
+    const Result r = Run({"render", gra, "-o", out, "--size", "700x500"});
+    QCOMPARE(r.exitCode, 0);
+    Loaded here(gra);
+    QCOMPARE(int(here.ws.SpreadList.size()), 2);
+    const QImage expected = RenderGraphPicture(here.ws, GraphWindowPage(700, 500, 20));
+    QVERIFY(Rgb(QImage(out)) == Rgb(expected));
+    // The titles make it a different picture from the bare data file's.
+    Loaded bare(Fixture("small.prn"));
+    QVERIFY(Rgb(QImage(out)) != Rgb(RenderGraphPicture(bare.ws, GraphWindowPage(700, 500, 20))));
+  }
+
+  void renderVectorFormats_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<QByteArray>("contains");
+    QTest::newRow("svg") << "g.svg" << QByteArray("<?xml") << QByteArray("viewBox=\"0 0 400 300\"");
+    QTest::newRow("upper-case svg") << "G.SVG" << QByteArray("<?xml") << QByteArray("<svg");
+    QTest::newRow("pdf") << "g.pdf" << QByteArray("%PDF-") << QByteArray("%%EOF");
+  }
+
+  void renderVectorFormats() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, start);
+    QFETCH(QByteArray, contains);
+    QTemporaryDir dir;
+    const QString out = dir.filePath(name);
+    const Result r = Run({"render", Fixture("small.prn"), "-o", out, "--size", "400x300"});
+    QCOMPARE(r.exitCode, 0);
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(bytes.startsWith(start));
+    QVERIFY(bytes.contains(contains));
+  }
+
+  // The SVG is the same picture: drawn back, it matches the PNG but for the edges that
+  // smoothing moves.
+  void svgShowsThePicture() {
+    QTemporaryDir dir;
+    const QString svg = dir.filePath("g.svg"), png = dir.filePath("g.png");
+    for (const QString& out : {svg, png})
+      QCOMPARE(Run({"render", Fixture("quad.prn"), "-o", out, "--size", "400x300"}).exitCode, 0);
+    const QImage raster = Rgb(QImage(png));
+    QSvgRenderer renderer(svg);
+    QVERIFY(renderer.isValid());
+    QCOMPARE(renderer.viewBox(), QRect(0, 0, 400, 300));
+    QImage drawn(raster.size(), QImage::Format_RGB32);
+    drawn.fill(Qt::magenta);
+    {
+      QPainter p(&drawn);
+      renderer.render(&p);
+    }
+    int same = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+      for (int x = 0; x < drawn.width(); ++x)
+        same += drawn.pixel(x, y) == raster.pixel(x, y);
+    QVERIFY2(same > drawn.width() * drawn.height() * 95 / 100, qPrintable(QString::number(same)));
+  }
+
+  // No display is needed, whatever the environment names.
+  void renderWithoutDisplay_data() {
+    QTest::addColumn<QString>("platform");
+    QTest::newRow("unset") << QString();
+    QTest::newRow("xcb without a server") << "xcb";
+  }
+
+  void renderWithoutDisplay() {
+    QFETCH(QString, platform);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("DISPLAY");
+    if (!platform.isEmpty()) {
+      env.insert("QT_QPA_PLATFORM", platform);
+      env.insert("DISPLAY", ":97");
+    }
+    QTemporaryDir dir;
+    const QString out = dir.filePath("g.png");
+    const Result r = Run({"render", Fixture("small.prn"), "-o", out, "--size", "320x240"}, env);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(QImage(out).size(), QSize(320, 240));
+  }
+
+  // More Y columns than series: the series-cap message, and the first 21 columns drawn.
+  void seriesCap() {
+    QTemporaryDir dir;
+    const QString prn = dir.filePath("wide.prn");
+    {
+      QFile f(prn);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      for (int row = 1; row <= 3; ++row) {
+        QByteArray line = QByteArray::number(row);
+        for (int c = 1; c <= 23; ++c)
+          line += ' ' + QByteArray::number(row * c);
+        f.write(line + "\r\n");
+      }
+    }
+    const Result r = Run({"fit", prn, "--kind", "1"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.err.contains("Sorry the number of series is LIMITED to 21."));
+    const QList<QByteArray> lines = r.out.trimmed().split('\n');
+    QCOMPARE(lines.size(), 21);
+    QVERIFY(lines.last().startsWith("21\t1\t0\t21\t"));
+  }
+
+  // Each line is what RunFit gives after the grid held the values, for every kind.
+  void fitMatchesTheEngine_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("kind");
+    for (const QString file : {"small.prn", "quad.prn"})
+      for (int kind = 1; kind <= 8; ++kind)
+        QTest::newRow(qPrintable(QStringLiteral("%1 kind %2").arg(file).arg(kind))) << file << kind;
+  }
+
+  void fitMatchesTheEngine() {
+    QFETCH(QString, file);
+    QFETCH(int, kind);
+    const Result r = Run({"fit", Fixture(file), "--kind", QString::number(kind)});
+    Loaded here(Fixture(file));
+    QStringList expected;
+    bool refused = false;
+    for (Series* s : here.ws.SpreadList) {
+      expected << ExpectedFitLine(*s, kind);
+      refused = refused || expected.last().endsWith("refused");
+    }
+    QCOMPARE(r.exitCode, refused ? 1 : 0);
+    QCOMPARE(QString::fromUtf8(r.out), expected.join('\n') + '\n');
+  }
+
+  void fitKnownCoefficients_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QList<double>>("values");
+    QTest::newRow("line") << QStringList{Fixture("small.prn"), "--kind", "1", "--series", "1"}
+                          << QStringList{"1", "1", "1", "2", "0", "0", "0", "0", "1"}
+                          << QList<double>{1, 2, 0, 0, 0, 0, 1};
+    QTest::newRow("parabola") << QStringList{Fixture("quad.prn"), "--kind", "2"}
+                              << QStringList{"1", "2", "2", "-3", ".5", "0", "0", "0", "1"}
+                              << QList<double>{2, -3, 0.5, 0, 0, 0, 1};
+  }
+
+  void fitKnownCoefficients() {
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, shown);
+    QFETCH(QList<double>, values);
+    const Result r = Run(QStringList{"fit"} + args);
+    QCOMPARE(r.exitCode, 0);
+    const QStringList fields = QString::fromUtf8(r.out).trimmed().split('\t');
+    QCOMPARE(fields.size(), 16);
+    QCOMPARE(fields.mid(0, 9), shown);
+    for (int k = 0; k < 7; ++k) {
+      const QString digits = fields[9 + k];
+      QCOMPARE(digits.size(), digits.startsWith('-') ? 24 : 23);  // d.17 digits e±dd
+      QVERIFY2(qAbs(digits.toDouble() - values[k]) < 1e-15, qPrintable(digits));
+    }
+  }
+
+  // The second series of small.prn holds a Y of 0: no power fit. The first is still fitted.
+  void fitRefused() {
+    Result r = Run({"fit", Fixture("small.prn"), "--kind", "6"});
+    QCOMPARE(r.exitCode, 1);
+    const QList<QByteArray> lines = r.out.trimmed().split('\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines[0].startsWith("1\t6\t"));
+    QCOMPARE(lines[1], QByteArray("2\trefused"));
+
+    r = Run({"fit", Fixture("small.prn"), "--kind", "7", "--series", "2"});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out, QByteArray("2\trefused\n"));
+
+    // Three points on one X fix no line: the system is singular.
+    r = Run({"fit", Fixture("samex.prn"), "--kind", "1"});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out, QByteArray("1\trefused\n"));
+  }
+
+  void fitUnknownSeries() {
+    const Result r = Run({"fit", Fixture("small.prn"), "--kind", "1", "--series", "3"});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY(r.err.contains("holds no series 3"));
+  }
+
+  // The graph file is the one the program writes for the workspace of the opened data file, and
+  // reads back into the same series.
+  void convertRoundTrip() {
+    QTemporaryDir dir;
+    const QString gra = dir.filePath("small.gra");
+    const Result r = Run({"convert", Fixture("small.prn"), "-o", gra});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.isEmpty());
+    QFile f(gra);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray written = f.readAll();
+
+    Loaded opened(Fixture("small.prn"));
+    QCOMPARE(written, GraphFileBytes(opened.ws));
+
+    ScriptedPrompter p;
+    Workspace back(p);
+    QVERIFY(LoadGraph(back, gra));
+    QVERIFY(!back.GraReadError);
+    QCOMPARE(int(back.SpreadList.size()), 2);
+    for (int i = 0; i < 2; ++i) {
+      Series* a = opened.ws.SpreadList[size_t(i)];
+      Series* b = back.SpreadList[size_t(i)];
+      QCOMPARE(b->SeriesNumber, i + 1);
+      QCOMPARE(b->MaxIndex, 5);
+      for (int row = 1; row <= 5; ++row)
+        for (int col : {ColX, ColY})
+          QCOMPARE(b->Cell(col, row), a->Cell(col, row));
+    }
+    QCOMPARE(back.SpreadList[1]->Cell(ColY, 3), QString("0"));
+    QVERIFY(p.messages.empty());
+  }
+};
+
+QTEST_MAIN(TestZelbatch)
+#include "tst_zelbatch.moc"
