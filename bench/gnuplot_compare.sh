@@ -43,16 +43,16 @@ unset key
 plot for [i=2:22] '$data' using 1:i with linespoints pointinterval 1
 GP
 
-# Wall time of one command in seconds.
+# Wall-clock and processor seconds (user + system) of one command: "wall cpu".
+TIMEFORMAT='%R %U %S'
 seconds() {
-  local t0 t1
-  t0=$(date +%s.%N)
-  "$@" >/dev/null
-  t1=$(date +%s.%N)
-  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f\n", b - a }'
+  local t
+  t=$( { time "$@" >/dev/null 2>&1; } 2>&1 )
+  awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' <<<"$t"
 }
 
-median() { sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+# Median of column $1 of the lines on standard input.
+median() { awk -v c="$1" '{ print $c }' | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
 # One warm-up each (file cache, fonts), then alternating runs so both see the same machine.
 "$zelbatch" render "$data" -o "$work/zel.png" --size 1600x1200
@@ -63,19 +63,25 @@ for ((i = 0; i < runs; i++)); do
   seconds "$zelbatch" render "$data" -o "$work/zel.png" --size 1600x1200 >> "$work/zel.times"
   seconds gnuplot "$work/plot.gp" >> "$work/gnuplot.times"
 done
-zel=$(median < "$work/zel.times")
-gp=$(median < "$work/gnuplot.times")
+zel=$(median 1 < "$work/zel.times")
+gp=$(median 1 < "$work/gnuplot.times")
+zelcpu=$(median 2 < "$work/zel.times")
+gpcpu=$(median 2 < "$work/gnuplot.times")
 
 : > "$work/fit.times"
 for ((i = 0; i < runs; i++)); do
   seconds "$zelbatch" fit "$data" --kind 5 >> "$work/fit.times"
 done
-fit=$(median < "$work/fit.times")
+fit=$(median 1 < "$work/fit.times")
+fitcpu=$(median 2 < "$work/fit.times")
 lines=$("$zelbatch" fit "$data" --kind 5 | wc -l)
 
-printf 'render 10,000 x 21 series to 1600x1200 PNG (median of %d runs)\n' "$runs"
-printf '  zelbatch render      %.3f s\n' "$zel"
-printf '  gnuplot pngcairo     %.3f s\n' "$gp"
-printf '  gnuplot / zelbatch   %.1f times\n' "$(awk -v a="$gp" -v b="$zel" 'BEGIN { print a / b }')"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
+printf 'render 10,000 lines x 21 series to a 1600x1200 PNG, medians of %d runs (s)\n' "$runs"
+printf '                      wall    cpu\n'
+printf '  zelbatch render     %.3f   %.3f\n' "$zel" "$zelcpu"
+printf '  gnuplot pngcairo    %.3f   %.3f\n' "$gp" "$gpcpu"
+printf '  gnuplot / zelbatch  %s     %s\n' "$(ratio "$gp" "$zel")" "$(ratio "$gpcpu" "$zelcpu")"
 printf 'fit kind 5, all 21 series (%d lines printed)\n' "$lines"
-printf '  zelbatch fit         %.3f s\n' "$fit"
+printf '  zelbatch fit        %.3f   %.3f\n' "$fit" "$fitcpu"
+printf 'load average: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo unknown)"

@@ -15,6 +15,7 @@
 #include "data/SpreadF.h"
 #include "dialogs/FitF.h"
 #include "dialogs/RadioGroup.h"
+#include "files/GraphFile.h"
 #include "graph/GraphF.h"
 
 using namespace zel;
@@ -152,6 +153,75 @@ class TestGraphWindow : public QObject {
                                    QString("The File  %1  already exists overwrite it?").arg(path),
                                    "save"}));
     QCOMPARE(a.p.fileRequests.front().FileName, dir.filePath("RUN1"));
+  }
+
+  void graphFilesOpenIntoTheGraphWindow() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("run1.gra");
+    {
+      App a;
+      a.NewSeries({{0, 1}, {1, 3}, {2, 5}});
+      a.NewSeries({{0, 2}, {1, 2}, {2, 7}});
+      a.ws.MainTitle1 = "Title";
+      QVERIFY(WriteGraph(a.ws, path));
+    }
+    App a;
+    a.NewSeries({{5, 5}, {6, 6}});
+    // With data open, the question comes first; Abort keeps everything.
+    a.p.answers.push_back(mbAbort);
+    a.main.OpenFile(path, 2);
+    QCOMPARE(a.ws.SpreadList.size(), size_t(1));
+    a.p.answers.push_back(mbYes);
+    a.main.OpenFile(path, 2);
+    App::Settle();
+    QCOMPARE(a.ws.SpreadList.size(), size_t(2));
+    QCOMPARE(a.ws.MainTitle1, QString("Title"));
+    QCOMPARE(a.ws.GraFileName, path);
+    QVERIFY(a.main.GraphF);
+    QCOMPARE(a.main.GraphF->windowTitle(), QString("Graph   -   RUN1.GRA"));
+    QVERIFY(!a.ws.GraphOpening);
+    QCOMPARE(a.ws.FindSeries(2)->Cell(ColY, 3), QString("7"));
+    // Children are tiled side by side.
+    const auto frames = a.main.MdiArea()->subWindowList();
+    QCOMPARE(frames.size(), 3);
+    QCOMPARE(frames[0]->geometry().top(), frames[1]->geometry().top());
+  }
+
+  void commandLineOpensAGraphFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("series");
+    QTest::addColumn<bool>("incompatible");
+    QTest::newRow("graph file") << "a.gra" << QByteArray() << 1 << false;
+    QTest::newRow("data file read as a graph file") << "d.prn" << QByteArray("1 2\r\nabc\r\n") << 0
+                                                  << true;
+    QTest::newRow("missing file") << "" << QByteArray() << 0 << false;
+  }
+  void commandLineOpensAGraphFile() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, series);
+    QFETCH(bool, incompatible);
+    QTemporaryDir dir;
+    QString path = dir.filePath(name.isEmpty() ? "absent.gra" : name);
+    if (name == "a.gra") {
+      App a;
+      a.NewSeries({{0, 1}, {1, 2}});
+      QVERIFY(WriteGraph(a.ws, path));
+    } else if (!bytes.isEmpty()) {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(bytes);
+    }
+    ScriptedPrompter p;
+    Workspace ws(p);
+    TMDIMainF main(ws, {path});
+    main.show();
+    QCOMPARE(int(ws.SpreadList.size()), series);
+    QCOMPARE(p.log.contains(QString("The file %1 has an incompatible format.").arg(path)),
+             incompatible);
+    QVERIFY(!ws.GraReadError);
+    if (!incompatible && series == 0) QVERIFY(p.log.isEmpty());
   }
 
   void popupFitStartsAtTheLowestSeries() {

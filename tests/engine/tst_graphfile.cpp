@@ -34,8 +34,8 @@ QByteArray Lines(const QList<QByteArray>& lines) {
   return out;
 }
 
-// Fields 2.4 to 2.12 of a series: left axis, points, line, no title, no fit, Default colour,
-// printer option 0.
+// The fields of a series after its points: left axis, points, line, no title, no fit, Default
+// colour, printer option 0.
 QList<QByteArray> SeriesTail() {
   QList<QByteArray> l = {"0", "0", "1", "", "1", "0"};
   for (int k = 0; k < 7; ++k)
@@ -45,7 +45,7 @@ QList<QByteArray> SeriesTail() {
   return l;
 }
 
-// Fields 3 to 11 with the values of a reset workspace.
+// The graph settings after the series, with the values of a reset workspace.
 QList<QByteArray> Globals() {
   QList<QByteArray> l;
   for (int k = 0; k < 6; ++k)
@@ -427,21 +427,32 @@ class TestGraphFile : public QObject {
     QVERIFY(QFileInfo(Path(QStringLiteral("afolder"))).isDir());
   }
 
+  void failedWriteKeepsOldFile_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("large file") << 500 << 1000;  // about 24,500 bytes
+    // Small enough to sit in the write buffer until the file is committed.
+    QTest::newRow("small file") << 2 << 100;
+  }
+
   void failedWriteKeepsOldFile() {
 #ifdef Q_OS_LINUX
+    QFETCH(int, rows);
+    QFETCH(int, limit);
     // A file-size limit makes the write fail half way, after the file was opened.
     const QByteArray old = QByteArrayLiteral("old graph\r\n");
     const QString path = Fixture(old, QStringLiteral("keep.gra"));
     ScriptedPrompter p;
     Workspace ws(p);
-    ws.NewRowCount = 500;  // about 24,500 bytes
+    ws.NewRowCount = rows;
     ws.CreateSeries();
+    QVERIFY(GraphFileBytes(ws).size() > limit);
 
     struct rlimit saved;
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
     auto oldHandler = signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = saved;
-    small.rlim_cur = 1000;
+    small.rlim_cur = rlim_t(limit);
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     const bool ok = WriteGraph(ws, path);
     setrlimit(RLIMIT_FSIZE, &saved);

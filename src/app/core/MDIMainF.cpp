@@ -23,6 +23,7 @@
 #include "dialogs/PreferF.h"
 #include "files/Preferences.h"
 #include "files/DataFile.h"
+#include "files/GraphFile.h"
 #include "graph/GraphF.h"
 #include "platform/Help.h"
 #include "text/TextF.h"
@@ -174,6 +175,11 @@ void TMDIMainF::BuildToolBar() {
   connect(speedButtons_[1], &QToolButton::clicked, this, [this] { Open1Click(); });
   connect(speedButtons_[2], &QToolButton::clicked, this, [this] { WindowTileHoz1Click(); });
   connect(speedButtons_[3], &QToolButton::clicked, this, [this] { ViewGraph(); });
+  connect(speedButtons_[5], &QToolButton::clicked, this, [this] {
+    if (ws.SpreadList.empty()) return;
+    ViewGraph();
+    SaveGraph();
+  });
   connect(speedButtons_[7], &QToolButton::clicked, this, [this] { WindowCasade1Click(); });
   // Graph Scale, Save Graph and Graph Grid need dialogs this build does not have yet: they stay
   // disabled rather than pretend.
@@ -369,7 +375,32 @@ void TMDIMainF::OpenFile(const QString& fileName, int filterIndex) {
     }
     return;
   }
-  // Graph files open with the graph window; other extensions do nothing.
+  if (ext == QStringLiteral(".GRA")) {
+    if (!ws.SpreadList.empty() && !ConfirmDataLoss(ws.prompter)) return;
+    OpenGraphFile(fileName);
+  }
+  // Any other extension under the data or graph filter does nothing.
+}
+
+void TMDIMainF::OpenGraphFile(const QString& fileName) {
+  ws.GraFileName = fileName;
+  if (LoadGraph(ws, fileName)) {
+    ShowGraph();
+    ws.GraphOpening = true;
+    Tile(true);
+    if (GraphF) GraphF->setWindowTitle(GraphCaption(ws.GraFileName));
+  }
+  if (ws.GraReadError) {
+    ws.GraReadError = false;
+    return;
+  }
+  if (GraphF) GraphF->DrawGraph();
+  ws.GraphOpening = false;
+}
+
+void TMDIMainF::SaveGraph() {
+  SaveGraphAs(ws);
+  if (GraphF) GraphF->setWindowTitle(GraphCaption(ws.GraFileName));
 }
 
 void TMDIMainF::Exit1Click() {
@@ -519,6 +550,12 @@ void TMDIMainF::Contents1Click() {
   ShowHelp(100);
 }
 
+void TMDIMainF::FormShow() {
+  // The first argument names a graph file to open; a missing file starts empty.
+  if (arguments_.isEmpty() || !QFileInfo::exists(arguments_.first())) return;
+  OpenGraphFile(arguments_.first());
+}
+
 bool TMDIMainF::FormCloseQuery() {
   if (ws.SpreadList.empty() && TextList.isEmpty()) return true;
   if (!ConfirmDataLoss(ws.prompter)) return false;
@@ -539,6 +576,7 @@ void TMDIMainF::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (shown_) return;
   shown_ = true;
+  FormShow();
   // Centred on the screen the first time it shows.
   if (const QScreen* screen = this->screen()) {
     QRect frame = frameGeometry();

@@ -63,6 +63,10 @@ class TMDIMainF : public QMainWindow {
   // Opens a chosen file the way Open does after its dialog (filterIndex as in the dialog).
   void OpenFile(const QString& fileName, int filterIndex);
   void Exit1Click();
+  // Loads a graph file in place of every series, then shows, tiles and draws the graph.
+  void OpenGraphFile(const QString& fileName);
+  // Save Graph As, then the graph window's caption follows the file name.
+  void SaveGraph();
   void WindowTileHoz1Click();   // "Tile Vert."
   void WindowTileVert1Click();  // "Tile Horz."
   void WindowCasade1Click();
@@ -101,6 +105,7 @@ class TMDIMainF : public QMainWindow {
 
  private:
   void FormCreate();
+  void FormShow();
   bool FormCloseQuery();
   void BuildMenus();
   void BuildToolBar();

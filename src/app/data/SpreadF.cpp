@@ -351,6 +351,7 @@ void TSpreadF::BuildMenus() {
   QMenu* file = AddMenuGroup(1, QStringLiteral("&File"), 500);
   AddCommonFileEntries(file);
   file->addAction(QStringLiteral("&Save Data"), this, [this] { SaveData1Click(); });
+  file->addAction(QStringLiteral("Save &Graph"), this, [this] { SaveGraph1Click(); });
   file->addAction(QStringLiteral("Save &Bitmap"), this, [this] { SaveBitmap1Click(); });
   file->addAction(QStringLiteral("&Close Data"), this, [this] { Close1Click(); })
       ->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F3));
@@ -431,6 +432,11 @@ void TSpreadF::FitY1Click() {
 
 void TSpreadF::View1Click() {
   MainForm().ViewGraph();
+}
+
+void TSpreadF::SaveGraph1Click() {
+  if (!MainForm().GraphF) MainForm().ViewGraph();
+  MainForm().SaveGraph();
 }
 
 void TSpreadF::SaveBitmap1Click() {

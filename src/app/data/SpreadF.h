@@ -84,6 +84,7 @@ class TSpreadF : public ChildForm {
   void DuplicateData1Click();
   void FitY1Click();
   void View1Click();
+  void SaveGraph1Click();
   void SaveBitmap1Click();
   void clearFit1Click();
   void FitError1Click();

@@ -104,7 +104,7 @@ class Workspace {
   // Called after every change that the graph shows; the graph window connects here.
   std::function<void()> RedrawHook;
   void RedrawGraph() {
-    if (RedrawHook) RedrawHook();
+    if (RedrawHook && !redrawHeld_) RedrawHook();
   }
   // The program's window bookkeeping: a series was created, or is about to be freed.
   std::function<void(Series*)> SeriesCreatedHook;
@@ -114,6 +114,7 @@ class Workspace {
 
  private:
   std::vector<std::unique_ptr<Series>> owned_;
+  bool redrawHeld_ = false;
 };
 
 // Screen colour of a series number; white for anything outside 0..21.

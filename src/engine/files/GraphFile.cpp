@@ -229,7 +229,8 @@ class GraphReader {
   const char* end_;
 };
 
-// Fields 2.4 to 2.12 of a series; `s` null reads them for a series that is not kept.
+// The fields of a series after its points, into `target`; a null target reads them for a series
+// that is not kept.
 bool ReadSeriesFields(Workspace& ws, GraphReader& in, Series* target) {
   bool leftAxis = true, showPoints = true, fitShown = false;
   int graphType = 1, fitKind = 0, color = 0, option = 0;
@@ -261,7 +262,7 @@ bool ReadSeriesFields(Workspace& ws, GraphReader& in, Series* target) {
   return true;
 }
 
-// Fields 3 to 11.
+// The graph settings after the series.
 bool ReadGlobalFields(Workspace& ws, GraphReader& in) {
   for (Real* r : {&ws.XMax, &ws.XMin, &ws.YLMax, &ws.YLMin, &ws.YRMax, &ws.YRMin})
     if (!in.RealLine(*r)) return false;
@@ -498,7 +499,8 @@ bool WriteGraph(Workspace& ws, const QString& fileName) {
   bool ok = file.open(QIODevice::WriteOnly);
   if (ok) {
     const QByteArray bytes = GraphFileBytes(ws);
-    ok = file.write(bytes) == bytes.size() && file.commit();
+    // The write may only fill a buffer, and commit does not report a failure to empty it.
+    ok = file.write(bytes) == bytes.size() && file.flush() && file.commit();
   }
   if (ok) {
     ws.RedrawGraph();
