@@ -83,6 +83,7 @@ QWidget* TGraphF::Outer() const {
 void TGraphF::BuildMenus() {
   QMenu* file = AddMenuGroup(1, QStringLiteral("&File"), 500);
   AddCommonFileEntries(file);
+  file->addAction(QStringLiteral("&Save Graph"), this, [this] { SaveGraph1Click(); });
   file->addAction(QStringLiteral("Save &Bitmap"), this, [this] { SaveBitmap1Click(); });
   SetHelpContext(
       file->addAction(QStringLiteral("E&xport Graph..."), this, [this] { ExportGraph1Click(); }),
@@ -97,6 +98,9 @@ void TGraphF::BuildMenus() {
   SetHelpContext(PopupMenu1, 550);
   QAction* fit = PopupMenu1->addAction(QStringLiteral("&Fit"), this, [this] { FitPopClick(); });
   SetHelpContext(fit, 1400);
+  SetHelpContext(
+      PopupMenu1->addAction(QStringLiteral("Sa&ve Graph"), this, [this] { SaveGraph1Click(); }),
+      500);
   QAction* bitmap =
       PopupMenu1->addAction(QStringLiteral("Save &Bitmap"), this, [this] { SaveBitmap1Click(); });
   SetHelpContext(bitmap, 500);
@@ -155,6 +159,8 @@ void TGraphF::FormResize() {
   if (ws_.GraphOpening || ws_.Closing) return;
   DrawGraph();
 }
+
+void TGraphF::SaveGraph1Click() { MainForm().SaveGraph(); }
 
 void TGraphF::SaveBitmap1Click() {
   SaveBitmap(ws_);

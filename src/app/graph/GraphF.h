@@ -44,6 +44,7 @@ class TGraphF : public ChildForm {
   QMenu* PopupMenu1 = nullptr;
 
   void FormActivate();
+  void SaveGraph1Click();
   void SaveBitmap1Click();
   // "Export Graph...": the picture as PNG (the window's pixels), SVG or PDF (drawn again as
   // vectors on the same page), by the file's extension or else the chosen file type.
