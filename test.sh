@@ -15,3 +15,9 @@ cmake -S . -B "$dir" -G Ninja "${opts[@]}" >/dev/null
 cmake --build "$dir" -j"$(nproc)"
 cd "$dir"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
+
+# A short run of every file reader's fuzz target on its seed corpus (the plain run only).
+if [ "$san" != "ON" ]; then
+  cd ..
+  FUZZ_SECONDS="${FUZZ_SECONDS:-10}" fuzz/smoke.sh
+fi
