@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libgl-dev
   fonts-liberation fontconfig
   libbenchmark-dev
-  clang-14 libfuzzer-14-dev
+  clang-14 libfuzzer-14-dev zlib1g-dev
   clang-format
   xvfb xauth
 )
