@@ -193,8 +193,8 @@ class TestGraphWindow : public QObject {
     QTest::addColumn<int>("series");
     QTest::addColumn<bool>("incompatible");
     QTest::newRow("graph file") << "a.gra" << QByteArray() << 1 << false;
-    QTest::newRow("data file read as a graph file") << "d.prn" << QByteArray("1 2\r\nabc\r\n") << 0
-                                                  << true;
+    QTest::newRow("data file read as a graph file")
+        << "d.prn" << QByteArray("1 2\r\nabc\r\n") << 0 << true;
     QTest::newRow("missing file") << "" << QByteArray() << 0 << false;
   }
   void commandLineOpensAGraphFile() {

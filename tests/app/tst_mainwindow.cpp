@@ -361,7 +361,8 @@ class TestMainWindow : public QObject {
     QCOMPARE(a.ws.SpreadList.size(), size_t(2));
     Series* copy = a.ws.FindSeries(2);
     for (int r = 1; r <= s->MaxIndex; ++r)
-      for (int c = 1; c <= 2; ++c) QCOMPARE(copy->Cell(c, r), s->Cell(c, r));
+      for (int c = 1; c <= 2; ++c)
+        QCOMPARE(copy->Cell(c, r), s->Cell(c, r));
     QVERIFY(QGuiApplication::clipboard()->text().startsWith("1\t2\r\n3\t\r\n"));
     // Cut empties the block.
     f->StringGrid1()->selectionModel()->select(

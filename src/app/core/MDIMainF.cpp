@@ -21,9 +21,9 @@
 #include "data/SpreadF.h"
 #include "dialogs/FitF.h"
 #include "dialogs/PreferF.h"
-#include "files/Preferences.h"
 #include "files/DataFile.h"
 #include "files/GraphFile.h"
+#include "files/Preferences.h"
 #include "graph/GraphF.h"
 #include "platform/Help.h"
 #include "text/TextF.h"
@@ -83,7 +83,8 @@ TMDIMainF::~TMDIMainF() {
   destroying_ = true;
   // Children go after this object's own part: nothing of theirs may call back into it.
   disconnect(mdiArea_, nullptr, this, nullptr);
-  for (QMdiSubWindow* w : mdiArea_->subWindowList()) disconnect(w, nullptr, this, nullptr);
+  for (QMdiSubWindow* w : mdiArea_->subWindowList())
+    disconnect(w, nullptr, this, nullptr);
   ws.RedrawHook = nullptr;
   ws.AllSeriesClosedHook = nullptr;
   if (GraphF) {

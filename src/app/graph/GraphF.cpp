@@ -160,7 +160,9 @@ void TGraphF::FormResize() {
   DrawGraph();
 }
 
-void TGraphF::SaveGraph1Click() { MainForm().SaveGraph(); }
+void TGraphF::SaveGraph1Click() {
+  MainForm().SaveGraph();
+}
 
 void TGraphF::SaveBitmap1Click() {
   SaveBitmap(ws_);
