@@ -640,6 +640,28 @@ class TestFit : public QObject {
       QVERIFY(TFitObj::MX66(s) == TFitObj::MX6(HankelOf<6>(s)));
     }
   }
+
+  void overflowingFittedValuesLeaveYFitEmpty() {
+    // An exponential fit whose curve passes the 80-bit range at the last point.
+    ScriptedPrompter p;
+    Workspace ws(p);
+    ws.NewRowCount = 3;
+    Series* s = ws.CreateSeries();
+    s->SetCell(ColX, 1, "1");
+    s->SetCell(ColY, 1, "1");
+    s->SetCell(ColX, 2, "2");
+    s->SetCell(ColY, 2, "1.00000E+2000");
+    s->SetCell(ColX, 3, "3");
+    s->SetCell(ColY, 3, "1.00000E+4000");
+    s->FitObj.FitKind = 7;
+    s->FitObj.RunFit();
+    QVERIFY(s->FitShown);
+    for (int r = 1; r <= 3; ++r) {
+      const QString cell = s->Cell(ColYFit, r);
+      Real v;
+      QVERIFY2(cell.isEmpty() || CheckNumber(QStringView(cell), v), qPrintable(cell));
+    }
+  }
 };
 
 QTEST_APPLESS_MAIN(TestFit)

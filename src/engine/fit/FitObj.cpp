@@ -320,7 +320,9 @@ void TFitObj::RunFit() {
   for (int i = 0; i < count; ++i) {
     Tdata& p = s.DataList[std::size_t(i)];
     p.YFit = YFIT(p.X);
-    p.YFitValid = true;
+    // A fitted value beyond the range of a real is no number a cell can hold: left empty.
+    p.YFitValid = std::isfinite(p.YFit);
+    if (!p.YFitValid) p.YFit = 0;
   }
   s.DataToGrid();
 }
