@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "core/NumText.h"
 #include "core/Prompter.h"
 #include "core/Workspace.h"
@@ -23,22 +24,6 @@
 namespace {
 
 using namespace zel;
-
-class CountingPrompter : public Prompter {
- public:
-  int messages = 0;
-  void Beep() override {}
-  MsgButton Message(MsgType, const QString&, MsgButtons, int) override {
-    ++messages;
-    return mbOK;
-  }
-  bool OpenFileName(FileDialogRequest&) override { __builtin_trap(); }
-  bool SaveFileName(FileDialogRequest&) override { __builtin_trap(); }
-};
-
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
-}
 
 // In memory where there is such a folder: the writer's commit syncs to disk on every run.
 const QTemporaryDir& Dir() {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "FuzzSupport.h"
 #include "core/NumText.h"
 #include "core/Prompter.h"
 #include "core/Workspace.h"
@@ -17,23 +18,6 @@
 namespace {
 
 using namespace zel;
-
-// Counts boxes and beeps (a refused refit beeps); a reader never asks for a file.
-class CountingPrompter : public Prompter {
- public:
-  int messages = 0;
-  void Beep() override {}
-  MsgButton Message(MsgType, const QString&, MsgButtons, int) override {
-    ++messages;
-    return mbOK;
-  }
-  bool OpenFileName(FileDialogRequest&) override { __builtin_trap(); }
-  bool SaveFileName(FileDialogRequest&) override { __builtin_trap(); }
-};
-
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
-}
 
 // What every load leaves behind: a bounded number of series with unique numbers and no value a
 // cell cannot show.
