@@ -197,6 +197,29 @@ class TestFitDialog : public QObject {
     }
   }
 
+  void labelsShowTheSeriesShownEvenWithTheSameKind() {
+    App a;
+    Series* first = a.NewSeries(kLine);
+    Series* second = a.NewSeries({{0, 1}, {1, 3}, {2, 5}, {3, 7}});  // Y = 1 + 2X
+    for (Series* s : {first, second}) {
+      s->FitObj.FitKind = 1;
+      s->FitObj.RunFit();
+      QVERIFY(s->FitShown);
+    }
+    // Series 1 first, then series 2 with the kind the list already shows: no click runs.
+    ActivateSeriesWindow(a.main, 1);
+    a.Dialog().FormShow();
+    QCOMPARE(a.Dialog().CoefLabels[0]->text(), "A = " + NumToText(2, 14));
+    a.Dialog().OKBtnClick();
+    ActivateSeriesWindow(a.main, 2);
+    a.Dialog().FormShow();
+    QCOMPARE(a.Dialog().Label9->text(), QString("Series # 2"));
+    QCOMPARE(a.Dialog().CoefLabels[0]->text(), "A = " + NumToText(1, 14));
+    QCOMPARE(a.Dialog().CoefLabels[1]->text(), "B = " + NumToText(2, 14));
+    QCOMPARE(a.Dialog().Label8->text(), QString("Y = A + B*X"));
+    a.Dialog().OKBtnClick();
+  }
+
   void closeBoxRestoresThroughTheModalLoop() {
     App a;
     Series* s = a.NewSeries(kLine);

@@ -10,8 +10,11 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "dialogs/PreferF.h"
+
 #include "ScriptedPrompter.h"
 #include "core/MDIMainF.h"
+#include "core/QtPrompter.h"
 #include "data/Series.h"
 #include "data/SeriesDialogLoop.h"
 #include "data/SpreadF.h"
@@ -84,6 +87,46 @@ class TestMainWindow : public QObject {
     a.main.ToolBar1Click();
     QVERIFY(a.main.ToolBarPanel()->isVisible());
     QCOMPARE(a.main.ToolBarCaption(), QString("&Hide Tool Bar"));
+  }
+
+  void preferencesMenuOpensTheDialog() {
+    App a;
+    QMenu* prefs = a.main.BarMenus()[1];
+    QCOMPARE(prefs->title(), QString("&Preferences"));
+    QAction* entry = nullptr;
+    for (QAction* act : prefs->actions())
+      if (act->text() == "Preferences Dialog....") entry = act;
+    QVERIFY(entry);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      shown = modal && modal == static_cast<QWidget*>(a.main.PreferF);
+      if (modal) QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    entry->trigger();
+    QVERIFY(shown);
+  }
+
+  void saveGraphButtonWorks() {
+    App a;
+    QToolButton* save = a.main.SpeedButtons()[5];
+    QVERIFY(save->isEnabled());
+    // Without a data window it does nothing.
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(a.p.fileRequests.empty());
+    a.main.NewData1Click();
+    a.p.files.push_back({false, {}, 0});
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(a.main.GraphF);
+    QCOMPARE(a.p.fileRequests.size(), size_t(1));
+  }
+
+  void anyFileFilterShowsNamesWithoutADot() {
+    const QStringList filters =
+        QtFilters("Data File|*.prn|Graph File|*.gra|Text File|*.txt|Any File as Text|*.*");
+    QCOMPARE(filters, (QStringList{"Data File (*.prn)", "Graph File (*.gra)", "Text File (*.txt)",
+                                   "Any File as Text (*)"}));
+    QCOMPARE(QtFilters("Pictures|*.png;*.bmp"), QStringList{"Pictures (*.png *.bmp)"});
   }
 
   void childMenusMergeByGroup() {

@@ -182,10 +182,10 @@ void TMDIMainF::BuildToolBar() {
     SaveGraph();
   });
   connect(speedButtons_[7], &QToolButton::clicked, this, [this] { WindowCasade1Click(); });
-  // Graph Scale, Save Graph and Graph Grid need dialogs this build does not have yet: they stay
-  // disabled rather than pretend.
-  for (int i = 4; i <= 6; ++i)
-    speedButtons_[i]->setEnabled(false);
+  // Graph Scale and Graph Grid need dialogs this build does not have yet: they stay disabled
+  // rather than pretend.
+  speedButtons_[4]->setEnabled(false);
+  speedButtons_[6]->setEnabled(false);
   panel_ = frame;
 }
 
@@ -208,6 +208,8 @@ void TMDIMainF::BuildMenus() {
   QMenu* options = addGroup(kPreferencesGroup, QStringLiteral("&Preferences"), 1200);
   toolBarAction_ =
       options->addAction(QStringLiteral("&Hide Tool Bar"), this, [this] { ToolBar1Click(); });
+  options->addAction(QStringLiteral("Preferences Dialog...."), this,
+                     [this] { PreferencesDialog1Click(); });
 
   windowMenu_ = addGroup(kWindowGroup, QStringLiteral("&Window"), 800);
   connect(windowMenu_, &QMenu::aboutToShow, this, [this] { FillWindowMenu(); });

@@ -16,6 +16,11 @@ QStringList QtFilters(const QString& pipeFilter) {
   for (int i = 0; i + 1 < parts.size(); i += 2) {
     QString patterns = parts[i + 1];
     patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    // "*.*" is the old way of saying any file; here it would hide every name without a dot.
+    QStringList each = patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (QString& p : each)
+      if (p == QLatin1String("*.*")) p = QStringLiteral("*");
+    patterns = each.join(QLatin1Char(' '));
     filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
   }
   return filters;

@@ -55,14 +55,31 @@ int VirtualKey(int qtKey) {
   }
 }
 
+// The cell editor. The grid's filter has already applied the editing rules to every key that
+// reaches it, so a key the line editor leaves alone must not travel on to the grid and be
+// handled twice (Ctrl+Shift would close the editor and open it again).
+class CellEditor : public QLineEdit {
+ public:
+  explicit CellEditor(QWidget* parent) : QLineEdit(parent) { setFrame(false); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    QLineEdit::keyPressEvent(e);
+    e->accept();
+  }
+  void keyReleaseEvent(QKeyEvent* e) override {
+    QLineEdit::keyReleaseEvent(e);
+    e->accept();
+  }
+};
+
 // A frameless line editor that keeps what the user typed when the cell reports it back.
 class CellDelegate : public QStyledItemDelegate {
  public:
   explicit CellDelegate(SpreadGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                        const QModelIndex& index) const override {
-    QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto* line = qobject_cast<QLineEdit*>(w)) line->setFrame(false);
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                        const QModelIndex&) const override {
+    auto* w = new CellEditor(parent);
     grid_->NoteEditorCreated(w);
     return w;
   }
@@ -234,6 +251,17 @@ bool SpreadGrid::eventFilter(QObject* watched, QEvent* event) {
         e->accept();
         return true;
       }
+      // The menus' short cuts win over the editor's own (Ctrl+C copies cells, not the
+      // editor's text); a key no menu uses still reaches the editor as a key press.
+      e->ignore();
+      return true;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+      // The editor covers its cell: a double click on it is a double click on the grid.
+      PushEditorText();
+      edit_.DblClick();
+      Sync();
+      return true;
     }
     // The delegate's own handling of Enter, Tab and Escape would bypass the rules.
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::FocusOut) return false;

@@ -118,6 +118,9 @@ void TFitF::FormShow() {
   SaveKind = fit.FitKind;
   fit.RunFit();
   if (!w.FitShown) fit.FitKind = 0;
+  // Selecting the kind the list already shows runs no click, so the texts of the series shown
+  // before would stay.
+  ShowFitTexts(fit);
   const QColor colour = SeriesColor(w.SeriesNumber);
   const QString style = QStringLiteral("color: %1;").arg(colour.name());
   Label8->setStyleSheet(style);
@@ -145,11 +148,15 @@ void TFitF::RadioFit1Click() {
   } else {
     w.ClearFit();
   }
+  ShowFitTexts(fit);
+  w.ws.RedrawGraph();
+}
+
+void TFitF::ShowFitTexts(const TFitObj& fit) {
   const std::array<QString, 7> texts = CoefficientTexts(fit);
   for (size_t i = 0; i < texts.size(); ++i)
     CoefLabels[i]->setText(texts[i]);
   Label8->setText(SampleEquation(fit.FitKind));
-  w.ws.RedrawGraph();
 }
 
 void TFitF::OKBlank() {

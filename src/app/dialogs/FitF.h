@@ -10,6 +10,7 @@ namespace zel {
 
 class RadioGroup;
 class Series;
+class TFitObj;
 class TMDIMainF;
 
 // The Regression Fit dialog: choosing a kind refits the current data window's series at once;
@@ -47,6 +48,8 @@ class TFitF : public QDialog {
 
  private:
   Series* Current() const;
+  // The coefficient labels and the sample equation of the fit as it stands.
+  void ShowFitTexts(const TFitObj& fit);
   TMDIMainF& main_;
   Series* series_ = nullptr;  // the series of the current showing
 };

@@ -56,7 +56,10 @@ TGraphF::TGraphF(TMDIMainF& mainForm) : ChildForm(mainForm), ws_(mainForm.ws) {
 }
 
 TGraphF::~TGraphF() {
-  if (MainForm().GraphF == this) MainForm().GraphF = nullptr;
+  // A window closed earlier goes only now, when a graph file may already have made its
+  // successor: the redraw belongs to that one then.
+  if (MainForm().GraphF != this) return;
+  MainForm().GraphF = nullptr;
   ws_.RedrawHook = nullptr;
 }
 
