@@ -93,6 +93,12 @@ class TestAbout : public QObject {
     box.show();
     QVERIFY(box.width() >= box.Image1->sizeHint().width());
     QCOMPARE(box.minimumSize(), box.maximumSize());  // fixed: a dialog border
+    // Only a close button in the title bar, and room for the whole caption.
+    const Qt::WindowFlags f = box.windowFlags();
+    QVERIFY(f & Qt::CustomizeWindowHint);
+    QVERIFY(f & Qt::WindowCloseButtonHint);
+    QVERIFY(!(f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(box.width() > QFontMetrics(box.font()).horizontalAdvance(box.windowTitle()) + 60);
   }
 
   void centring_data() {

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <QClipboard>
+#include <QHeaderView>
 #include <QLineEdit>
 
 #include "AppFixture.h"
@@ -207,6 +208,29 @@ class TestDataForm : public QObject {
     Type("1e6");
     QCOMPARE(s->Cell(ColY, 1), QString("1000000"));
     QVERIFY(a.ws.GraphBitmap != before);
+  }
+
+  void headingTextReadsOnDarkSeriesColours_data() {
+    QTest::addColumn<int>("series");
+    QTest::addColumn<QColor>("text");
+    QTest::newRow("green") << 1 << QColor(Qt::black);
+    QTest::newRow("purple") << 6 << QColor(Qt::white);
+    QTest::newRow("dark red") << 10 << QColor(Qt::white);
+    QTest::newRow("blue") << 17 << QColor(Qt::white);
+  }
+  void headingTextReadsOnDarkSeriesColours() {
+    QFETCH(int, series);
+    QFETCH(QColor, text);
+    AppFixture a;
+    for (int i = 0; i < series; ++i)
+      a.main.NewData1Click();
+    QHeaderView* header = a.Form(series)->StringGrid1()->horizontalHeader();
+    const QImage img = header->grab().toImage();
+    int found = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if (QColor(img.pixel(x, y)) == text) ++found;
+    QVERIFY2(found > 10, qPrintable(QString::number(found)));
   }
 };
 

@@ -289,6 +289,12 @@ class TestMainWindow : public QObject {
     QCOMPARE(frames[0]->width(), a.main.MdiArea()->viewport()->width());
     a.main.WindowCasade1Click();
     QVERIFY(frames[0]->geometry().topLeft() != frames[1]->geometry().topLeft());
+    // Cascaded windows stay big enough to show their grid.
+    for (QMdiSubWindow* frame : frames) {
+      QVERIFY(frame->width() >= 480);
+      QVERIFY(frame->height() >= 350);
+      QVERIFY(a.main.MdiArea()->viewport()->rect().contains(frame->geometry()));
+    }
   }
 
   void openDataFile_data() {

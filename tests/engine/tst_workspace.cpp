@@ -144,6 +144,22 @@ class TestWorkspace : public QObject {
     QCOMPARE(PrinterSeriesColor(index), printer);
   }
 
+  void readableTextOnEverySeriesColour() {
+    auto contrast = [](const QColor& a, const QColor& b) {
+      const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+      return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    for (int n = 0; n <= 21; ++n) {
+      const QColor bg = SeriesColor(n);
+      QVERIFY2(contrast(ReadableTextColor(bg), bg) >= 4.5, qPrintable(QString::number(n)));
+    }
+    // The dark colours get white text, the bright ones black.
+    for (int n : {6, 10, 17})
+      QCOMPARE(ReadableTextColor(SeriesColor(n)), QColor(Qt::white));
+    for (int n : {1, 2, 4, 9})
+      QCOMPARE(ReadableTextColor(SeriesColor(n)), QColor(Qt::black));
+  }
+
   void screenSizeClass_data() {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("cls");

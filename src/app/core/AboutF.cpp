@@ -166,9 +166,11 @@ QPoint TAboutF::CentredOn(const QRect& mainFrame, const QSize& boxSize) {
 }
 
 TAboutF::TAboutF(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint |
-                          Qt::WindowStaysOnTopHint) {
+    // Without the customize hint a window manager takes the other hints as "all decorations"
+    // and adds minimise and maximise buttons to a box that cannot change.
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("AboutF"));
   setWindowTitle(QStringLiteral("About Zelvo Graphics"));
   SetHelpContext(this, 200);
@@ -217,6 +219,13 @@ TAboutF::TAboutF(QWidget* parent)
   layout->addWidget(Label1);
   layout->addWidget(Label2);
   layout->addLayout(buttonRow);
+  // Wide enough for the whole caption in the title bar: its text, the close button and the
+  // frame's icon (the title bar's own font is the window manager's; the dialog's is a fair guess).
+  QFont captionFont = font();
+  captionFont.setBold(true);
+  const QMargins m = layout->contentsMargins();
+  Label1->setMinimumWidth(QFontMetrics(captionFont).horizontalAdvance(windowTitle()) + 96 -
+                          m.left() - m.right());
   adjustSize();
 }
 

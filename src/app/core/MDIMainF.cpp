@@ -442,8 +442,30 @@ void TMDIMainF::WindowTileVert1Click() {
   ws.RedrawGraph();
 }
 
+void TMDIMainF::Cascade() {
+  // Qt's own cascade shrinks every window to a sliver; here each keeps a size that shows its
+  // grid or graph: three quarters of the area, never below a new data window's size while the
+  // area has room for it. Each window steps down and right by a title bar's height.
+  const QList<QMdiSubWindow*> windows = mdiArea_->subWindowList(QMdiArea::StackingOrder);
+  const QSize area = mdiArea_->viewport()->size();
+  if (windows.isEmpty() || area.isEmpty()) return;
+  const int step = std::max(20, windows.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight,
+                                                                      nullptr, windows.first()));
+  const int w = std::min(area.width(), std::max(area.width() * 3 / 4, 480));
+  const int h = std::min(area.height(), std::max(area.height() * 3 / 4, 350));
+  // Offsets start again at the top left once a window would leave the area.
+  const int room = std::max(1, std::min(area.width() - w, area.height() - h) / step + 1);
+  int i = 0;
+  for (QMdiSubWindow* frame : windows) {
+    if (frame->isMinimized()) continue;
+    if (frame->isMaximized()) frame->showNormal();
+    const int k = i++ % room;
+    frame->setGeometry(k * step, k * step, w, h);
+  }
+}
+
 void TMDIMainF::WindowCasade1Click() {
-  mdiArea_->cascadeSubWindows();
+  Cascade();
   ws.RedrawGraph();
 }
 

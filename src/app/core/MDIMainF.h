@@ -112,6 +112,7 @@ class TMDIMainF : public QMainWindow {
   void FillWindowMenu();
   void ConnectWorkspaceHooks();
   void Tile(bool vertical);
+  void Cascade();
   std::vector<TSpreadF*> CreateDataWindows(int count);
 
   QMdiArea* mdiArea_ = nullptr;

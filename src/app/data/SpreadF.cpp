@@ -319,18 +319,25 @@ TSpreadF::TSpreadF(TMDIMainF& mainForm, Series* series)
   grid_->setObjectName(QStringLiteral("StringGrid1"));
   grid_->setModel(model_);
   const QColor fixed = SeriesColor(series_->SeriesNumber);
-  grid_->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; color: black;"
+  // The headings' text is black or white by the series colour (some colours are dark), and
+  // every colour is named, so a dark desktop theme cannot put its own text on them.
+  const QString text = ReadableTextColor(fixed).name();
+  grid_->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; color: %2;"
                                       " border: 1px solid gray; padding: 0 2px; }"
                                       "QTableView { background-color: white; color: black;"
-                                      " gridline-color: gray; }"
+                                      " gridline-color: gray; selection-background-color: #3875d7;"
+                                      " selection-color: white; }"
+                                      "QTableView QLineEdit { background-color: white;"
+                                      " color: black; }"
                                       "QTableCornerButton::section { background-color: %1; }")
-                           .arg(fixed.name()));
+                           .arg(fixed.name(), text));
   grid_->setCornerButtonEnabled(false);
   corner_ = new QLabel(QStringLiteral(" Index"), grid_);
   corner_->setAutoFillBackground(false);
   corner_->setAttribute(Qt::WA_TransparentForMouseEvents);
   corner_->setGeometry(0, 0, 64, grid_->horizontalHeader()->sizeHint().height());
-  corner_->setStyleSheet(QStringLiteral("background-color: %1; color: black;").arg(fixed.name()));
+  corner_->setStyleSheet(
+      QStringLiteral("background-color: %1; color: %2;").arg(fixed.name(), text));
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

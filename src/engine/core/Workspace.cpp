@@ -1,6 +1,7 @@
 #include "core/Workspace.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/Series.h"
 
@@ -113,6 +114,23 @@ QColor PrinterSeriesColor(int i) {
       {255, 127, 127}, {0, 127, 127}};
   if (i < 0 || i > 21) return QColor(0, 0, 0);
   return QColor(table[i][0], table[i][1], table[i][2]);
+}
+
+double RelativeLuminance(const QColor& c) {
+  auto channel = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+QColor ReadableTextColor(const QColor& background) {
+  // Black or white, whichever stands out more from the background (the contrast ratio of the
+  // two luminances): at least 4.5 : 1 on any colour.
+  const double l = RelativeLuminance(background);
+  const double onBlack = (l + 0.05) / 0.05;
+  const double onWhite = 1.05 / (l + 0.05);
+  return onBlack >= onWhite ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 int ScreenSizeClass(int width) {

@@ -121,6 +121,10 @@ class Workspace {
 QColor SeriesColor(int n);
 // Printer colour of an index; black for anything outside 0..21.
 QColor PrinterSeriesColor(int i);
+// The luminance of a colour as the eye weighs it, 0 (black) to 1 (white).
+double RelativeLuminance(const QColor& c);
+// Black or white text, whichever reads better on the background.
+QColor ReadableTextColor(const QColor& background);
 // The screen-size class of a screen width in pixels.
 int ScreenSizeClass(int width);
 
