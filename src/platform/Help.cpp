@@ -20,6 +20,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "files/ProgramFiles.h"
+
 namespace zel {
 
 namespace {
@@ -119,7 +121,7 @@ QString HelpFilePathFor(const QString& programPath) {
 }
 
 QString HelpFilePath() {
-  return HelpFilePathFor(QCoreApplication::applicationFilePath());
+  return LocateProgramFiles().Help;
 }
 
 QString HelpFile() {

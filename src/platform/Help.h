@@ -22,7 +22,8 @@ inline constexpr int DefaultHelpContext = 100;
 // The help file that belongs to a program: its path with the extension replaced by ".hlp", or
 // ".hlp" appended when the file name has no extension ("/opt/zel/zel32" -> "/opt/zel/zel32.hlp").
 QString HelpFilePathFor(const QString& programPath);
-// HelpFilePathFor the running program.
+// The help file of the running program: beside it, or in share/zelvo-graphics when it is
+// installed system-wide (ProgramFiles.h).
 QString HelpFilePath();
 
 // The help file in use; HelpFilePath() until SetHelpFile names another.

@@ -1,6 +1,5 @@
 #include "files/Preferences.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -10,6 +9,7 @@
 
 #include "core/Prompter.h"
 #include "core/Workspace.h"
+#include "files/ProgramFiles.h"
 
 namespace zel {
 
@@ -127,7 +127,7 @@ QString PreferencesPathFor(const QString& programPath) {
 }
 
 QString PreferencesPath() {
-  return PreferencesPathFor(QCoreApplication::applicationFilePath());
+  return LocateProgramFiles().Preferences;
 }
 
 bool ParsePreferences(QByteArrayView bytes, PreferenceValues& values, bool truncated) {

@@ -20,7 +20,8 @@ inline constexpr qint64 MaxPreferencesBytes = 64 * 1024;
 // ".cfg", or ".cfg" appended when the file name has none ("/opt/zel/zel32" ->
 // "/opt/zel/zel32.cfg", "C:/Zelvo/zel32.exe" -> "C:/Zelvo/zel32.cfg").
 QString PreferencesPathFor(const QString& programPath);
-// PreferencesPathFor the running program.
+// The preferences file of the running program: beside it, or in the user's configuration
+// folder when it is installed system-wide or its folder cannot be written (ProgramFiles.h).
 QString PreferencesPath();
 
 // The four values as the file holds them.
