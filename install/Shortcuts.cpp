@@ -162,7 +162,7 @@ QString CreateShortcut(const MenuFolders& folders, const QString& target,
                 .arg(target);
     return {};
   }
-  QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.5\nName=") + name +
+  QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.4\nName=") + name +
                  QLatin1Char('\n');
   // The working folder, which also served as the shortcut's description.
   if (!workingFolder.isEmpty())
@@ -189,7 +189,7 @@ bool CreateProgramGroup(const MenuFolders& folders, QString& error) {
   const QByteArray icon =
       iconSource.open(QIODevice::ReadOnly) ? iconSource.readAll() : QByteArray();
   const QByteArray directory = QStringLiteral(
-                                   "[Desktop Entry]\nType=Directory\nVersion=1.5\n"
+                                   "[Desktop Entry]\nType=Directory\nVersion=1.4\n"
                                    "Name=%1\nIcon=%2\n")
                                    .arg(kGroupName, kIconName)
                                    .toUtf8();

@@ -1,0 +1,737 @@
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <deque>
+
+#include "Installu.h"
+#include "Shortcuts.h"
+
+using namespace installer;
+
+namespace {
+
+// Answers the installer's boxes from a queue and records everything it is shown.
+class ScriptedUi : public InstallerUi {
+ public:
+  struct Message {
+    Box type;
+    QString text;
+    int buttons;
+  };
+  std::vector<Message> messages;
+  int beeps = 0;
+  std::deque<Button> answers;
+  Shown showAnswer = Shown::Opened;
+  QStringList shownFolders;
+
+  void Beep() override { ++beeps; }
+  Button Message(Box type, const QString& text, int buttons) override {
+    messages.push_back({type, text, buttons});
+    if (!answers.empty()) {
+      const Button a = answers.front();
+      answers.pop_front();
+      return a;
+    }
+    return OK;
+  }
+  Shown ShowFolder(const QString& path) override {
+    shownFolders << path;
+    return showAnswer;
+  }
+};
+
+// Records the text of the edit box each time it is painted: the progress bar as the user sees it.
+class PaintLog : public QObject {
+ public:
+  explicit PaintLog(QLineEdit* edit) : edit_(edit) { edit->installEventFilter(this); }
+  QStringList texts;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint && (texts.isEmpty() || texts.last() != edit_->text()))
+      texts << edit_->text();
+    return false;
+  }
+
+ private:
+  QLineEdit* edit_;
+};
+
+QStringList AllFiles() {
+  QStringList names;
+  for (const TForm1::FileGroup& g : TForm1::InstallFiles())
+    names << g.files;
+  return names;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes, bool program = false) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+  f.close();
+  if (program)
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                     QFileDevice::ExeOther);
+}
+
+// desktop-file-validate's verdict on a desktop entry: empty when it finds nothing to say.
+QString Validate(const QString& path) {
+  QProcess p;
+  p.start(QStringLiteral("desktop-file-validate"), {path});
+  if (!p.waitForFinished(20000)) return QStringLiteral("desktop-file-validate did not run");
+  const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+  if (p.exitCode() != 0 && out.isEmpty()) return QStringLiteral("exit code %1").arg(p.exitCode());
+  return out.trimmed();
+}
+
+}  // namespace
+
+class TestInstaller : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QTemporaryDir> tmp_;
+  QString oldCwd_;
+  QString src_, home_, data_, config_, marker_;
+  QByteArrayList savedEnv_;
+
+  QString Group() const { return data_ + "/applications/zelvo-graphics"; }
+  QString Entry(const QString& name) const { return Group() + "/" + name; }
+
+  // A fresh form for the sandbox, shown and exposed so that its repaints really paint.
+  std::unique_ptr<TForm1> NewForm(ScriptedUi& ui, const QString& own = QString()) {
+    auto form = std::make_unique<TForm1>(
+        ui, own.isEmpty() ? tmp_->path() + QStringLiteral("/installer-home") : own);
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get())) qWarning("form not exposed");
+    return form;
+  }
+
+  // Types a target into the edit box as a user does: select everything, type over it.
+  static void Type(TForm1& form, const QString& text) {
+    QTest::mouseClick(form.Edit1, Qt::LeftButton);
+    QTest::keyClick(form.Edit1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form.Edit1, Qt::Key_Delete);
+    for (const QChar c : text) {
+      if (c.unicode() < 0x80) {
+        QTest::keyClick(form.Edit1, char(c.unicode()));
+      } else {
+        // Beyond ASCII a key sends its text, as a keyboard layout or an input method does.
+        QTest::sendKeyEvent(QTest::Press, form.Edit1, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, form.Edit1, Qt::Key_unknown, QString(c),
+                            Qt::NoModifier);
+      }
+    }
+    QCOMPARE(form.Edit1->text(), text);
+  }
+  static void Click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+  // The folder holds every file of the source, byte for byte, and nothing half-written.
+  void CheckCopied(const QString& target, const QStringList& skip = {}) {
+    for (const QString& name : AllFiles()) {
+      const QString to = target + "/" + name;
+      if (skip.contains(name)) {
+        QVERIFY2(!QFile::exists(to), qPrintable(to));
+        continue;
+      }
+      QCOMPARE(ReadAll(to), ReadAll(src_ + "/" + name));
+    }
+    for (const QString& program : {QStringLiteral("zel32"), QStringLiteral("install")})
+      QVERIFY(QFileInfo(target + "/" + program).isExecutable());
+    QVERIFY(QDir(target).entryList({".zelvo-*"}, QDir::Hidden | QDir::Files).isEmpty());
+  }
+
+  void CheckFinished(TForm1& form, const QString& target) {
+    QCOMPARE(form.InstallDir, target);
+    QCOMPARE(form.GroupBox1->title(), "Zelvo Graphics installed in [" + target + "].");
+    QCOMPARE(form.Edit1->text(),
+             QString("Use [Start Menu | Zelvo Graphics] icons to run program or for more "
+                     "information."));
+    QVERIFY(form.Edit1->isReadOnly());
+    QVERIFY(form.Button1->isHidden() && !form.Button1->isEnabled());
+    QVERIFY(form.Button2->isHidden() && !form.Button2->isEnabled());
+    QVERIFY(form.Button3->isVisible() && form.Button3->isEnabled());
+  }
+
+  // The menu entries point at `target` and pass desktop-file-validate.
+  void CheckMenu(const QString& target) {
+    const QString zel = Entry("zel32.desktop");
+    const QString readme = Entry("readme.desktop");
+    const QString dirEntry = data_ + "/desktop-directories/zelvo-graphics.directory";
+    for (const QString& f : {zel, readme, dirEntry}) {
+      QVERIFY2(QFileInfo(f).isFile(), qPrintable(f));
+      const QString verdict = Validate(f);
+      QVERIFY2(verdict.isEmpty(), qPrintable(f + ": " + verdict));
+    }
+    const QString text = QString::fromUtf8(ReadAll(zel));
+    QVERIFY2(text.contains("\nName=Zel32\n"), qPrintable(text));
+    QVERIFY(QString::fromUtf8(ReadAll(readme)).contains("\nName=Readme\nComment="));
+    QVERIFY(QString::fromUtf8(ReadAll(readme)).contains("Exec=xdg-open \""));
+    QString path;
+    QVERIFY(EscapeDesktopValue(target, path));
+    QVERIFY2(text.contains("\nPath=" + path + "\n"), qPrintable(text));
+    QVERIFY(QFileInfo(data_ + "/icons/hicolor/scalable/apps/zelvo-graphics.svg").size() > 100);
+    const QString menu =
+        QString::fromUtf8(ReadAll(config_ + "/menus/applications-merged/zelvo-graphics.menu"));
+    QVERIFY(menu.contains("<Name>Zelvo Graphics</Name>"));
+    QVERIFY(menu.contains("<Filename>zelvo-graphics-zel32.desktop</Filename>"));
+    QVERIFY(menu.contains("<Filename>zelvo-graphics-readme.desktop</Filename>"));
+  }
+
+  // Starts the Zel32 entry as the desktop would (GLib's launcher reads the Exec and Path keys
+  // by the specification) and returns the folder the program ran in.
+  QString Launch() {
+    QFile::remove(marker_);
+    QProcess p;
+    p.start(QStringLiteral("gio"), {QStringLiteral("launch"), Entry("zel32.desktop")});
+    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+      return "gio failed: " + QString::fromUtf8(p.readAllStandardError());
+    for (int i = 0; i < 100 && !QFile::exists(marker_); ++i)
+      QTest::qWait(50);
+    return QString::fromUtf8(ReadAll(marker_)).trimmed();
+  }
+
+  bool NoMenuEntries() const {
+    return !QFile::exists(Entry("zel32.desktop")) && !QFile::exists(Entry("readme.desktop"));
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY2(!QStandardPaths::findExecutable("desktop-file-validate").isEmpty(),
+             "desktop-file-validate (desktop-file-utils) is needed");
+    QVERIFY2(!QStandardPaths::findExecutable("gio").isEmpty(), "gio (libglib2.0-bin) is needed");
+    oldCwd_ = QDir::currentPath();
+  }
+
+  void init() {
+    tmp_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(tmp_->isValid());
+    const QString t = tmp_->path();
+    src_ = t + "/source";
+    home_ = t + "/home";
+    data_ = t + "/data";
+    config_ = t + "/config";
+    marker_ = t + "/ran";
+    QVERIFY(QDir().mkpath(src_) && QDir().mkpath(home_) && QDir().mkpath(t + "/installer-home"));
+    qputenv("HOME", home_.toUtf8());
+    qputenv("XDG_DATA_HOME", data_.toUtf8());
+    qputenv("XDG_CONFIG_HOME", config_.toUtf8());
+    qputenv("ZEL_TEST_MARKER", marker_.toUtf8());
+    for (const QString& name : AllFiles()) {
+      const bool program = name == "zel32" || name == "install";
+      WriteFile(src_ + "/" + name,
+                program ? QByteArray("#!/bin/sh\npwd > \"$ZEL_TEST_MARKER\"\n")
+                        : ("contents of " + name + "\r\n").toUtf8(),
+                program);
+    }
+    // The installer copies from the folder it is started in.
+    QVERIFY(QDir::setCurrent(src_));
+  }
+
+  void cleanup() {
+    QDir::setCurrent(oldCwd_);
+    // Folders a test made unwritable must be removable again.
+    QDirIterator it(tmp_->path(), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+      chmod(QFile::encodeName(it.next()).constData(), 0755);
+    tmp_.reset();
+  }
+
+  // --- The window as it opens ---------------------------------------------------------------
+
+  void proposesTheHomeFolderAndMakesTheMenuFolders() {
+    ScriptedUi ui;
+    auto form = NewForm(ui);
+    QCOMPARE(form->windowTitle(),
+             QString("Zelvo Graphics (32-bit) Windows 95  installation program."));
+    QCOMPARE(form->GroupBox1->title(), QString("Enter desired Zelvo Graphics directory path."));
+    QCOMPARE(form->Edit1->text(), home_ + "/Zelvo");
+    QVERIFY(form->Button1->isVisible() && form->Button2->isVisible());
+    QVERIFY(form->Button3->isHidden() && !form->Button3->isEnabled());
+    QCOMPARE(form->Button1->text(), QString("Install"));
+    QCOMPARE(form->Button2->text(), QString("Cancel"));
+    QCOMPARE(form->Button3->text(), QString("OK"));
+    QVERIFY(QFileInfo(Group()).isDir());
+    QVERIFY(QFileInfo(data_ + "/desktop-directories").isDir());
+    QVERIFY(QFileInfo(config_ + "/menus/applications-merged").isDir());
+    // Nothing is written before Install.
+    QVERIFY(NoMenuEntries());
+    QVERIFY(!QFile::exists(home_ + "/Zelvo"));
+  }
+
+  // --- Installing -----------------------------------------------------------------------------
+
+  void installsCopiesAndMakesTheGroup() {
+    ScriptedUi ui;
+    auto form = NewForm(ui);
+    PaintLog paints(form->Edit1);
+    const QString target = tmp_->path() + "/Zelvo";
+    Type(*form, target);
+    Click(form->Button1);
+
+    QCOMPARE(ui.messages.size(), size_t(1));
+    QCOMPARE(ui.messages[0].type, InstallerUi::Box::Information);
+    QCOMPARE(ui.messages[0].text, "New directory " + target + " created ");
+    QCOMPARE(ui.beeps, 0);
+    CheckCopied(target);
+    CheckFinished(*form, target);
+    CheckMenu(target);
+    // The progress bar grew before each group, as the user saw it.
+    const QString u = TForm1::kProgressUnit;
+    QStringList bars;
+    for (const QString& t : paints.texts)
+      if (t.startsWith('|') && (bars.isEmpty() || bars.last() != t)) bars << t;
+    QCOMPARE(bars, QStringList({u, u.repeated(2), u.repeated(3), u.repeated(4), u.repeated(5),
+                                u.repeated(7)}));
+    // The entry starts the installed program in its folder.
+    QCOMPARE(Launch(), target);
+
+    // OK shows the group and ends the installer.
+    Click(form->Button3);
+    QCOMPARE(ui.shownFolders, QStringList{Group()});
+    QCOMPARE(ui.beeps, 0);
+    QVERIFY(!form->isVisible());
+  }
+
+  void trailingSlash_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("used");
+    QTest::newRow("one slash") << "/Zelvo/"
+                               << "/Zelvo";
+    QTest::newRow("only one of two") << "/Zelvo//"
+                                     << "/Zelvo/";
+  }
+  void trailingSlash() {
+    QFETCH(QString, typed);
+    QFETCH(QString, used);
+    ScriptedUi ui;
+    auto form = NewForm(ui);
+    Type(*form, tmp_->path() + typed);
+    Click(form->Button1);
+    const QString target = tmp_->path() + used;
+    QCOMPARE(form->InstallDir, target);
+    QCOMPARE(ui.messages.at(0).text, "New directory " + target + " created ");
+    QCOMPARE(ui.messages.size(), size_t(1));
+    CheckCopied(target);
+    CheckFinished(*form, target);
+  }
+
+  void existingFolderCancelThenOK() {
+    ScriptedUi ui;
+    auto form = NewForm(ui);
+    const QString target = tmp_->path() + "/Zelvo";
+    QVERIFY(QDir().mkdir(target));
+    Type(*form, target);
+    ui.answers = {InstallerUi::Cancel};
+    Click(form->Button1);
+    QCOMPARE(ui.messages.size(), size_t(1));
+    QCOMPARE(ui.messages[0].type, InstallerUi::Box::Warning);
+    QCOMPARE(ui.messages[0].text, "Directory " + target + " already exists.");
+    QCOMPARE(ui.messages[0].buttons, InstallerUi::OK | InstallerUi::Cancel);
+    // Ready for another try: Cancel is back, the path unchanged, nothing copied.
+    QVERIFY(form->Button2->isVisible() && form->Button2->isEnabled());
+    QVERIFY(form->Button1->isVisible() && form->Button1->isEnabled());
+    QVERIFY(form->Button3->isHidden());
+    QCOMPARE(form->Edit1->text(), target);
+    QVERIFY(QDir(target).isEmpty());
+    QVERIFY(NoMenuEntries());
+
+    // The second time the user goes on: the files overwrite whatever is there.
+    WriteFile(target + "/zel32.hlp", "old help");
+    ui.messages.clear();
+    Click(form->Button1);
+    QCOMPARE(ui.messages.size(), size_t(1));
+    QCOMPARE(ui.messages[0].text, "Directory " + target + " already exists.");
+    CheckCopied(target);
+    CheckFinished(*form, target);
+    CheckMenu(target);
+
+    // Cancel of the window itself ends the installer.
+    ScriptedUi ui2;
+    auto second = NewForm(ui2);
+    Click(second->Button2);
+    QVERIFY(!second->isVisible());
+    QVERIFY(ui2.messages.empty());
+  }
+
+  void secondInstallIntoANewFolder() {
+    const QString first = tmp_->path() + "/First";
+    const QString second = tmp_->path() + "/Second";
+    {
+      ScriptedUi ui;
+      auto form = NewForm(ui);
+      Type(*form, first);
+      Click(form->Button1);
+      CheckFinished(*form, first);
+      Click(form->Button3);
+    }
+    ScriptedUi ui;
+    auto form = NewForm(ui);
+    Type(*form, second);
+    Click(form->Button1);
+    // The menu folders exist from the first time; the new folder is still reported as new.
+    QCOMPARE(ui.messages.size(), size_t(1));
+    QCOMPARE(ui.messages[0].type, InstallerUi::Box::Information);
+    QCOMPARE(ui.messages[0].text, "New directory " + second + " created ");
+    CheckCopied(second);
+    CheckFinished(*form, second);
+    CheckMenu(second);
+    QCOMPARE(Launch(), second);
+  }
+
+  void fromTheTargetFolderItself() {
+    // The installer runs from the target: the files there stay as they are and only the menu
+    // entries are made, whatever spelling of the path is typed.
+    const QString target = tmp_->path() + "/Zelvo";
+    QVERIFY(QDir().mkdir(target));
+    WriteFile(target + "/zel32", "#!/bin/sh\npwd > \"$ZEL_TEST_MARKER\"\n", true);
+    QVERIFY(QFile::link(target, tmp_->path() + "/Link"));
+    ScriptedUi ui;
+    auto form = NewForm(ui, target);
+    Type(*form, tmp_->path() + "/Link/");
+    Click(form->Button1);
+    QVERIFY(ui.messages.empty());
+    QCOMPARE(ui.beeps, 0);
+    QCOMPARE(QDir(target).entryList(QDir::Files | QDir::Hidden), QStringList{"zel32"});
+    CheckFinished(*form, tmp_->path() + "/Link");
+    QVERIFY(QFileInfo(Entry("zel32.desktop")).isFile());
+    QVERIFY(Validate(Entry("zel32.desktop")).isEmpty());
+    QCOMPARE(QFileInfo(Launch()).canonicalFilePath(), target);
+  }
+
+  void oneSampleMissing() {
+    QVERIFY(QFile::remove(src_ + "/demo21.gra"));
+    ScriptedUi ui;
+    auto form = NewForm(ui);
+    const QString target = tmp_->path() + "/Zelvo";
+    Type(*form, target);
+    Click(form->Button1);
+    QCOMPARE(ui.beeps, 1);
+    QCOMPARE(ui.messages.size(), size_t(2));
+    QCOMPARE(ui.messages[0].type, InstallerUi::Box::Information);
+    QCOMPARE(ui.messages[1].type, InstallerUi::Box::Warning);
+    QCOMPARE(ui.messages[1].text, QString("Warning some Zelvo Graphics files are missing."));
+    QCOMPARE(ui.messages[1].buttons, int(InstallerUi::OK));
+    CheckCopied(target, {"demo21.gra"});
+    CheckFinished(*form, target);
+    CheckMenu(target);
+  }
+
+  // --- Targets that cannot work ---------------------------------------------------------------
+
+  void refusedTargets_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("empty") << "";
+    QTest::newRow("the root") << "/";
+    QTest::newRow("relative") << "Zelvo";
+  }
+  void refusedTargets() {
+    QFETCH(QString, typed);
+    ScriptedUi ui;
+    auto form = NewForm(ui);
+    if (typed.isEmpty()) {
+      QTest::keyClick(form->Edit1, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(form->Edit1, Qt::Key_Delete);
+    } else {
+      Type(*form, typed);
+    }
+    Click(form->Button1);
+    // Refused input: the beep alone, and the window as it was.
+    QCOMPARE(ui.beeps, 1);
+    QVERIFY(ui.messages.empty());
+    QVERIFY(form->Button2->isVisible() && form->Button1->isVisible());
+    QCOMPARE(form->Edit1->text(), typed);
+    QVERIFY(!QFile::exists(src_ + "/Zelvo"));
+    QVERIFY(NoMenuEntries());
+  }
+
+  void aFileInTheWay() {
+    const QString target = tmp_->path() + "/Zelvo";
+    WriteFile(target, "a file");
+    ScriptedUi ui;
+    auto form = NewForm(ui);
+    Type(*form, target);
+    Click(form->Button1);
+    QCOMPARE(ui.messages.size(), size_t(1));
+    QCOMPARE(ui.messages[0].type, InstallerUi::Box::Error);
+    QCOMPARE(ui.messages[0].text,
+             "Cannot install into " + target + ": a file of that name exists.");
+    QCOMPARE(ReadAll(target), QByteArray("a file"));
+    QVERIFY(form->Button2->isVisible() && form->Button1->isVisible());
+    QCOMPARE(form->Edit1->text(), target);
+    QVERIFY(NoMenuEntries());
+  }
+
+  void folderThatCannotBeMade_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("below a file") << "/file/Zelvo"
+                                  << "Not a directory";
+    QTest::newRow("parent missing") << "/no/such/Zelvo"
+                                    << "No such file or directory";
+    QString longPath;
+    while (longPath.size() < 4000)
+      longPath += "/" + QString(199, QChar('z'));
+    QTest::newRow("4000 characters") << longPath.left(4000) << "No such file or directory";
+    QTest::newRow("name too long") << "/" + QString(300, QChar('n')) << "File name too long";
+    QTest::newRow("unwritable parent") << "/locked/Zelvo"
+                                       << "No such file or directory";
+  }
+  void folderThatCannotBeMade() {
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+    if (target.startsWith("/locked")) {
+      if (geteuid() == 0) QSKIP("root writes into any folder");
+      QVERIFY(QDir().mkdir(tmp_->path() + "/locked"));
+      QVERIFY(chmod(QFile::encodeName(tmp_->path() + "/locked").constData(), 0555) == 0);
+    }
+    WriteFile(tmp_->path() + "/file", "a file");
+    target = tmp_->path() + target;
+    ScriptedUi ui;
+    auto form = NewForm(ui);
+    Type(*form, target);
+    Click(form->Button1);
+    // Every copy fails with a beep, one warning follows, and the menu entries are refused:
+    // they would start nothing.
+    QCOMPARE(ui.beeps, AllFiles().size());
+    QCOMPARE(ui.messages.size(), size_t(2));
+    QCOMPARE(ui.messages[0].text, QString("Warning some Zelvo Graphics files are missing."));
+    QCOMPARE(ui.messages[1].type, InstallerUi::Box::Error);
+    QVERIFY2(ui.messages[1].text.startsWith("Cannot make the menu entries: " + target + "/zel32: "),
+             qPrintable(ui.messages[1].text.left(200)));
+    QVERIFY2(ui.messages[1].text.endsWith(reason + "."), qPrintable(ui.messages[1].text.right(80)));
+    QVERIFY(NoMenuEntries());
+    // Not installed: OK hidden, the path back in the edit box for another try.
+    QVERIFY(form->Button3->isHidden());
+    QVERIFY(form->Button1->isVisible() && form->Button1->isEnabled());
+    QCOMPARE(form->Edit1->text(), target);
+    QVERIFY(!form->Edit1->isReadOnly());
+    QCOMPARE(form->GroupBox1->title(), QString("Enter desired Zelvo Graphics directory path."));
+    QCOMPARE(ReadAll(tmp_->path() + "/file"), QByteArray("a file"));
+  }
+
+  void awkwardFolderNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("spaces") << "My Programs/Zelvo Graphics";
+    QTest::newRow("quotes") << "it's \"here\"";
+    QTest::newRow("dollar and backtick") << "$HOME `id`";
+    QTest::newRow("backslash") << "back\\slash";
+    QTest::newRow("non-ASCII") << "Programme für Grafik ÄÖÜ ßπ";
+    QTest::newRow("leading blank") << " Zelvo";
+    QTest::newRow("shell characters") << "a;b&c|d<e>f*g?h#i(j)~k";
+    QTest::newRow("percent") << "100% Zelvo %f";
+  }
+  void awkwardFolderNames() {
+    QFETCH(QString, name);
+    const QString parent = tmp_->path() + "/" + name.section('/', 0, -2);
+    if (name.contains('/')) QVERIFY(QDir().mkpath(parent));
+    const QString target = tmp_->path() + "/" + name;
+    ScriptedUi ui;
+    auto form = NewForm(ui);
+    Type(*form, target);
+    Click(form->Button1);
+    QCOMPARE(ui.messages.size(), size_t(1));
+    QCOMPARE(ui.messages[0].text, "New directory " + target + " created ");
+    QCOMPARE(ui.beeps, 0);
+    CheckCopied(target);
+    CheckFinished(*form, target);
+    CheckMenu(target);
+    // GLib looks for the program with the Exec line's %% still doubled, so an entry for a path
+    // with a percent sign, correct by the specification, does not start there.
+    if (!name.contains('%')) QCOMPARE(Launch(), target);
+  }
+
+  void menuFoldersThatCannotBeFound_data() {
+    QTest::addColumn<QByteArray>("home");
+    QTest::addColumn<QByteArray>("dataHome");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no HOME, no XDG") << QByteArray() << QByteArray()
+                                     << "Cannot find the folder for the menu entries: neither "
+                                        "XDG_DATA_HOME nor HOME names an absolute folder.";
+    QTest::newRow("relative XDG_DATA_HOME")
+        << QByteArray("relative/home") << QByteArray("relative/data")
+        << "Cannot find the folder for the menu entries: "
+           "neither XDG_DATA_HOME nor HOME names an absolute "
+           "folder.";
+    QTest::newRow("XDG_DATA_HOME is a file")
+        << QByteArray("") << QByteArray("FILE") << "Not a directory.";
+  }
+  void menuFoldersThatCannotBeFound() {
+    QFETCH(QByteArray, home);
+    QFETCH(QByteArray, dataHome);
+    QFETCH(QString, reason);
+    if (dataHome == "FILE") {
+      WriteFile(tmp_->path() + "/datafile", "x");
+      dataHome = (tmp_->path() + "/datafile").toUtf8();
+    }
+    qputenv("HOME", home);
+    qputenv("XDG_DATA_HOME", dataHome);
+    const QString target = tmp_->path() + "/Zelvo";
+    ScriptedUi ui;
+    auto form = NewForm(ui);
+    Type(*form, target);
+    Click(form->Button1);
+    // The copies stay; the error box names the folder and the reason; Install can be pressed
+    // again.
+    CheckCopied(target);
+    QCOMPARE(ui.messages.size(), size_t(2));
+    QCOMPARE(ui.messages[1].type, InstallerUi::Box::Error);
+    QVERIFY2(ui.messages[1].text.endsWith(reason), qPrintable(ui.messages[1].text));
+    QVERIFY(form->Button3->isHidden());
+    QVERIFY(form->Button1->isVisible() && form->Button1->isEnabled());
+    QCOMPARE(form->Edit1->text(), target);
+
+    // With the environment mended, the second press finishes the job.
+    qputenv("HOME", home_.toUtf8());
+    qputenv("XDG_DATA_HOME", data_.toUtf8());
+    ui.messages.clear();
+    Click(form->Button1);
+    QCOMPARE(ui.messages.size(), size_t(1));
+    QCOMPARE(ui.messages[0].text, "Directory " + target + " already exists.");
+    CheckFinished(*form, target);
+    CheckMenu(target);
+  }
+
+  // --- OK: showing the group ------------------------------------------------------------------
+
+  void okShowsTheGroup_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("beeps");
+    QTest::newRow("shown") << int(InstallerUi::Shown::Opened) << 0;
+    QTest::newRow("refused") << int(InstallerUi::Shown::Refused) << 1;
+    QTest::newRow("nothing to show it") << int(InstallerUi::Shown::Unreachable) << 0;
+  }
+  void okShowsTheGroup() {
+    QFETCH(int, answer);
+    QFETCH(int, beeps);
+    ScriptedUi ui;
+    ui.showAnswer = InstallerUi::Shown(answer);
+    auto form = NewForm(ui);
+    Type(*form, tmp_->path() + "/Zelvo");
+    Click(form->Button1);
+    QVERIFY(form->Button3->isVisible());
+    Click(form->Button3);
+    QCOMPARE(ui.shownFolders, QStringList{Group()});
+    QCOMPARE(ui.beeps, beeps);
+    QVERIFY(!form->isVisible());
+  }
+
+  // --- The real message boxes -----------------------------------------------------------------
+
+  void desktopBoxesAnswer() {
+    const QString target = tmp_->path() + "/Zelvo";
+    QVERIFY(QDir().mkdir(target));
+    DesktopUi ui;
+    TForm1 form(ui, tmp_->path() + "/installer-home");
+    ui.SetParent(&form);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Type(form, target);
+    QString seen;
+    QTimer::singleShot(0, [&seen] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      seen = box->windowTitle() + ": " + box->text();
+      QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
+    });
+    Click(form.Button1);
+    QCOMPARE(seen, "Warning: Directory " + target + " already exists.");
+    QVERIFY(form.Button2->isVisible());
+    QVERIFY(QDir(target).isEmpty());
+  }
+
+  // --- The desktop's file formats -------------------------------------------------------------
+
+  void quoteExecArgument_data() {
+    QTest::addColumn<QString>("arg");
+    QTest::addColumn<QString>("quoted");
+    QTest::newRow("plain") << "/opt/zel32"
+                           << "\"/opt/zel32\"";
+    QTest::newRow("blank") << "/a b/zel32"
+                           << "\"/a b/zel32\"";
+    QTest::newRow("escaped four") << "\"`$\\"
+                                  << "\"\\\"\\`\\$\\\\\"";
+    QTest::newRow("percent") << "100%f"
+                             << "\"100%%f\"";
+    QTest::newRow("single quote") << "it's"
+                                  << "\"it's\"";
+  }
+  void quoteExecArgument() {
+    QFETCH(QString, arg);
+    QFETCH(QString, quoted);
+    QCOMPARE(QuoteExecArgument(arg), quoted);
+  }
+
+  void escapeDesktopValue_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("escaped");
+    QTest::newRow("backslash") << "a\\b" << true << "a\\\\b";
+    QTest::newRow("line break") << "a\nb\tc\rd" << true << "a\\nb\\tc\\rd";
+    QTest::newRow("leading blank") << " a b" << true << "\\sa b";
+    QTest::newRow("control") << QString("a") + QChar(1) << false << "";
+    QTest::newRow("delete") << QString("a") + QChar(0x7f) << false << "";
+    QTest::newRow("non-ASCII") << "für" << true << "für";
+  }
+  void escapeDesktopValue() {
+    QFETCH(QString, value);
+    QFETCH(bool, ok);
+    QFETCH(QString, escaped);
+    QString out;
+    QCOMPARE(EscapeDesktopValue(value, out), ok);
+    if (ok) QCOMPARE(out, escaped);
+  }
+
+  void shortcutFileName_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("no extension") << "/a/zel32"
+                                  << "zel32.desktop";
+    QTest::newRow("extension") << "/a/readme.txt"
+                               << "readme.desktop";
+    QTest::newRow("last extension only") << "/a.b/x.tar.gz"
+                                         << "x.tar.desktop";
+  }
+  void shortcutFileName() {
+    QFETCH(QString, target);
+    QFETCH(QString, name);
+    QCOMPARE(ShortcutFileName(target), name);
+  }
+
+  void copiesAtomically() {
+    const QString t = tmp_->path();
+    WriteFile(t + "/prog", QByteArray(200000, 'p'), true);
+    QCOMPARE(CopyFileAtomically(t + "/prog", t + "/copy"), 0);
+    QCOMPARE(ReadAll(t + "/copy"), QByteArray(200000, 'p'));
+    QCOMPARE(QFileInfo(t + "/copy").permissions(), QFileInfo(t + "/prog").permissions());
+    // A failed copy leaves the old file whole and no temporary file behind.
+    QCOMPARE(CopyFileAtomically(t + "/missing", t + "/copy"), ENOENT);
+    QCOMPARE(ReadAll(t + "/copy"), QByteArray(200000, 'p'));
+    QCOMPARE(CopyFileAtomically(t + "/prog", t + "/nowhere/copy"), ENOENT);
+    QCOMPARE(CopyFileAtomically(t, t + "/copy"), EISDIR);
+    // A pipe under a file's name does not hang the installer.
+    QVERIFY(mkfifo(QFile::encodeName(t + "/pipe").constData(), 0644) == 0);
+    QCOMPARE(CopyFileAtomically(t + "/pipe", t + "/copy"), EINVAL);
+    QCOMPARE(ReadAll(t + "/copy"), QByteArray(200000, 'p'));
+    QVERIFY(QDir(t).entryList({".zelvo-*"}, QDir::Hidden | QDir::Files).isEmpty());
+  }
+};
+
+QTEST_MAIN(TestInstaller)
+#include "tst_installer.moc"
