@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -12,6 +13,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
+#include <algorithm>
 #include <cerrno>
 
 #include "Shortcuts.h"
@@ -24,6 +26,11 @@ const QString kPrompt = QStringLiteral("Enter desired Zelvo Graphics directory p
 
 // The window was laid out at 120 pixels per inch.
 constexpr int kDesignDpi = 120;
+// The width of the edit box in that layout.
+constexpr int kEditWidth = 566;
+
+const QString kDoneHint = QStringLiteral(
+    "Use [Start Menu | Zelvo Graphics] icons to run program or for more information.");
 
 }  // namespace
 
@@ -93,16 +100,20 @@ TForm1::TForm1(InstallerUi& ui, const QString& ownFolder, QWidget* parent)
   setPalette(pal);
   setAutoFillBackground(true);
 
+  // Scaled to the screen, and further when the desktop's font is wider than the one the
+  // window was laid out for, so that the final hint still fits into the edit box.
   const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
-  auto d = [dpi](int v) { return v * dpi / kDesignDpi; };
+  const int hintWidth = QFontMetrics(QApplication::font("QLineEdit")).horizontalAdvance(kDoneHint);
+  const double scale = std::max(double(dpi) / kDesignDpi, (hintWidth + 16.0) / kEditWidth);
+  auto d = [scale](int v) { return int(v * scale + 0.5); };
   setFixedSize(d(622), d(271));
 
   GroupBox1 = new QGroupBox(kPrompt, this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-  GroupBox1->setGeometry(d(24), d(24), d(574), d(104));
+  GroupBox1->setGeometry(d(16), d(24), d(590), d(104));
   Edit1 = new QLineEdit(GroupBox1);
   Edit1->setObjectName(QStringLiteral("Edit1"));
-  Edit1->setGeometry(d(20), d(48), d(534), d(34));
+  Edit1->setGeometry(d(12), d(48), d(kEditWidth), d(34));
   // The group box's caption is read on the green background; the edit keeps its own colours.
   QPalette groupPal = GroupBox1->palette();
   groupPal.setColor(QPalette::WindowText, Qt::white);
@@ -215,9 +226,9 @@ void TForm1::Button1Click() {
     return;
   }
 
-  Edit1->setText(
-      QStringLiteral("Use [Start Menu | Zelvo Graphics] icons to run program or for more "
-                     "information."));
+  Edit1->setText(kDoneHint);
+  // Read from its start when it is wider than the box.
+  Edit1->setCursorPosition(0);
   GroupBox1->setTitle(QStringLiteral("Zelvo Graphics installed in [") + InstallDir +
                       QStringLiteral("]."));
   ShowButton(Button1, false);
