@@ -94,7 +94,6 @@ TForm1::TForm1(InstallerUi& ui, const QString& ownFolder, QWidget* parent)
       ownFolder_(ownFolder.isEmpty() ? QCoreApplication::applicationDirPath() : ownFolder) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Zelvo Graphics (32-bit) Windows 95  installation program."));
-  setAttribute(Qt::WA_DeleteOnClose, false);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(0, 128, 0));
   setPalette(pal);

@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
-// The installer's own small layer over the desktop's services. The Windows installer it follows
-// made a Start-menu program group with shortcuts (.lnk files) and asked the shell to show the
-// group; a freedesktop desktop offers the same through files:
+// The installer's own small layer over the desktop's services. On Windows an installer makes a
+// Start-menu program group of shortcuts (.lnk files) and asks the shell to show the group; a
+// freedesktop desktop offers the same through files:
 // - the program group is a submenu, "Zelvo Graphics": a menu file merged into the
 //   applications menu ($XDG_CONFIG_HOME/menus/applications-merged/zelvo-graphics.menu) and
 //   its directory entry ($XDG_DATA_HOME/desktop-directories/zelvo-graphics.directory);

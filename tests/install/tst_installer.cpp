@@ -191,6 +191,12 @@ class TestInstaller : public QObject {
     QVERIFY(menu.contains("<Name>Zelvo Graphics</Name>"));
     QVERIFY(menu.contains("<Filename>zelvo-graphics-zel32.desktop</Filename>"));
     QVERIFY(menu.contains("<Filename>zelvo-graphics-readme.desktop</Filename>"));
+    QProcess xmllint;
+    xmllint.start(
+        QStringLiteral("xmllint"),
+        {QStringLiteral("--noout"), config_ + "/menus/applications-merged/zelvo-graphics.menu"});
+    QVERIFY(xmllint.waitForFinished(20000));
+    QCOMPARE(xmllint.exitCode(), 0);
   }
 
   // Starts the Zel32 entry as the desktop would (GLib's launcher reads the Exec and Path keys
@@ -215,6 +221,8 @@ class TestInstaller : public QObject {
     QVERIFY2(!QStandardPaths::findExecutable("desktop-file-validate").isEmpty(),
              "desktop-file-validate (desktop-file-utils) is needed");
     QVERIFY2(!QStandardPaths::findExecutable("gio").isEmpty(), "gio (libglib2.0-bin) is needed");
+    QVERIFY2(!QStandardPaths::findExecutable("xmllint").isEmpty(),
+             "xmllint (libxml2-utils) is needed");
     oldCwd_ = QDir::currentPath();
   }
 
