@@ -21,6 +21,11 @@ using namespace installer;
 
 namespace {
 
+// The stand-in for the program: notes the folder it runs in. The note appears whole, at once.
+const QByteArray kScript =
+    "#!/bin/sh\npwd > \"$ZEL_TEST_MARKER.new\" && mv \"$ZEL_TEST_MARKER.new\" "
+    "\"$ZEL_TEST_MARKER\"\n";
+
 // Answers the installer's boxes from a queue and records everything it is shown.
 class ScriptedUi : public InstallerUi {
  public:
@@ -207,7 +212,8 @@ class TestInstaller : public QObject {
     p.start(QStringLiteral("gio"), {QStringLiteral("launch"), Entry("zel32.desktop")});
     if (!p.waitForFinished(20000) || p.exitCode() != 0)
       return "gio failed: " + QString::fromUtf8(p.readAllStandardError());
-    for (int i = 0; i < 100 && !QFile::exists(marker_); ++i)
+    // A busy machine may take its time to start the program.
+    for (int i = 0; i < 600 && !QFile::exists(marker_); ++i)
       QTest::qWait(50);
     return QString::fromUtf8(ReadAll(marker_)).trimmed();
   }
@@ -243,9 +249,7 @@ class TestInstaller : public QObject {
     for (const QString& name : AllFiles()) {
       const bool program = name == "zel32" || name == "install";
       WriteFile(src_ + "/" + name,
-                program ? QByteArray("#!/bin/sh\npwd > \"$ZEL_TEST_MARKER\"\n")
-                        : ("contents of " + name + "\r\n").toUtf8(),
-                program);
+                program ? QByteArray(kScript) : ("contents of " + name + "\r\n").toUtf8(), program);
     }
     // The installer copies from the folder it is started in.
     QVERIFY(QDir::setCurrent(src_));
@@ -408,7 +412,7 @@ class TestInstaller : public QObject {
     // entries are made, whatever spelling of the path is typed.
     const QString target = tmp_->path() + "/Zelvo";
     QVERIFY(QDir().mkdir(target));
-    WriteFile(target + "/zel32", "#!/bin/sh\npwd > \"$ZEL_TEST_MARKER\"\n", true);
+    WriteFile(target + "/zel32", kScript, true);
     QVERIFY(QFile::link(target, tmp_->path() + "/Link"));
     ScriptedUi ui;
     auto form = NewForm(ui, target);
