@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "core/Glyphs.h"
 #include "core/MDIMainF.h"
 #include "core/QtPrompter.h"
 #include "core/Workspace.h"
@@ -8,6 +9,9 @@
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Zelvo Graphics"));
+  QApplication::setWindowIcon(zel::ProgramIcon());
+  // The desktop finds the menu entry, and with it the icon, by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("zelvo-graphics"));
   zel::QtPrompter prompter;
   zel::Workspace ws(prompter);
   QStringList args = QApplication::arguments();

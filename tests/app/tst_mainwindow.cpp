@@ -77,6 +77,22 @@ class TestMainWindow : public QObject {
     QVERIFY(a.ws.LogExpFormat);
   }
 
+  void windowsShowTheProgramsIcon() {
+    App a;
+    QVERIFY(!a.main.windowIcon().isNull());
+    a.main.NewData1Click();
+    QMdiSubWindow* frame = a.main.MdiArea()->subWindowList().first();
+    QCOMPARE(frame->windowIcon().cacheKey(), a.main.windowIcon().cacheKey());
+    // The picture itself: black ground with coloured lines, not an empty or default icon.
+    const QImage img = a.main.windowIcon().pixmap(32, 32).toImage();
+    QCOMPARE(img.size(), QSize(32, 32));
+    QSet<QRgb> colours;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x)
+        colours.insert(img.pixel(x, y));
+    QVERIFY(colours.size() > 8);
+  }
+
   void toolBarToggles() {
     App a;
     QCOMPARE(a.main.ToolBarCaption(), QString("&Hide Tool Bar"));

@@ -1,6 +1,9 @@
 #include "core/Glyphs.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
+#include <QSvgRenderer>
 #include <QVector>
 #include <string_view>
 
@@ -169,6 +172,37 @@ QIcon SpeedButtonGlyph(int button) {
   if (img.isNull()) return {};
   QIcon icon;
   icon.addPixmap(QPixmap::fromImage(img));
+  return icon;
+}
+
+}  // namespace zel
+
+// The picture lives in the shell library's resources, which a static library's users must
+// register themselves.
+static void InitProgramResources() {
+  Q_INIT_RESOURCE(zel32);
+}
+
+namespace zel {
+
+QIcon ProgramIcon() {
+  static const QIcon icon = [] {
+    InitProgramResources();
+    QIcon i;
+    QSvgRenderer renderer(QStringLiteral(":/zelvo.svg"));
+    if (!renderer.isValid()) return i;
+    // Drawn once per size rather than left to an icon-engine plug-in the system may lack.
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+      QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      QPainter p(&image);
+      p.setRenderHint(QPainter::Antialiasing);
+      renderer.render(&p);
+      p.end();
+      i.addPixmap(QPixmap::fromImage(image));
+    }
+    return i;
+  }();
   return icon;
 }
 

@@ -17,6 +17,9 @@ inline constexpr int GlyphSize = 16;
 QImage SpeedButtonImage(int button);
 // The same picture as an icon; an empty icon for a number outside 1..8.
 QIcon SpeedButtonGlyph(int button);
+// The program's own picture (a small graph) at the sizes title bars, task bars and the About
+// box ask for.
+QIcon ProgramIcon();
 
 // The transparency rule of the glyphs: every pixel of the bottom-left pixel's colour becomes
 // fully transparent, every other pixel opaque.

@@ -46,6 +46,8 @@ QString OpenFilter() {
 TMDIMainF::TMDIMainF(Workspace& workspace, QStringList arguments, QWidget* parent)
     : QMainWindow(parent), ws(workspace), arguments_(std::move(arguments)) {
   setWindowTitle(QStringLiteral("Zelvo Graphics"));
+  // Child windows and dialogs take their icon from here.
+  setWindowIcon(ProgramIcon());
   SetHelpContext(this, 100);
 
   auto* central = new QWidget(this);
