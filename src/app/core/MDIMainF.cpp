@@ -20,7 +20,10 @@
 #include "data/Series.h"
 #include "data/SpreadF.h"
 #include "dialogs/FitF.h"
+#include "dialogs/GTypeF.h"
 #include "dialogs/PreferF.h"
+#include "dialogs/PrintCF.h"
+#include "dialogs/TitleF.h"
 #include "files/DataFile.h"
 #include "files/GraphFile.h"
 #include "files/Preferences.h"
@@ -77,6 +80,12 @@ TMDIMainF::TMDIMainF(Workspace& workspace, QStringList arguments, QWidget* paren
   ConnectWorkspaceHooks();
   PreferF = new TPreferF(*this, preferencesFile_);
   FitF = new TFitF(*this);
+  GTypeF = new TGTypeF(*this);
+  TitleTF = new TTitleTF(*this);
+  TitleXF = new TTitleXF(*this);
+  TitleYF = new TTitleYF(*this);
+  TitleSerF = new TTitleSerF(*this);
+  PrintCF = new TPrintCF(*this);
   // The client area below the menu bar: 596 x 399.
   resize(596, 399 + menuBar()->sizeHint().height());
 }

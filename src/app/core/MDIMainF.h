@@ -18,10 +18,16 @@ class QWidget;
 namespace zel {
 
 class TFitF;
+class TGTypeF;
 class TGraphF;
 class TPreferF;
+class TPrintCF;
 class TSpreadF;
 class TTextF;
+class TTitleSerF;
+class TTitleTF;
+class TTitleXF;
+class TTitleYF;
 
 // The main frame: MDI area, tool bar, menus merged with the active child's, and the window
 // commands of the File and Window menus.
@@ -42,6 +48,12 @@ class TMDIMainF : public QMainWindow {
   // The dialogs, made once after the main window and kept for the whole run.
   TPreferF* PreferF = nullptr;
   TFitF* FitF = nullptr;
+  TGTypeF* GTypeF = nullptr;
+  TTitleTF* TitleTF = nullptr;
+  TTitleXF* TitleXF = nullptr;
+  TTitleYF* TitleYF = nullptr;
+  TTitleSerF* TitleSerF = nullptr;
+  TPrintCF* PrintCF = nullptr;
   // The graph window while one is open.
   TGraphF* GraphF = nullptr;
   // The height of a menu bar, which the graph page leaves free twice.

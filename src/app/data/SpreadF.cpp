@@ -21,6 +21,9 @@
 #include "data/SeriesDialogLoop.h"
 #include "data/SpreadModel.h"
 #include "dialogs/FitF.h"
+#include "dialogs/GTypeF.h"
+#include "dialogs/PrintCF.h"
+#include "dialogs/TitleF.h"
 #include "files/DataFile.h"
 #include "fit/FitCommands.h"
 #include "graph/GraphF.h"
@@ -412,14 +415,56 @@ void TSpreadF::BuildMenus() {
 
   QMenu* graph = AddMenuGroup(7, QStringLiteral("&Graph"), 550);
   graph->addAction(QStringLiteral("&View"), this, [this] { View1Click(); });
+  SetHelpContext(graph->addAction(QStringLiteral("Graph &Type"), this, [this] { Type2Click(); }),
+                 600);
+  AddLegendMenu(graph->addMenu(QStringLiteral("L&egend")), QStringLiteral("&X Axis"));
 
   popup_ = new QMenu(this);
   SetHelpContext(popup_, 400);
-  popup_->addAction(QStringLiteral("&Fit"), this, [this] { FitY1Click(); });
+  SetHelpContext(popup_->addAction(QStringLiteral("&Fit"), this, [this] { FitY1Click(); }), 1400);
+  SetHelpContext(popup_->addAction(QStringLiteral("Graph &Type"), this, [this] { Type2Click(); }),
+                 600);
+  AddLegendMenu(popup_->addMenu(QStringLiteral("&Legend")), QStringLiteral("&X  Axis"));
+  SetHelpContext(
+      popup_->addAction(QStringLiteral("&Printer Color"), this, [this] { PrintColor1Click(); }),
+      1300);
   QAction* duplicate =
       popup_->addAction(QStringLiteral("&Duplicate Data"), this, [this] { DuplicateData1Click(); });
   SetHelpContext(duplicate, 800);
   popup_->addAction(QStringLiteral("&Save Data"), this, [this] { SaveData1Click(); });
+}
+
+void TSpreadF::AddLegendMenu(QMenu* legend, const QString& xCaption) {
+  SetHelpContext(legend, 900);
+  legend->addAction(QStringLiteral("&Main"), this, [this] { Main1Click(); });
+  legend->addAction(xCaption, this, [this] { XAxis2Click(); });
+  legend->addAction(QStringLiteral("&Y Axis"), this, [this] { YAxis2Click(); });
+  legend->addAction(QStringLiteral("&Series"), this, [this] { SeriesTitle1Click(); });
+}
+
+void TSpreadF::Type2Click() {
+  if (series_ && MainForm().GTypeF) SeriesDialogLoop(MainForm(), *MainForm().GTypeF);
+}
+
+void TSpreadF::Main1Click() {
+  if (MainForm().TitleTF) ShowTitleDialog(MainForm(), *MainForm().TitleTF);
+}
+
+void TSpreadF::XAxis2Click() {
+  if (MainForm().TitleXF) ShowTitleDialog(MainForm(), *MainForm().TitleXF);
+}
+
+void TSpreadF::YAxis2Click() {
+  if (MainForm().TitleYF) ShowTitleDialog(MainForm(), *MainForm().TitleYF);
+}
+
+void TSpreadF::SeriesTitle1Click() {
+  if (series_ && MainForm().TitleSerF) SeriesDialogLoop(MainForm(), *MainForm().TitleSerF);
+}
+
+void TSpreadF::PrintColor1Click() {
+  // The printed colour does not show on the screen: no redraw.
+  if (series_ && MainForm().PrintCF) SeriesDialogLoop(MainForm(), *MainForm().PrintCF, false);
 }
 
 void TSpreadF::SaveData1Click() {

@@ -88,6 +88,12 @@ class TSpreadF : public ChildForm {
   void SaveBitmap1Click();
   void clearFit1Click();
   void FitError1Click();
+  void Type2Click();
+  void Main1Click();
+  void XAxis2Click();
+  void YAxis2Click();
+  void SeriesTitle1Click();
+  void PrintColor1Click();
   void PopupMenu1Popup(const QPoint& globalPos);
 
  protected:
@@ -95,6 +101,8 @@ class TSpreadF : public ChildForm {
 
  private:
   void BuildMenus();
+  // The Legend sub-menu's title entries (the pop-up spells its X entry differently).
+  void AddLegendMenu(QMenu* legend, const QString& xCaption);
   void UpdateCaption();
   Workspace& ws_;
   Series* series_;

@@ -18,8 +18,11 @@
 #include "batch/GraphExport.h"
 #include "core/MDIMainF.h"
 #include "core/Workspace.h"
+#include "data/Series.h"
 #include "data/SeriesDialogLoop.h"
 #include "dialogs/FitF.h"
+#include "dialogs/GTypeF.h"
+#include "dialogs/TitleF.h"
 #include "graph/Bitmap.h"
 #include "graph/DrawGraph.h"
 #include "platform/Help.h"
@@ -97,10 +100,10 @@ void TGraphF::BuildMenus() {
   file->addSeparator();
   AddExitEntry(file);
 
+  QMenu* graph = AddMenuGroup(7, QStringLiteral("&Graph"), 550);
   PopupMenu1 = new QMenu(this);
   SetHelpContext(PopupMenu1, 550);
-  QAction* fit = PopupMenu1->addAction(QStringLiteral("&Fit"), this, [this] { FitPopClick(); });
-  SetHelpContext(fit, 1400);
+  BuildGraphEntries(graph, PopupMenu1);
   SetHelpContext(
       PopupMenu1->addAction(QStringLiteral("Sa&ve Graph"), this, [this] { SaveGraph1Click(); }),
       500);
@@ -116,6 +119,56 @@ void TGraphF::BuildMenus() {
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+}
+
+namespace {
+
+// One command of the graph window's Graph menu and pop-up menu. A null caption leaves the
+// entry out of that menu; entries of the Legend sub-menu stand in it in both menus.
+struct GraphEntry {
+  const char* menuCaption;
+  const char* popupCaption;
+  int helpContext;
+  bool inLegend;
+  void (TGraphF::*handler)();
+};
+
+constexpr GraphEntry kGraphEntries[] = {
+    {"Graph &Type", "Graph &Type", 600, false, &TGraphF::GraphType1Click},
+    {nullptr, "&Fit", 1400, false, &TGraphF::FitPopClick},
+    {"&Main", "&Main", 900, true, &TGraphF::Main2Click},
+    {"&X Axis", "&X Axis", 900, true, &TGraphF::XAxis2Click},
+    {"&Y Axis", "&Y Axis", 900, true, &TGraphF::Yasxis1Click},
+    {"&Series", "S&eries", 900, true, &TGraphF::Series1Click},
+};
+
+}  // namespace
+
+void TGraphF::BuildGraphEntries(QMenu* graphMenu, QMenu* popup) {
+  QMenu* menuLegend = nullptr;
+  QMenu* popupLegend = nullptr;
+  auto add = [this](QMenu* menu, const char* caption, const GraphEntry& e) {
+    SetHelpContext(
+        menu->addAction(QString::fromUtf8(caption), this, [this, h = e.handler] { (this->*h)(); }),
+        e.helpContext);
+  };
+  for (const GraphEntry& e : kGraphEntries) {
+    QMenu* inMenu = graphMenu;
+    QMenu* inPopup = popup;
+    if (e.inLegend) {
+      // The sub-menu stands where its first entry comes.
+      if (!menuLegend) {
+        menuLegend = graphMenu->addMenu(QStringLiteral("L&egend"));
+        popupLegend = popup->addMenu(QStringLiteral("&Legend"));
+        SetHelpContext(menuLegend, 900);
+        SetHelpContext(popupLegend, 900);
+      }
+      inMenu = menuLegend;
+      inPopup = popupLegend;
+    }
+    if (e.menuCaption) add(inMenu, e.menuCaption, e);
+    if (e.popupCaption) add(inPopup, e.popupCaption, e);
+  }
 }
 
 void TGraphF::FormActivate() {
@@ -230,18 +283,49 @@ void TGraphF::Close1Click() {
     close();
 }
 
-void TGraphF::FitPopClick() {
+void TGraphF::StepThroughSeries(QDialog& dialog) {
   TMDIMainF& m = MainForm();
-  int n = 1;
-  while (n <= Workspace::MaxSeries && !ws_.SeriesUsed[n])
-    ++n;
-  if (n > Workspace::MaxSeries || !m.FitF) return;
-  ActivateSeriesWindow(m, n);
-  SeriesDialogLoop(m, *m.FitF, false);
+  // The lowest series in use that has its data window; a graph window can outlive every data
+  // window, and then there is nothing to step through.
+  Series* first = nullptr;
+  for (Series* s : ws_.SpreadList) {
+    const int n = s->SeriesNumber;
+    if (n < 1 || n > Workspace::MaxSeries || !ws_.SeriesUsed[n] || !m.SpreadFormOf(s)) continue;
+    if (!first || n < first->SeriesNumber) first = s;
+  }
+  if (!first || !ActivateSeriesWindow(m, first->SeriesNumber)) return;
+  SeriesDialogLoop(m, dialog, false);
   if (auto* frame = qobject_cast<QMdiSubWindow*>(Outer())) {
     m.MdiArea()->setActiveSubWindow(frame);
     FormActivate();
   }
+  DrawGraph();
+}
+
+void TGraphF::FitPopClick() {
+  if (MainForm().FitF) StepThroughSeries(*MainForm().FitF);
+}
+
+void TGraphF::GraphType1Click() {
+  if (MainForm().GTypeF) StepThroughSeries(*MainForm().GTypeF);
+}
+
+void TGraphF::Series1Click() {
+  if (MainForm().TitleSerF) StepThroughSeries(*MainForm().TitleSerF);
+}
+
+void TGraphF::Main2Click() {
+  if (MainForm().TitleTF) MainForm().TitleTF->exec();
+  DrawGraph();
+}
+
+void TGraphF::XAxis2Click() {
+  if (MainForm().TitleXF) MainForm().TitleXF->exec();
+  DrawGraph();
+}
+
+void TGraphF::Yasxis1Click() {
+  if (MainForm().TitleYF) MainForm().TitleYF->exec();
   DrawGraph();
 }
 

@@ -6,6 +6,7 @@
 #include "core/ChildForm.h"
 #include "graph/GraphFrame.h"
 
+class QDialog;
 class QMenu;
 
 namespace zel {
@@ -52,7 +53,17 @@ class TGraphF : public ChildForm {
   // "Copy Graph": the window's picture to the clipboard as an image.
   void CopyGraph1Click();
   void Close1Click();
+  // The per-series commands step through every series from the lowest number up.
   void FitPopClick();
+  void GraphType1Click();
+  void Series1Click();
+  // The title dialogs, then a redraw.
+  void Main2Click();
+  void XAxis2Click();
+  void Yasxis1Click();
+  // Shows a per-series dialog for the lowest series in use, follows its Next button through
+  // the series in ascending order, then comes back here and redraws.
+  void StepThroughSeries(QDialog& dialog);
   // Keeps the window's bounds for the next graph window.
   void StoreBounds();
 
@@ -62,6 +73,8 @@ class TGraphF : public ChildForm {
 
  private:
   void BuildMenus();
+  // The Graph menu and the pop-up menu's graph entries, from the one table of them.
+  void BuildGraphEntries(QMenu* graphMenu, QMenu* popup);
   void FormResize();
   Workspace& ws_;
   GraphFrame frame_;

@@ -16,6 +16,7 @@
 #include "core/NumText.h"
 #include "core/Prompter.h"
 #include "core/Workspace.h"
+#include "data/Appearance.h"
 #include "data/Series.h"
 #include "files/DataFile.h"
 
@@ -58,11 +59,10 @@ QString DecodeText(std::string_view bytes) {
 }
 
 // The line of a text: Latin-1 when that reads back as the same text, else UTF-8. A line end
-// inside a text would split it over two lines and shift every later field, so it becomes a blank.
+// inside a text would split it over two lines and shift every later field, so it becomes a blank
+// (every other kind of line break too, as the graph shows it on one line).
 QByteArray EncodeText(const QString& text) {
-  QString t = text;
-  t.replace(QLatin1Char('\r'), QLatin1Char(' '));
-  t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  const QString t = OneLineText(text);
   const bool latin = std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.unicode() < 0x100; });
   if (latin) {
     QByteArray bytes = t.toLatin1();

@@ -4,12 +4,15 @@
 #include <QPainter>
 
 #include "core/Workspace.h"
+#include "data/Appearance.h"
 
 namespace zel {
 
-void DrawLabel(QPainter& p, int x, int y, const QString& text, quint16 format,
+void DrawLabel(QPainter& p, int x, int y, const QString& label, quint16 format,
                const QColor& background) {
-  if (text.isEmpty()) return;
+  if (label.isEmpty()) return;
+  // A pasted line break stays in the text but never makes a second line.
+  const QString text = OneLineText(label);
   const QFontMetrics fm(p.font(), p.device());
   const int w = fm.horizontalAdvance(text);
   const int h = fm.height();

@@ -1,0 +1,69 @@
+#include "dialogs/DialogLook.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include "core/MDIMainF.h"
+#include "core/Workspace.h"
+#include "data/SpreadF.h"
+
+namespace zel {
+
+QFont NamedFont(const QStringList& families, bool bold, int pixelSize) {
+  QFont f;
+  f.setFamilies(families);
+  f.setBold(bold);
+  if (pixelSize > 0) f.setPixelSize(pixelSize);
+  return f;
+}
+
+QStringList TimesSpecialFaces() {
+  return {QStringLiteral("Times New Roman Special G1"), QStringLiteral("Times New Roman"),
+          QStringLiteral("Liberation Serif")};
+}
+
+QStringList AbadiFaces() {
+  return {QStringLiteral("Abadi MT Condensed Extra Bold"), QStringLiteral("Arial Narrow"),
+          QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial"),
+          QStringLiteral("Liberation Sans")};
+}
+
+QStringList SansSerifFaces() {
+  return {QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+          QStringLiteral("Arial"), QStringLiteral("Liberation Sans")};
+}
+
+QLabel* NewSeriesLabel(QWidget* parent) {
+  auto* label = new QLabel(QStringLiteral("Series #1"), parent);
+  label->setObjectName(QStringLiteral("Label1"));
+  label->setFont(NamedFont(AbadiFaces(), true, 26));
+  label->setAlignment(Qt::AlignCenter);
+  return label;
+}
+
+void ShowSeriesLabel(QLabel* label, int seriesNumber, const QString& text) {
+  const QColor colour = SeriesColor(seriesNumber);
+  label->setStyleSheet(QStringLiteral("color: %1; background-color: %2; padding: 2px 8px;")
+                           .arg(colour.name(), ReadableTextColor(colour).name()));
+  label->setText(text);
+}
+
+TSpreadF* CurrentSeriesWindow(TMDIMainF& mainForm) {
+  TSpreadF* form = mainForm.CurrentSpread();
+  if (!form || !form->series()) return nullptr;
+  if (auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+      frame && frame->isMinimized())
+    frame->showNormal();
+  return form;
+}
+
+bool SwallowEscape(QKeyEvent* event, const QPushButton* cancel) {
+  if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) return false;
+  if (cancel && cancel->isVisible() && cancel->isEnabled()) return false;
+  event->accept();
+  return true;
+}
+
+}  // namespace zel

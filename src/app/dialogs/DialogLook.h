@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QFont>
+#include <QStringList>
+
+class QDialog;
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace zel {
+
+class TMDIMainF;
+class TSpreadF;
+
+// A font asked for by name; the system's nearest face stands in when it has none of the names.
+QFont NamedFont(const QStringList& families, bool bold, int pixelSize = 0);
+// The faces the dialogs ask for, with the metric twins and common faces that stand in for them.
+QStringList TimesSpecialFaces();
+QStringList AbadiFaces();
+QStringList SansSerifFaces();
+
+// The large "Series #n" title of a per-series dialog.
+QLabel* NewSeriesLabel(QWidget* parent);
+// The title shows the text in the series' screen colour, on black or white, whichever that
+// colour reads on (some series colours are white or yellow).
+void ShowSeriesLabel(QLabel* label, int seriesNumber, const QString& text);
+
+// The current data window of a per-series dialog, restored to normal size when minimised.
+TSpreadF* CurrentSeriesWindow(TMDIMainF& mainForm);
+
+// Escape closes a dialog as Cancel only while a visible, enabled Cancel button says so; a
+// dialog without one keeps its window. True when the key was taken here.
+bool SwallowEscape(QKeyEvent* event, const QPushButton* cancel);
+
+}  // namespace zel

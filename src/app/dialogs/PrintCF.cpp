@@ -1,0 +1,97 @@
+#include "dialogs/PrintCF.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/MDIMainF.h"
+#include "data/Appearance.h"
+#include "data/Series.h"
+#include "data/SpreadF.h"
+#include "dialogs/DialogLook.h"
+#include "dialogs/DialogPlace.h"
+#include "dialogs/RadioGroup.h"
+#include "platform/Help.h"
+
+namespace zel {
+
+namespace {
+constexpr int kHelpContext = 1300;
+}
+
+TPrintCF::TPrintCF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
+  setObjectName(QStringLiteral("PrintCF"));
+  setWindowTitle(QStringLiteral("Printer Color  Dialog"));
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  setModal(true);
+  SetHelpContext(this, kHelpContext);
+  setFont(NamedFont(SansSerifFaces(), false));
+
+  Label1 = NewSeriesLabel(this);
+  RadioGroup1 =
+      new RadioGroup(QStringLiteral("Printer Series Color"),
+                     {QStringLiteral("&Default"), QStringLiteral("&Black"), QStringLiteral("&Red"),
+                      QStringLiteral("&Green"), QStringLiteral("Bl&ue")},
+                     this);
+  OKBtn = new QPushButton(QStringLiteral("OK"), this);
+  OKBtn->setDefault(true);
+  Button6 = new QPushButton(QStringLiteral("Next"), this);
+  CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+  Button1 = new QPushButton(QStringLiteral("Help"), this);
+  connect(OKBtn, &QPushButton::clicked, this, [this] {
+    OKBtnClick();
+    accept();
+  });
+  connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
+  connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : {OKBtn, Button6, CancelBtn, Button1})
+    buttons->addWidget(b);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Label1);
+  layout->addWidget(RadioGroup1);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+Series* TPrintCF::Current() const {
+  TSpreadF* w = main_.CurrentSpread();
+  return w ? w->series() : nullptr;
+}
+
+void TPrintCF::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormShow();
+}
+
+void TPrintCF::FormShow() {
+  PlaceAtLowerRight(*this, main_, 30);
+  TSpreadF* form = CurrentSeriesWindow(main_);
+  if (!form) return;
+  const Series& s = *form->series();
+  RadioGroup1->SetItemIndex(PrintColorItemOf(s.PrintColor));
+  ShowSeriesLabel(Label1, s.SeriesNumber, QStringLiteral("Series #%1").arg(s.SeriesNumber));
+  CancelBtn->setVisible(true);
+  CancelBtn->setEnabled(true);
+  if (QAbstractButton* b = RadioGroup1->Button(RadioGroup1->ItemIndex())) b->setFocus();
+}
+
+void TPrintCF::OKBtnClick() {
+  if (Series* s = Current()) s->PrintColor = PrintColorOfItem(RadioGroup1->ItemIndex());
+}
+
+void TPrintCF::Button6Click() {
+  OKBtnClick();
+  main_.ws.NextSeries = true;
+  reject();
+}
+
+void TPrintCF::Button1Click() {
+  ShowHelp(kHelpContext);
+}
+
+}  // namespace zel
