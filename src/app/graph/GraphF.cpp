@@ -130,16 +130,16 @@ struct GraphEntry {
   const char* popupCaption;
   int helpContext;
   bool inLegend;
-  void (TGraphF::*handler)();
+  void (*handler)(TGraphF&);
 };
 
 constexpr GraphEntry kGraphEntries[] = {
-    {"Graph &Type", "Graph &Type", 600, false, &TGraphF::GraphType1Click},
-    {nullptr, "&Fit", 1400, false, &TGraphF::FitPopClick},
-    {"&Main", "&Main", 900, true, &TGraphF::Main2Click},
-    {"&X Axis", "&X Axis", 900, true, &TGraphF::XAxis2Click},
-    {"&Y Axis", "&Y Axis", 900, true, &TGraphF::Yasxis1Click},
-    {"&Series", "S&eries", 900, true, &TGraphF::Series1Click},
+    {"Graph &Type", "Graph &Type", 600, false, [](TGraphF& g) { g.GraphType1Click(); }},
+    {nullptr, "&Fit", 1400, false, [](TGraphF& g) { g.FitPopClick(); }},
+    {"&Main", "&Main", 900, true, [](TGraphF& g) { g.Main2Click(); }},
+    {"&X Axis", "&X Axis", 900, true, [](TGraphF& g) { g.XAxis2Click(); }},
+    {"&Y Axis", "&Y Axis", 900, true, [](TGraphF& g) { g.Yasxis1Click(); }},
+    {"&Series", "S&eries", 900, true, [](TGraphF& g) { g.Series1Click(); }},
 };
 
 }  // namespace
@@ -149,7 +149,7 @@ void TGraphF::BuildGraphEntries(QMenu* graphMenu, QMenu* popup) {
   QMenu* popupLegend = nullptr;
   auto add = [this](QMenu* menu, const char* caption, const GraphEntry& e) {
     SetHelpContext(
-        menu->addAction(QString::fromUtf8(caption), this, [this, h = e.handler] { (this->*h)(); }),
+        menu->addAction(QString::fromUtf8(caption), this, [this, h = e.handler] { h(*this); }),
         e.helpContext);
   };
   for (const GraphEntry& e : kGraphEntries) {
