@@ -40,6 +40,7 @@ QLabel* NewSeriesLabel(QWidget* parent) {
   label->setObjectName(QStringLiteral("Label1"));
   label->setFont(NamedFont(AbadiFaces(), true, 26));
   label->setAlignment(Qt::AlignCenter);
+  ShowSeriesLabel(label, 1, label->text());
   return label;
 }
 

@@ -87,6 +87,7 @@ void TGTypeF::keyPressEvent(QKeyEvent* event) {
 }
 
 void TGTypeF::FormShow() {
+  // In place before a selection may open the Fit dialog over it.
   PlaceAtLowerRight(*this, main_, 30);
   TSpreadF* form = CurrentSeriesWindow(main_);
   if (!form) return;
@@ -97,6 +98,8 @@ void TGTypeF::FormShow() {
   RadioGroup1->SetItemIndex(s.GraphType - 1);
   ShowSeriesLabel(Label1, s.SeriesNumber, QStringLiteral("Series #%1").arg(s.SeriesNumber));
   if (QAbstractButton* b = RadioGroup1->Button(RadioGroup1->ItemIndex())) b->setFocus();
+  // Placed once the texts are in, which set its size.
+  PlaceAtLowerRight(*this, main_, 30);
 }
 
 void TGTypeF::RadioGroup1Click() {

@@ -69,15 +69,19 @@ void TPrintCF::showEvent(QShowEvent* event) {
 }
 
 void TPrintCF::FormShow() {
-  PlaceAtLowerRight(*this, main_, 30);
   TSpreadF* form = CurrentSeriesWindow(main_);
-  if (!form) return;
+  if (!form) {
+    PlaceAtLowerRight(*this, main_, 30);
+    return;
+  }
   const Series& s = *form->series();
   RadioGroup1->SetItemIndex(PrintColorItemOf(s.PrintColor));
   ShowSeriesLabel(Label1, s.SeriesNumber, QStringLiteral("Series #%1").arg(s.SeriesNumber));
   CancelBtn->setVisible(true);
   CancelBtn->setEnabled(true);
   if (QAbstractButton* b = RadioGroup1->Button(RadioGroup1->ItemIndex())) b->setFocus();
+  // Placed once the texts are in, which set its size.
+  PlaceAtLowerRight(*this, main_, 30);
 }
 
 void TPrintCF::OKBtnClick() {

@@ -214,7 +214,6 @@ void TTitleSerF::keyPressEvent(QKeyEvent* event) {
 }
 
 void TTitleSerF::FormShow() {
-  PlaceAtLowerRight(*this, main_, 30);
   TSpreadF* form = CurrentSeriesWindow(main_);
   const Series* s = form ? form->series() : nullptr;
   TitSer1->setText(s ? s->SeriesTitle : QString());
@@ -224,6 +223,8 @@ void TTitleSerF::FormShow() {
   CancelBtn->setEnabled(true);
   TitSer1->selectAll();
   TitSer1->setFocus();
+  // Placed once the texts are in, which set its size.
+  PlaceAtLowerRight(*this, main_, 30);
 }
 
 void TTitleSerF::OKBtnClick() {
