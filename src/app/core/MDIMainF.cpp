@@ -104,6 +104,12 @@ TMDIMainF::~TMDIMainF() {
     QWidget* frame = graph->Outer();
     delete (frame ? frame : static_cast<QWidget*>(graph));
   }
+  // A graph window closed with the last series waits for its deferred deletion; it goes now,
+  // while this window is whole, since its destructor looks here.
+  for (TGraphF* graph : findChildren<TGraphF*>()) {
+    QWidget* frame = graph->Outer();
+    delete (frame ? frame : static_cast<QWidget*>(graph));
+  }
   // The series outlive no window: drop the hooks before the windows go.
   ws.SeriesCreatedHook = nullptr;
   ws.SeriesDestroyingHook = nullptr;
