@@ -19,7 +19,10 @@
 #include "core/Glyphs.h"
 #include "data/Series.h"
 #include "data/SpreadF.h"
+#include "dialogs/FillF.h"
 #include "dialogs/FitF.h"
+#include "dialogs/MathF.h"
+#include "dialogs/Math_XYF.h"
 #include "dialogs/PreferF.h"
 #include "files/DataFile.h"
 #include "files/GraphFile.h"
@@ -77,6 +80,9 @@ TMDIMainF::TMDIMainF(Workspace& workspace, QStringList arguments, QWidget* paren
   ConnectWorkspaceHooks();
   PreferF = new TPreferF(*this, preferencesFile_);
   FitF = new TFitF(*this);
+  FillF = new TFillF(*this);
+  Math_XYF = new TMath_XYF(*this);
+  MathF = new TMathF(*this);
   // The client area below the menu bar: 596 x 399.
   resize(596, 399 + menuBar()->sizeHint().height());
 }

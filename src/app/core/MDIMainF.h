@@ -17,8 +17,11 @@ class QWidget;
 
 namespace zel {
 
+class TFillF;
 class TFitF;
 class TGraphF;
+class TMathF;
+class TMath_XYF;
 class TPreferF;
 class TSpreadF;
 class TTextF;
@@ -42,6 +45,9 @@ class TMDIMainF : public QMainWindow {
   // The dialogs, made once after the main window and kept for the whole run.
   TPreferF* PreferF = nullptr;
   TFitF* FitF = nullptr;
+  TFillF* FillF = nullptr;
+  TMath_XYF* Math_XYF = nullptr;
+  TMathF* MathF = nullptr;
   // The graph window while one is open.
   TGraphF* GraphF = nullptr;
   // The height of a menu bar, which the graph page leaves free twice.

@@ -20,7 +20,10 @@
 #include "data/Series.h"
 #include "data/SeriesDialogLoop.h"
 #include "data/SpreadModel.h"
+#include "dialogs/FillF.h"
 #include "dialogs/FitF.h"
+#include "dialogs/MathF.h"
+#include "dialogs/Math_XYF.h"
 #include "files/DataFile.h"
 #include "fit/FitCommands.h"
 #include "graph/GraphF.h"
@@ -402,6 +405,7 @@ void TSpreadF::BuildMenus() {
       ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
 
   QMenu* math = AddMenuGroup(4, QStringLiteral("&Math"), 1100);
+  AddDataMathEntries(math, QStringLiteral("&Fill Cells"));
   math->addAction(QStringLiteral("Sort X &Ascending"), this, [this] { SortXAccending1Click(); });
   math->addAction(QStringLiteral("Sort X &Descending"), this, [this] { SortXDeccending1Click(); });
 
@@ -415,11 +419,35 @@ void TSpreadF::BuildMenus() {
 
   popup_ = new QMenu(this);
   SetHelpContext(popup_, 400);
+  AddDataMathEntries(popup_, QStringLiteral("F&ill Cells"));
   popup_->addAction(QStringLiteral("&Fit"), this, [this] { FitY1Click(); });
   QAction* duplicate =
       popup_->addAction(QStringLiteral("&Duplicate Data"), this, [this] { DuplicateData1Click(); });
   SetHelpContext(duplicate, 800);
   popup_->addAction(QStringLiteral("&Save Data"), this, [this] { SaveData1Click(); });
+}
+
+void TSpreadF::AddDataMathEntries(QMenu* menu, const QString& fillCaption) {
+  SetHelpContext(menu->addAction(QStringLiteral("&Operate on Cells"), this,
+                                 [this] { OperateonCells2Click(); }),
+                 1120);
+  SetHelpContext(menu->addAction(fillCaption, this, [this] { FillCells1Click(); }), 1140);
+  // "&&" is one ampersand on the screen.
+  SetHelpContext(
+      menu->addAction(QStringLiteral("&X && Y Operations"), this, [this] { XYOperations2Click(); }),
+      1160);
+}
+
+void TSpreadF::OperateonCells2Click() {
+  if (series_ && MainForm().MathF) SeriesDialogLoop(MainForm(), *MainForm().MathF);
+}
+
+void TSpreadF::FillCells1Click() {
+  if (series_ && MainForm().FillF) SeriesDialogLoop(MainForm(), *MainForm().FillF);
+}
+
+void TSpreadF::XYOperations2Click() {
+  if (series_ && MainForm().Math_XYF) SeriesDialogLoop(MainForm(), *MainForm().Math_XYF);
 }
 
 void TSpreadF::SaveData1Click() {
