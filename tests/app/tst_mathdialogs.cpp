@@ -287,8 +287,8 @@ class TestMathDialogs : public QObject {
         if (next) {
           Click(d->NextB);
         } else {
-          // Enter is OK (away from a button, which Enter would click).
-          d->Math_XYBox->Button(XYAdd)->setFocus();
+          // Enter is OK, also on the Operate button just clicked: the sum is not added twice.
+          QCOMPARE(Focus(), d->ButtonOperate);
           QTest::keyClick(Focus(), Qt::Key_Return);
         }
       };

@@ -25,7 +25,9 @@ constexpr int kHelpContext = 1140;
 TFillF::TFillF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
   setObjectName(QStringLiteral("FillF"));
   setWindowTitle(QStringLiteral("Math Fill Cells"));
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  // A dialog border: a title and a close box, nothing to minimise or maximise.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
   setModal(true);
   SetHelpContext(this, kHelpContext);
   QFont f;
@@ -64,10 +66,10 @@ TFillF::TFillF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
   }
 
   ButtonOK = new QPushButton(QStringLiteral("OK"), this);
-  ButtonOK->setDefault(true);
   ButtonOperate = new QPushButton(QStringLiteral("Operate"), this);
   ButtonHelp = new QPushButton(QStringLiteral("Help"), this);
   NextB = new QPushButton(QStringLiteral("Next"), this);
+  MakeEnterOK(*ButtonOK, {ButtonOperate, ButtonHelp, NextB});
   connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
   connect(ButtonOperate, &QPushButton::clicked, this, [this] { ButtonOperateClick(); });
   connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });

@@ -30,7 +30,9 @@ constexpr int kHelpContext = 1120;
 TMathF::TMathF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
   setObjectName(QStringLiteral("MathF"));
   setWindowTitle(QStringLiteral("Math Operations on Cells"));
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  // A dialog border: a title and a close box, nothing to minimise or maximise.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
   setModal(true);
   SetHelpContext(this, kHelpContext);
   QFont f;
@@ -78,11 +80,11 @@ TMathF::TMathF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
     connect(rb, &QRadioButton::clicked, this, [this] { SelectedCellsRBClick(); });
 
   Button1 = new QPushButton(QStringLiteral("OK"), this);
-  Button1->setDefault(true);
   ButtonOperate = new QPushButton(QStringLiteral("Operate"), this);
   ButtonCopy = new QPushButton(QStringLiteral("Copy"), this);
   Button3 = new QPushButton(QStringLiteral("Help"), this);
   NextB = new QPushButton(QStringLiteral("Next"), this);
+  MakeEnterOK(*Button1, {ButtonOperate, ButtonCopy, Button3, NextB});
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(ButtonOperate, &QPushButton::clicked, this, [this] { ButtonOperateClick(); });
   connect(ButtonCopy, &QPushButton::clicked, this, [this] { ButtonCopyClick(); });

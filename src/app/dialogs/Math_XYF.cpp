@@ -23,7 +23,9 @@ constexpr int kHelpContext = 1160;
 TMath_XYF::TMath_XYF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
   setObjectName(QStringLiteral("Math_XYF"));
   setWindowTitle(QStringLiteral("Math X & Y Operations"));
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  // A dialog border: a title and a close box, nothing to minimise or maximise.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
   setModal(true);
   SetHelpContext(this, kHelpContext);
   QFont f;
@@ -43,10 +45,10 @@ TMath_XYF::TMath_XYF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) 
   Math_XYBox->SetItemIndex(0);
 
   ButtonOK = new QPushButton(QStringLiteral("OK"), this);
-  ButtonOK->setDefault(true);
   ButtonOperate = new QPushButton(QStringLiteral("Operate"), this);
   ButtonHelp = new QPushButton(QStringLiteral("Help"), this);
   NextB = new QPushButton(QStringLiteral("Next"), this);
+  MakeEnterOK(*ButtonOK, {ButtonOperate, ButtonHelp, NextB});
   connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
   connect(ButtonOperate, &QPushButton::clicked, this, [this] { ButtonOperateClick(); });
   connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });

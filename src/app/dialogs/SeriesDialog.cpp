@@ -2,6 +2,7 @@
 
 #include <QMdiSubWindow>
 #include <QPalette>
+#include <QPushButton>
 #include <QWidget>
 
 #include "core/MDIMainF.h"
@@ -17,6 +18,12 @@ void TintForSeries(QWidget& dialog, int seriesNumber) {
   pal.setColor(QPalette::WindowText, ReadableTextColor(background));
   dialog.setPalette(pal);
   dialog.setAutoFillBackground(true);
+}
+
+void MakeEnterOK(QPushButton& ok, std::initializer_list<QPushButton*> others) {
+  ok.setDefault(true);
+  for (QPushButton* b : others)
+    b->setAutoDefault(false);
 }
 
 TSpreadF* SeriesWindowForDialog(TMDIMainF& mainForm) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <initializer_list>
+
+class QPushButton;
 class QWidget;
 
 namespace zel {
@@ -10,6 +13,10 @@ class TSpreadF;
 // Per-series dialogs take the series' screen colour as their background; every text on it is
 // black or white, whichever reads on that colour (the colours run from black to white).
 void TintForSeries(QWidget& dialog, int seriesNumber);
+
+// Enter is OK wherever the focus is: the other buttons answer Space only, so an Enter after a
+// click on Operate cannot run the operation a second time.
+void MakeEnterOK(QPushButton& ok, std::initializer_list<QPushButton*> others);
 
 // The data window a per-series dialog works on: the current child when it is a data window
 // with its series, else null. A minimised window is restored first.
