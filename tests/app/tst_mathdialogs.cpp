@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 #include "AppFixture.h"
 #include "data/DataMath.h"
@@ -38,34 +39,40 @@ void Click(QAbstractButton* b) {
 }
 
 // Runs each step on one showing of the modal dialog, waiting for it to be on screen (again,
-// after Next). A step that fails closes the dialog, so the test ends instead of waiting.
-void WhenShown(QDialog* dialog, std::vector<std::function<void()>> steps) {
-  auto queue = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
-  auto index = std::make_shared<size_t>(0);
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [dialog, queue, index, poll] {
-    if (*index >= queue->size()) return;
-    if (!dialog->isVisible() || QApplication::activeModalWidget() != dialog) {
-      QTimer::singleShot(5, *poll);
-      return;
-    }
+// after Next). A step that fails closes the dialog, so the test ends instead of waiting. Each
+// pending timer holds the poller; the last one lets it go.
+struct Poller : std::enable_shared_from_this<Poller> {
+  QDialog* dialog = nullptr;
+  std::vector<std::function<void()>> steps;
+  size_t index = 0;
+
+  void Later(int ms) {
+    QTimer::singleShot(ms, [self = shared_from_this()] { self->Poll(); });
+  }
+  void Poll() {
+    if (index >= steps.size()) return;
+    if (!dialog->isVisible() || QApplication::activeModalWidget() != dialog) return Later(5);
     // The offscreen platform has no window manager to hand the new window the focus.
     if (!dialog->isActiveWindow()) {
       dialog->activateWindow();
-      QTimer::singleShot(5, *poll);
-      return;
+      return Later(5);
     }
-    auto step = (*queue)[(*index)++];
-    step();
+    steps[index++]();
     if (QTest::currentTestFailed()) {
-      *index = queue->size();
+      index = steps.size();
       if (QWidget* box = QApplication::activeModalWidget(); box && box != dialog) box->close();
       dialog->reject();
       return;
     }
-    if (*index < queue->size()) QTimer::singleShot(5, *poll);
-  };
-  QTimer::singleShot(0, *poll);
+    if (index < steps.size()) Later(5);
+  }
+};
+
+void WhenShown(QDialog* dialog, std::vector<std::function<void()>> steps) {
+  auto poller = std::make_shared<Poller>();
+  poller->dialog = dialog;
+  poller->steps = std::move(steps);
+  poller->Later(0);
 }
 
 QAction* Entry(QMenu* menu, const QString& text) {
