@@ -19,8 +19,11 @@
 #include "core/Glyphs.h"
 #include "data/Series.h"
 #include "data/SpreadF.h"
+#include "dialogs/FillF.h"
 #include "dialogs/FitF.h"
 #include "dialogs/GTypeF.h"
+#include "dialogs/MathF.h"
+#include "dialogs/Math_XYF.h"
 #include "dialogs/PreferF.h"
 #include "dialogs/PrintCF.h"
 #include "dialogs/TitleF.h"
@@ -78,13 +81,17 @@ TMDIMainF::TMDIMainF(Workspace& workspace, QStringList arguments, QWidget* paren
 
   FormCreate();
   ConnectWorkspaceHooks();
+  // The dialogs in the order the program has always made them.
   PreferF = new TPreferF(*this, preferencesFile_);
-  FitF = new TFitF(*this);
-  GTypeF = new TGTypeF(*this);
   TitleTF = new TTitleTF(*this);
   TitleXF = new TTitleXF(*this);
   TitleYF = new TTitleYF(*this);
   TitleSerF = new TTitleSerF(*this);
+  FitF = new TFitF(*this);
+  FillF = new TFillF(*this);
+  Math_XYF = new TMath_XYF(*this);
+  MathF = new TMathF(*this);
+  GTypeF = new TGTypeF(*this);
   PrintCF = new TPrintCF(*this);
   // The client area below the menu bar: 596 x 399.
   resize(596, 399 + menuBar()->sizeHint().height());

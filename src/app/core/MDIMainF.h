@@ -17,9 +17,12 @@ class QWidget;
 
 namespace zel {
 
+class TFillF;
 class TFitF;
 class TGTypeF;
 class TGraphF;
+class TMathF;
+class TMath_XYF;
 class TPreferF;
 class TPrintCF;
 class TSpreadF;
@@ -54,6 +57,9 @@ class TMDIMainF : public QMainWindow {
   TTitleYF* TitleYF = nullptr;
   TTitleSerF* TitleSerF = nullptr;
   TPrintCF* PrintCF = nullptr;
+  TFillF* FillF = nullptr;
+  TMath_XYF* Math_XYF = nullptr;
+  TMathF* MathF = nullptr;
   // The graph window while one is open.
   TGraphF* GraphF = nullptr;
   // The height of a menu bar, which the graph page leaves free twice.

@@ -20,8 +20,11 @@
 #include "data/Series.h"
 #include "data/SeriesDialogLoop.h"
 #include "data/SpreadModel.h"
+#include "dialogs/FillF.h"
 #include "dialogs/FitF.h"
 #include "dialogs/GTypeF.h"
+#include "dialogs/MathF.h"
+#include "dialogs/Math_XYF.h"
 #include "dialogs/PrintCF.h"
 #include "dialogs/TitleF.h"
 #include "files/DataFile.h"
@@ -405,6 +408,7 @@ void TSpreadF::BuildMenus() {
       ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
 
   QMenu* math = AddMenuGroup(4, QStringLiteral("&Math"), 1100);
+  AddDataMathEntries(math, QStringLiteral("&Fill Cells"));
   math->addAction(QStringLiteral("Sort X &Ascending"), this, [this] { SortXAccending1Click(); });
   math->addAction(QStringLiteral("Sort X &Descending"), this, [this] { SortXDeccending1Click(); });
 
@@ -421,6 +425,7 @@ void TSpreadF::BuildMenus() {
 
   popup_ = new QMenu(this);
   SetHelpContext(popup_, 400);
+  AddDataMathEntries(popup_, QStringLiteral("F&ill Cells"));
   SetHelpContext(popup_->addAction(QStringLiteral("&Fit"), this, [this] { FitY1Click(); }), 1400);
   SetHelpContext(popup_->addAction(QStringLiteral("Graph &Type"), this, [this] { Type2Click(); }),
                  600);
@@ -465,6 +470,29 @@ void TSpreadF::SeriesTitle1Click() {
 void TSpreadF::PrintColor1Click() {
   // The printed colour does not show on the screen: no redraw.
   if (series_ && MainForm().PrintCF) SeriesDialogLoop(MainForm(), *MainForm().PrintCF, false);
+}
+
+void TSpreadF::AddDataMathEntries(QMenu* menu, const QString& fillCaption) {
+  SetHelpContext(menu->addAction(QStringLiteral("&Operate on Cells"), this,
+                                 [this] { OperateonCells2Click(); }),
+                 1120);
+  SetHelpContext(menu->addAction(fillCaption, this, [this] { FillCells1Click(); }), 1140);
+  // "&&" is one ampersand on the screen.
+  SetHelpContext(
+      menu->addAction(QStringLiteral("&X && Y Operations"), this, [this] { XYOperations2Click(); }),
+      1160);
+}
+
+void TSpreadF::OperateonCells2Click() {
+  if (series_ && MainForm().MathF) SeriesDialogLoop(MainForm(), *MainForm().MathF);
+}
+
+void TSpreadF::FillCells1Click() {
+  if (series_ && MainForm().FillF) SeriesDialogLoop(MainForm(), *MainForm().FillF);
+}
+
+void TSpreadF::XYOperations2Click() {
+  if (series_ && MainForm().Math_XYF) SeriesDialogLoop(MainForm(), *MainForm().Math_XYF);
 }
 
 void TSpreadF::SaveData1Click() {

@@ -79,6 +79,9 @@ class TSpreadF : public ChildForm {
   void Cut1Click();
   void Copy1Click();
   void Paste1Click();
+  void OperateonCells2Click();
+  void FillCells1Click();
+  void XYOperations2Click();
   void SortXAccending1Click();
   void SortXDeccending1Click();
   void DuplicateData1Click();
@@ -103,6 +106,8 @@ class TSpreadF : public ChildForm {
   void BuildMenus();
   // The Legend sub-menu's title entries (the pop-up spells its X entry differently).
   void AddLegendMenu(QMenu* legend, const QString& xCaption);
+  // Operate on Cells, Fill Cells (caption as the menu gives it) and X && Y Operations.
+  void AddDataMathEntries(QMenu* menu, const QString& fillCaption);
   void UpdateCaption();
   Workspace& ws_;
   Series* series_;

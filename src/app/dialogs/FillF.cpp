@@ -1,0 +1,149 @@
+#include "dialogs/FillF.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/MDIMainF.h"
+#include "data/DataMath.h"
+#include "data/Series.h"
+#include "data/SpreadF.h"
+#include "dialogs/DialogPlace.h"
+#include "dialogs/RadioGroup.h"
+#include "dialogs/SeriesDialog.h"
+#include "platform/Help.h"
+
+namespace zel {
+
+namespace {
+constexpr int kHelpContext = 1140;
+}
+
+TFillF::TFillF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
+  setObjectName(QStringLiteral("FillF"));
+  setWindowTitle(QStringLiteral("Math Fill Cells"));
+  // A dialog border: a title and a close box, nothing to minimise or maximise.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setModal(true);
+  SetHelpContext(this, kHelpContext);
+  QFont f;
+  f.setFamilies({QStringLiteral("Times New Roman Special G1"), QStringLiteral("Times New Roman")});
+  f.setBold(true);
+  f.setPixelSize(15);
+  setFont(f);
+
+  // The title's own face; its colour is the dialog's readable text colour, since a green title
+  // would vanish on the green of series 1.
+  Label1 = new QLabel(this);
+  Label1->setAlignment(Qt::AlignCenter);
+  QFont title;
+  title.setFamilies({QStringLiteral("Abadi MT Condensed Extra Bold"),
+                     QStringLiteral("Arial Narrow"), QStringLiteral("Arial")});
+  title.setBold(true);
+  title.setPixelSize(33);
+  Label1->setFont(title);
+
+  OperateOnBox =
+      new RadioGroup(QStringLiteral("Operate on"),
+                     {QStringLiteral("X Column cells"), QStringLiteral("Y Column cells")}, this);
+  OperateOnBox->SetItemIndex(0);
+
+  FillBox = new QGroupBox(QStringLiteral("Select Fill Limits"), this);
+  auto* fields = new QGridLayout(FillBox);
+  const QString names[4] = {QStringLiteral("Start Index"), QStringLiteral("Stop Index"),
+                            QStringLiteral("Start Value"), QStringLiteral("Step Value")};
+  QLineEdit** edits[4] = {&Edit1, &Edit2, &Edit3, &Edit4};
+  for (int i = 0; i < 4; ++i) {
+    *edits[i] = new QLineEdit(FillBox);
+    auto* label = new QLabel(names[i], FillBox);
+    label->setBuddy(*edits[i]);
+    fields->addWidget(label, i, 0);
+    fields->addWidget(*edits[i], i, 1);
+  }
+
+  ButtonOK = new QPushButton(QStringLiteral("OK"), this);
+  ButtonOperate = new QPushButton(QStringLiteral("Operate"), this);
+  ButtonHelp = new QPushButton(QStringLiteral("Help"), this);
+  NextB = new QPushButton(QStringLiteral("Next"), this);
+  MakeEnterOK(*ButtonOK, {ButtonOperate, ButtonHelp, NextB});
+  connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
+  connect(ButtonOperate, &QPushButton::clicked, this, [this] { ButtonOperateClick(); });
+  connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
+  connect(NextB, &QPushButton::clicked, this, [this] { NextBClick(); });
+
+  auto* buttons = new QGridLayout;
+  buttons->addWidget(ButtonOK, 0, 0);
+  buttons->addWidget(ButtonOperate, 0, 1);
+  buttons->addWidget(ButtonHelp, 1, 0);
+  buttons->addWidget(NextB, 1, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Label1);
+  layout->addWidget(OperateOnBox);
+  layout->addWidget(FillBox);
+  layout->addStretch(1);
+  layout->addLayout(buttons);
+  // The client area of the design, or more where the fonts at hand need it.
+  setFixedSize(layout->totalSizeHint().expandedTo(QSize(309, 375)));
+}
+
+void TFillF::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormShow();
+  FormActivate();
+}
+
+void TFillF::FormShow() {
+  window_ = SeriesWindowForDialog(main_);
+  PlaceAtLowerRight(*this, main_, 30);
+  if (!window_) return;
+  EndGridEdit(*window_);
+  TintForSeries(*this, window_->series()->SeriesNumber);
+  FillFields fields{Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text()};
+  FillDefaults(*window_->series(), fields);
+  Edit1->setText(fields.Start);
+  Edit2->setText(fields.Stop);
+  Edit3->setText(fields.Value);
+  Edit4->setText(fields.Step);
+  Edit1->selectAll();
+  Edit1->setFocus();
+}
+
+void TFillF::FormActivate() {
+  if (window_) Label1->setText(QStringLiteral("Series # %1").arg(window_->series()->SeriesNumber));
+}
+
+void TFillF::ButtonOperateClick() {
+  if (!window_ || !window_->series()) return;
+  EndGridEdit(*window_);
+  FillFields fields{Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text()};
+  FillCommand(*window_->series(), OperateOnBox->ItemIndex() + 1, fields);
+  // Only a failing field changes: the others keep the cursor where the user left it.
+  QLineEdit* edits[4] = {Edit1, Edit2, Edit3, Edit4};
+  const QString texts[4] = {fields.Start, fields.Stop, fields.Value, fields.Step};
+  for (int i = 0; i < 4; ++i)
+    if (edits[i]->text() != texts[i]) edits[i]->setText(texts[i]);
+}
+
+void TFillF::ButtonOKClick() {
+  accept();
+}
+
+void TFillF::ButtonHelpClick() {
+  ShowHelp(kHelpContext);
+}
+
+void TFillF::NextBClick() {
+  main_.ws.NextSeries = true;
+  accept();
+}
+
+void TFillF::done(int result) {
+  window_ = nullptr;
+  QDialog::done(result);
+}
+
+}  // namespace zel

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDialog>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace zel {
+
+class RadioGroup;
+class TMDIMainF;
+class TSpreadF;
+
+// "Math Fill Cells": fills rows of the X or Y column of the current data window with a start
+// value and a constant step. The fields keep their texts between showings; a field that fails
+// its check shows why. Next moves on to the next series.
+class TFillF : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFillF(TMDIMainF& mainForm);
+
+  QLabel* Label1 = nullptr;
+  RadioGroup* OperateOnBox = nullptr;
+  QGroupBox* FillBox = nullptr;
+  QLineEdit* Edit1 = nullptr;  // start index
+  QLineEdit* Edit2 = nullptr;  // stop index
+  QLineEdit* Edit3 = nullptr;  // start value
+  QLineEdit* Edit4 = nullptr;  // step value
+  QPushButton* ButtonOK = nullptr;
+  QPushButton* ButtonOperate = nullptr;
+  QPushButton* ButtonHelp = nullptr;
+  QPushButton* NextB = nullptr;
+
+  void FormShow();
+  void FormActivate();
+  void ButtonOperateClick();
+  void ButtonOKClick();
+  void ButtonHelpClick();
+  void NextBClick();
+
+  void done(int result) override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  TMDIMainF& main_;
+  TSpreadF* window_ = nullptr;  // the data window of the current showing
+};
+
+}  // namespace zel

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace zel {
+
+class RadioGroup;
+class TMDIMainF;
+class TSpreadF;
+
+// "Math X & Y Operations": combines the X and Y columns of the current data window row by row,
+// or turns Y into its running sum or its integral over X. Next moves on to the next series.
+class TMath_XYF : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TMath_XYF(TMDIMainF& mainForm);
+
+  QLabel* Label1 = nullptr;
+  RadioGroup* Math_XYBox = nullptr;
+  QPushButton* ButtonOK = nullptr;
+  QPushButton* ButtonOperate = nullptr;
+  QPushButton* ButtonHelp = nullptr;
+  QPushButton* NextB = nullptr;
+
+  void FormShow();
+  void FormActivate();
+  void ButtonOperateClick();
+  void ButtonOKClick();
+  void ButtonHelpClick();
+  void NextBClick();
+
+  void done(int result) override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  TMDIMainF& main_;
+  TSpreadF* window_ = nullptr;  // the data window of the current showing
+};
+
+}  // namespace zel
