@@ -1,0 +1,295 @@
+#include "fit/Exact.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+namespace zel {
+
+namespace {
+
+// The x87 extended format: 64 significand bits with an explicit leading bit, normal exponents
+// from -16382 to 16383, subnormals down to 2^-16445.
+constexpr long LowestBit = -16445;       // weight of the smallest subnormal
+constexpr long HighestExponent = 16383;  // exponent of the leading bit of the largest real
+
+long BitLength(const mpz_class& z) {
+  return z == 0 ? 0 : long(mpz_sizeinbase(z.get_mpz_t(), 2));
+}
+
+// |num| / den · 2^exp2 rounded to the nearest real, den null meaning 1.
+Real RoundMagnitude(const mpz_class& num, const mpz_class* den, long exp2) {
+  // q = floor(|num| · 2^s / den) with 66 or 67 bits, so that at least two bits are cut off
+  // below the 64 kept; sticky records whether anything nonzero was cut off beyond q.
+  const long nb = BitLength(num);
+  const long db = den ? BitLength(*den) : 1;
+  const long s = 66 + db - nb;
+  mpz_class q;
+  bool sticky = false;
+  if (s >= 0) {
+    mpz_mul_2exp(q.get_mpz_t(), num.get_mpz_t(), mp_bitcnt_t(s));
+  } else {
+    // floor(floor(a / 2^k) / d) = floor(a / (d · 2^k)) for positive integers.
+    sticky = long(mpz_scan1(num.get_mpz_t(), 0)) < -s;
+    mpz_tdiv_q_2exp(q.get_mpz_t(), num.get_mpz_t(), mp_bitcnt_t(-s));
+  }
+  mpz_abs(q.get_mpz_t(), q.get_mpz_t());
+  if (den) {
+    mpz_class r;
+    mpz_tdiv_qr(q.get_mpz_t(), r.get_mpz_t(), q.get_mpz_t(), den->get_mpz_t());
+    sticky = sticky || r != 0;
+  }
+  const long qb = BitLength(q);
+  const long e = exp2 - s;      // weight of the last bit of q
+  const long top = e + qb - 1;  // exponent of its leading bit
+  if (top > HighestExponent) return HUGE_VALL;
+  long last = std::max(top - 63, LowestBit);  // weight of the last bit the real keeps
+  const long drop = last - e;                 // at least 2
+  if (drop > qb) return 0;                    // below half the smallest subnormal
+  mpz_class keptZ;
+  mpz_tdiv_q_2exp(keptZ.get_mpz_t(), q.get_mpz_t(), mp_bitcnt_t(drop));
+  std::uint64_t kept = mpz_get_ui(keptZ.get_mpz_t());
+  const bool half = mpz_tstbit(q.get_mpz_t(), mp_bitcnt_t(drop - 1)) != 0;
+  const bool below = sticky || long(mpz_scan1(q.get_mpz_t(), 0)) < drop - 1;
+  if (half && (below || (kept & 1) != 0)) {
+    ++kept;
+    if (kept == 0) {  // 2^64: one bit longer
+      kept = std::uint64_t(1) << 63;
+      ++last;
+    }
+  }
+  if (kept == 0) return 0;
+  const long lead = last + 63 - __builtin_clzll(kept);
+  if (lead > HighestExponent) return HUGE_VALL;
+  // Exactly representable: neither the conversion nor the scaling rounds.
+  return std::ldexp(static_cast<Real>(kept), int(last));
+}
+
+Real Signed(int sign, Real magnitude) {
+  return sign < 0 ? -magnitude : magnitude;
+}
+
+// dst[offset ..] += src[0 .. n), carrying into the limbs above; dst has room for the result.
+void AddAt(mp_limb_t* dst, mp_size_t dstSize, mp_size_t offset, const mp_limb_t* src, mp_size_t n) {
+  mp_limb_t carry = mpn_add_n(dst + offset, dst + offset, src, n);
+  for (mp_size_t i = offset + n; carry != 0 && i < dstSize; ++i)
+    carry = ++dst[i] == 0 ? 1 : 0;
+}
+
+// An integer accumulator of fixed size that takes terms of either sign.
+struct SignedLimbs {
+  std::vector<mp_limb_t> pos, neg;
+  void Resize(mp_size_t n) {
+    pos.assign(size_t(n), 0);
+    neg.assign(size_t(n), 0);
+  }
+  mp_limb_t* Part(bool negative) { return negative ? neg.data() : pos.data(); }
+  mp_size_t Size() const { return mp_size_t(pos.size()); }
+  // The value pos - neg.
+  void Get(mpz_class& out) const {
+    mpz_t p, n;
+    mpz_sub(out.get_mpz_t(), mpz_roinit_n(p, pos.data(), Size()),
+            mpz_roinit_n(n, neg.data(), Size()));
+  }
+};
+
+}  // namespace
+
+bool SplitReal(Real x, BinaryFraction& f) {
+  static_assert(sizeof(Real) >= 10);
+  unsigned char bytes[sizeof(Real)];
+  std::memcpy(bytes, &x, sizeof x);
+  std::uint64_t significand;
+  std::uint16_t signExp;
+  std::memcpy(&significand, bytes, 8);
+  std::memcpy(&signExp, bytes + 8, 2);
+  const int biased = signExp & 0x7FFF;
+  f.Negative = (signExp & 0x8000) != 0;
+  if (biased == 0x7FFF) return false;                         // infinity or NaN
+  if (biased != 0 && (significand >> 63) == 0) return false;  // no value of this format
+  if (significand == 0) {
+    f.Negative = false;
+    f.Mantissa = 0;
+    f.Exponent = 0;
+    return true;
+  }
+  long exponent = (biased == 0 ? 1 : biased) - 16383 - 63;
+  const int zeros = __builtin_ctzll(significand);
+  f.Mantissa = significand >> zeros;
+  f.Exponent = exponent + zeros;
+  return true;
+}
+
+void RealToInteger(Real x, mpz_class& num, long& exp2) {
+  BinaryFraction f;
+  if (!SplitReal(x, f)) f = BinaryFraction{};
+  mpz_set_ui(num.get_mpz_t(), f.Mantissa);
+  if (f.Negative) mpz_neg(num.get_mpz_t(), num.get_mpz_t());
+  exp2 = f.Exponent;
+}
+
+Real RoundToReal(const mpz_class& num, const mpz_class& den, long exp2) {
+  const int sign = sgn(num);
+  return sign == 0 ? 0 : Signed(sign, RoundMagnitude(num, &den, exp2));
+}
+
+Real RoundToReal(const mpz_class& num, long exp2) {
+  const int sign = sgn(num);
+  return sign == 0 ? 0 : Signed(sign, RoundMagnitude(num, nullptr, exp2));
+}
+
+Real RoundRemainder(const mpz_class& num, const mpz_class& den, long exp2, Real hi) {
+  mpz_class h, x, y;
+  long he;
+  RealToInteger(hi, h, he);
+  const long e = std::min(exp2, he);
+  mpz_mul_2exp(x.get_mpz_t(), num.get_mpz_t(), mp_bitcnt_t(exp2 - e));
+  mpz_mul(y.get_mpz_t(), h.get_mpz_t(), den.get_mpz_t());
+  mpz_mul_2exp(y.get_mpz_t(), y.get_mpz_t(), mp_bitcnt_t(he - e));
+  x -= y;
+  return RoundToReal(x, den, e);
+}
+
+bool PowerSums::Form(const std::vector<Real>& u, const std::vector<Real>& v) {
+  const size_t n = std::min(u.size(), v.size());
+  std::vector<BinaryFraction> fu(n), fv(n);
+  long minU = LONG_MAX, maxU = LONG_MIN, minV = LONG_MAX, maxVBits = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (!SplitReal(u[i], fu[i]) || !SplitReal(v[i], fv[i])) return false;
+    if (fu[i].Mantissa != 0) {
+      minU = std::min(minU, fu[i].Exponent);
+      maxU = std::max(maxU, fu[i].Exponent);
+    }
+    if (fv[i].Mantissa != 0) minV = std::min(minV, fv[i].Exponent);
+  }
+  ExpU = minU == LONG_MAX ? 0 : minU;
+  ExpV = minV == LONG_MAX ? 0 : minV;
+
+  // Every v as a fixed-point integer b = v / 2^ExpV of nb limbs.
+  for (size_t i = 0; i < n; ++i)
+    if (fv[i].Mantissa != 0)
+      maxVBits = std::max(maxVBits, 64 - __builtin_clzll(fv[i].Mantissa) + fv[i].Exponent - ExpV);
+  const mp_size_t nb = std::max<mp_size_t>(1, (maxVBits + 63) / 64);
+  std::vector<mp_limb_t> b(n * size_t(nb), 0);
+  for (size_t i = 0; i < n; ++i) {
+    if (fv[i].Mantissa == 0) continue;
+    const long shift = fv[i].Exponent - ExpV;
+    mp_limb_t* bi = &b[i * size_t(nb)];
+    const long limb = shift / 64, bit = shift % 64;
+    bi[limb] = fv[i].Mantissa << bit;
+    if (bit != 0 && limb + 1 < nb) bi[limb + 1] = fv[i].Mantissa >> (64 - bit);
+  }
+
+  // The points fall into groups by the exponent of u. Within a group every u^k has the same
+  // power of two, so its sums of u^k and u^k·v add aligned integers; the groups are shifted
+  // into place once at the end. Each sum of a group has room for up to 2^64 points.
+  int sOff[MaxPower + 1][2], tOff[MaxCross + 1][2];
+  mp_size_t groupSize = 0;
+  for (int k = 1; k <= MaxPower; ++k)
+    for (int sg = 0; sg < 2; ++sg) {
+      sOff[k][sg] = int(groupSize);
+      groupSize += k + 1;
+    }
+  for (int k = 1; k <= MaxCross; ++k)
+    for (int sg = 0; sg < 2; ++sg) {
+      tOff[k][sg] = int(groupSize);
+      groupSize += k + nb + 1;
+    }
+  std::vector<int> groupOf(minU == LONG_MAX ? 0 : size_t(maxU - minU + 1), -1);
+  std::vector<long> groupExp;
+  std::vector<mp_limb_t> groups;
+
+  SignedLimbs t0, vv;  // Σ v and Σ v², which need no groups
+  t0.Resize(nb + 1);
+  vv.Resize(2 * nb + 1);
+  std::vector<mp_limb_t> square(size_t(2 * nb)), term(size_t(MaxCross + nb + 1));
+  mp_limb_t power[MaxPower + 1];
+
+  for (size_t i = 0; i < n; ++i) {
+    const mp_limb_t* bi = &b[i * size_t(nb)];
+    const bool hasV = fv[i].Mantissa != 0;
+    if (hasV) {
+      mpn_add(t0.Part(fv[i].Negative), t0.Part(fv[i].Negative), t0.Size(), bi, nb);
+      mpn_sqr(square.data(), bi, nb);
+      mpn_add(vv.pos.data(), vv.pos.data(), vv.Size(), square.data(), 2 * nb);
+    }
+    const std::uint64_t mu = fu[i].Mantissa;
+    if (mu == 0) continue;
+    int& g = groupOf[size_t(fu[i].Exponent - ExpU)];
+    if (g < 0) {
+      g = int(groupExp.size());
+      groupExp.push_back(fu[i].Exponent);
+      groups.resize(groups.size() + size_t(groupSize), 0);
+    }
+    mp_limb_t* group = &groups[size_t(g) * size_t(groupSize)];
+    const bool negU = fu[i].Negative;
+    power[0] = mu;
+    mp_size_t len = 1;
+    for (int k = 1; k <= MaxPower; ++k) {
+      if (k > 1) {
+        const mp_limb_t carry = mpn_mul_1(power, power, len, mu);
+        if (carry != 0) power[len++] = carry;
+      }
+      const bool negative = negU && (k % 2) == 1;
+      mp_limb_t* s = group + sOff[k][negative];
+      mpn_add(s, s, k + 1, power, len);
+      if (k <= MaxCross && hasV) {
+        mp_size_t tlen;
+        if (nb == 1) {
+          term[size_t(len)] = mpn_mul_1(term.data(), power, len, bi[0]);
+          tlen = len + 1;
+        } else {
+          if (len >= nb)
+            mpn_mul(term.data(), power, len, bi, nb);
+          else
+            mpn_mul(term.data(), bi, nb, power, len);
+          tlen = len + nb;
+        }
+        mp_limb_t* t = group + tOff[k][negative != fv[i].Negative];
+        mpn_add(t, t, k + nb + 1, term.data(), tlen);
+      }
+    }
+  }
+
+  // The groups shifted into place: u^k of a group carries 2^(k·(exponent - ExpU)).
+  const long spanU = minU == LONG_MAX ? 0 : maxU - minU;
+  std::vector<mp_limb_t> shifted(size_t(MaxPower + nb + 3));
+  auto place = [&](SignedLimbs& acc, const mp_limb_t* src, mp_size_t size, long shift,
+                   bool negative) {
+    const mp_size_t offset = shift / 64;
+    const unsigned bit = unsigned(shift % 64);
+    mp_size_t m = size;
+    if (bit != 0) {
+      shifted[size_t(size)] = mpn_lshift(shifted.data(), src, size, bit);
+      ++m;
+    } else {
+      std::copy(src, src + size, shifted.begin());
+    }
+    AddAt(acc.Part(negative), acc.Size(), offset, shifted.data(), m);
+  };
+  for (int k = 1; k <= MaxPower; ++k) {
+    SignedLimbs acc;
+    acc.Resize((k * (64 + spanU) + 64) / 64 + 3);
+    for (size_t g = 0; g < groupExp.size(); ++g)
+      for (int sg = 0; sg < 2; ++sg)
+        place(acc, &groups[g * size_t(groupSize)] + sOff[k][sg], k + 1, k * (groupExp[g] - ExpU),
+              sg == 1);
+    acc.Get(U[size_t(k)]);
+  }
+  for (int k = 1; k <= MaxCross; ++k) {
+    SignedLimbs acc;
+    acc.Resize((k * (64 + spanU) + 64 * nb + 64) / 64 + 3);
+    for (size_t g = 0; g < groupExp.size(); ++g)
+      for (int sg = 0; sg < 2; ++sg)
+        place(acc, &groups[g * size_t(groupSize)] + tOff[k][sg], k + nb + 1,
+              k * (groupExp[g] - ExpU), sg == 1);
+    acc.Get(UV[size_t(k)]);
+  }
+  U[0] = static_cast<unsigned long>(n);
+  t0.Get(UV[0]);
+  vv.Get(VV);
+  return true;
+}
+
+}  // namespace zel
