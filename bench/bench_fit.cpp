@@ -92,6 +92,27 @@ BENCHMARK(BM_RunFit)
     ->Args({10000, 5, 1})
     ->Unit(benchmark::kMillisecond);
 
+// The fit as the batch runs it: coefficients only, no YFit column and no grid texts.
+void BM_RunFitCoefficients(benchmark::State& state) {
+  const int count = int(state.range(0));
+  zel::SilentPrompter prompter;
+  zel::Workspace ws(prompter);
+  ws.NewRowCount = count;
+  zel::Series* s = ws.CreateSeries();
+  const Cells cells(count, Spread::Centred);
+  s->FitObj.FitKind = int(state.range(1));
+  for (auto _ : state) {
+    state.PauseTiming();
+    cells.Put(*s);
+    state.ResumeTiming();
+    s->FitObj.RunFitCoefficients();
+    benchmark::DoNotOptimize(s->FitObj.Coef);
+  }
+  if (!s->FitObj.FitOK) state.SkipWithError("the fit was refused");
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_RunFitCoefficients)->Args({10000, 5})->Unit(benchmark::kMillisecond);
+
 // The solve alone, independent of the number of points: seven 6 x 6 determinants of sums of
 // the size that 10,000 points with 64-bit mantissas give (Σ a^k of about 64·k + 14 bits).
 void BM_FifthOrderDeterminants(benchmark::State& state) {

@@ -70,6 +70,35 @@ Real Signed(int sign, Real magnitude) {
   return sign < 0 ? -magnitude : magnitude;
 }
 
+// Each point adds a few limbs to each sum: written out here, where calls into the library would
+// cost more than the work.
+using Wide = unsigned __int128;
+
+// The integer whose limb i is the sum columns[i] (each below 2^127): out receives count + 2
+// limbs; returns that count.
+inline mp_size_t Resolve(const Wide* columns, mp_size_t count, mp_limb_t* out) {
+  Wide carry = 0;
+  for (mp_size_t i = 0; i < count; ++i) {
+    carry += columns[i];
+    out[i] = mp_limb_t(carry);
+    carry >>= 64;
+  }
+  out[count] = mp_limb_t(carry);
+  out[count + 1] = mp_limb_t(carry >> 64);
+  return count + 2;
+}
+
+// p[0 .. n) *= m; returns the limb carried out.
+inline mp_limb_t MulBy(mp_limb_t* p, mp_size_t n, mp_limb_t m) {
+  mp_limb_t carry = 0;
+  for (mp_size_t i = 0; i < n; ++i) {
+    const Wide t = Wide(p[i]) * m + carry;
+    p[i] = mp_limb_t(t);
+    carry = mp_limb_t(t >> 64);
+  }
+  return carry;
+}
+
 // dst[offset ..] += src[0 .. n), carrying into the limbs above; dst has room for the result.
 void AddAt(mp_limb_t* dst, mp_size_t dstSize, mp_size_t offset, const mp_limb_t* src, mp_size_t n) {
   mp_limb_t carry = mpn_add_n(dst + offset, dst + offset, src, n);
@@ -151,6 +180,56 @@ Real RoundRemainder(const mpz_class& num, const mpz_class& den, long exp2, Real 
   return RoundToReal(x, den, e);
 }
 
+namespace {
+
+// Where one point's powers go: the carry-save sums of its group.
+struct PointTerms {
+  Wide* group;
+  const int (*sOff)[2];
+  const int (*tOff)[2];
+  const mp_limb_t* b;  // v as a fixed-point integer
+  mp_size_t nb;
+  bool negU, negV, hasV;
+};
+
+// Adds u^k (held in power, k limbs) and u^k·v to the sums, then goes on with u^(k+1). The
+// lengths are fixed for each k, so every loop is unrolled.
+template <int k>
+inline void AddPowers(const PointTerms& p, mp_limb_t* power, std::uint64_t mu) {
+  if constexpr (k > 1) {
+    mp_limb_t carry = 0;
+#pragma GCC unroll 10
+    for (int c = 0; c < k - 1; ++c) {
+      const Wide t = Wide(power[c]) * mu + carry;
+      power[c] = mp_limb_t(t);
+      carry = mp_limb_t(t >> 64);
+    }
+    power[k - 1] = carry;
+  }
+  const bool negative = p.negU && (k % 2) == 1;
+  Wide* sk = p.group + p.sOff[k][negative];
+#pragma GCC unroll 10
+  for (int c = 0; c < k; ++c)
+    sk[c] += power[c];
+  if constexpr (k <= PowerSums::MaxCross) {
+    if (p.hasV) {
+      Wide* tk = p.group + p.tOff[k][negative != p.negV];
+      for (mp_size_t j = 0; j < p.nb; ++j) {
+        const mp_limb_t bj = p.b[j];
+#pragma GCC unroll 10
+        for (int c = 0; c < k; ++c) {
+          const Wide t = Wide(power[c]) * bj;
+          tk[c + j] += mp_limb_t(t);
+          tk[c + j + 1] += mp_limb_t(t >> 64);
+        }
+      }
+    }
+  }
+  if constexpr (k < PowerSums::MaxPower) AddPowers<k + 1>(p, power, mu);
+}
+
+}  // namespace
+
 bool PowerSums::Form(const std::vector<Real>& u, const std::vector<Real>& v) {
   const size_t n = std::min(u.size(), v.size());
   std::vector<BinaryFraction> fu(n), fv(n);
@@ -183,36 +262,44 @@ bool PowerSums::Form(const std::vector<Real>& u, const std::vector<Real>& v) {
 
   // The points fall into groups by the exponent of u. Within a group every u^k has the same
   // power of two, so its sums of u^k and u^k·v add aligned integers; the groups are shifted
-  // into place once at the end. Each sum of a group has room for up to 2^64 points.
+  // into place once at the end. A group's sums are kept carry-save: every limb position adds up
+  // in 128 bits of its own (room for far more than 2^31 points), and the carries are resolved
+  // once per group.
   int sOff[MaxPower + 1][2], tOff[MaxCross + 1][2];
-  mp_size_t groupSize = 0;
+  size_t groupSize = 0;
   for (int k = 1; k <= MaxPower; ++k)
     for (int sg = 0; sg < 2; ++sg) {
       sOff[k][sg] = int(groupSize);
-      groupSize += k + 1;
+      groupSize += size_t(k);  // u^k has at most k limbs
     }
   for (int k = 1; k <= MaxCross; ++k)
     for (int sg = 0; sg < 2; ++sg) {
       tOff[k][sg] = int(groupSize);
-      groupSize += k + nb + 1;
+      groupSize += size_t(k + nb);
     }
   std::vector<int> groupOf(minU == LONG_MAX ? 0 : size_t(maxU - minU + 1), -1);
   std::vector<long> groupExp;
-  std::vector<mp_limb_t> groups;
+  std::vector<Wide> groups;
 
-  SignedLimbs t0, vv;  // Σ v and Σ v², which need no groups
-  t0.Resize(nb + 1);
-  vv.Resize(2 * nb + 1);
-  std::vector<mp_limb_t> square(size_t(2 * nb)), term(size_t(MaxCross + nb + 1));
+  // Σ v and Σ v², which need no groups.
+  std::vector<Wide> t0Pos(static_cast<size_t>(nb)), t0Neg(static_cast<size_t>(nb));
+  std::vector<Wide> vvCols(static_cast<size_t>(2 * nb));
   mp_limb_t power[MaxPower + 1];
 
   for (size_t i = 0; i < n; ++i) {
     const mp_limb_t* bi = &b[i * size_t(nb)];
     const bool hasV = fv[i].Mantissa != 0;
+    const bool negV = fv[i].Negative;
     if (hasV) {
-      mpn_add(t0.Part(fv[i].Negative), t0.Part(fv[i].Negative), t0.Size(), bi, nb);
-      mpn_sqr(square.data(), bi, nb);
-      mpn_add(vv.pos.data(), vv.pos.data(), vv.Size(), square.data(), 2 * nb);
+      Wide* t0 = negV ? t0Neg.data() : t0Pos.data();
+      for (mp_size_t j = 0; j < nb; ++j) {
+        t0[j] += bi[j];
+        for (mp_size_t c = 0; c < nb; ++c) {
+          const Wide p = Wide(bi[j]) * bi[c];
+          vvCols[size_t(j + c)] += mp_limb_t(p);
+          vvCols[size_t(j + c + 1)] += mp_limb_t(p >> 64);
+        }
+      }
     }
     const std::uint64_t mu = fu[i].Mantissa;
     if (mu == 0) continue;
@@ -220,72 +307,51 @@ bool PowerSums::Form(const std::vector<Real>& u, const std::vector<Real>& v) {
     if (g < 0) {
       g = int(groupExp.size());
       groupExp.push_back(fu[i].Exponent);
-      groups.resize(groups.size() + size_t(groupSize), 0);
+      groups.resize(groups.size() + groupSize, 0);
     }
-    mp_limb_t* group = &groups[size_t(g) * size_t(groupSize)];
-    const bool negU = fu[i].Negative;
     power[0] = mu;
-    mp_size_t len = 1;
-    for (int k = 1; k <= MaxPower; ++k) {
-      if (k > 1) {
-        const mp_limb_t carry = mpn_mul_1(power, power, len, mu);
-        if (carry != 0) power[len++] = carry;
-      }
-      const bool negative = negU && (k % 2) == 1;
-      mp_limb_t* s = group + sOff[k][negative];
-      mpn_add(s, s, k + 1, power, len);
-      if (k <= MaxCross && hasV) {
-        mp_size_t tlen;
-        if (nb == 1) {
-          term[size_t(len)] = mpn_mul_1(term.data(), power, len, bi[0]);
-          tlen = len + 1;
-        } else {
-          if (len >= nb)
-            mpn_mul(term.data(), power, len, bi, nb);
-          else
-            mpn_mul(term.data(), bi, nb, power, len);
-          tlen = len + nb;
-        }
-        mp_limb_t* t = group + tOff[k][negative != fv[i].Negative];
-        mpn_add(t, t, k + nb + 1, term.data(), tlen);
-      }
-    }
+    const PointTerms terms{
+        &groups[size_t(g) * groupSize], sOff, tOff, bi, nb, fu[i].Negative, negV, hasV};
+    AddPowers<1>(terms, power, mu);
   }
 
   // The groups shifted into place: u^k of a group carries 2^(k·(exponent - ExpU)).
   const long spanU = minU == LONG_MAX ? 0 : maxU - minU;
-  std::vector<mp_limb_t> shifted(size_t(MaxPower + nb + 3));
-  auto place = [&](SignedLimbs& acc, const mp_limb_t* src, mp_size_t size, long shift,
+  std::vector<mp_limb_t> limbs(size_t(MaxPower + 2 * nb + 4));
+  auto place = [&](SignedLimbs& acc, const Wide* columns, mp_size_t count, long shift,
                    bool negative) {
+    const mp_size_t size = Resolve(columns, count, limbs.data());
     const mp_size_t offset = shift / 64;
     const unsigned bit = unsigned(shift % 64);
-    mp_size_t m = size;
     if (bit != 0) {
-      shifted[size_t(size)] = mpn_lshift(shifted.data(), src, size, bit);
-      ++m;
+      limbs[size_t(size)] = mpn_lshift(limbs.data(), limbs.data(), size, bit);
+      AddAt(acc.Part(negative), acc.Size(), offset, limbs.data(), size + 1);
     } else {
-      std::copy(src, src + size, shifted.begin());
+      AddAt(acc.Part(negative), acc.Size(), offset, limbs.data(), size);
     }
-    AddAt(acc.Part(negative), acc.Size(), offset, shifted.data(), m);
   };
   for (int k = 1; k <= MaxPower; ++k) {
     SignedLimbs acc;
-    acc.Resize((k * (64 + spanU) + 64) / 64 + 3);
+    acc.Resize((k * (64 + spanU) + 64) / 64 + 4);
     for (size_t g = 0; g < groupExp.size(); ++g)
       for (int sg = 0; sg < 2; ++sg)
-        place(acc, &groups[g * size_t(groupSize)] + sOff[k][sg], k + 1, k * (groupExp[g] - ExpU),
-              sg == 1);
+        place(acc, &groups[g * groupSize] + sOff[k][sg], k, k * (groupExp[g] - ExpU), sg == 1);
     acc.Get(U[size_t(k)]);
   }
   for (int k = 1; k <= MaxCross; ++k) {
     SignedLimbs acc;
-    acc.Resize((k * (64 + spanU) + 64 * nb + 64) / 64 + 3);
+    acc.Resize((k * (64 + spanU) + 64 * nb + 64) / 64 + 4);
     for (size_t g = 0; g < groupExp.size(); ++g)
       for (int sg = 0; sg < 2; ++sg)
-        place(acc, &groups[g * size_t(groupSize)] + tOff[k][sg], k + nb + 1,
-              k * (groupExp[g] - ExpU), sg == 1);
+        place(acc, &groups[g * groupSize] + tOff[k][sg], k + nb, k * (groupExp[g] - ExpU), sg == 1);
     acc.Get(UV[size_t(k)]);
   }
+  SignedLimbs t0, vv;
+  t0.Resize(nb + 2);
+  vv.Resize(2 * nb + 2);
+  place(t0, t0Pos.data(), nb, 0, false);
+  place(t0, t0Neg.data(), nb, 0, true);
+  place(vv, vvCols.data(), 2 * nb, 0, false);
   U[0] = static_cast<unsigned long>(n);
   t0.Get(UV[0]);
   vv.Get(VV);

@@ -149,19 +149,19 @@ inline void Split(Real a, Real& hi, Real& lo) {
   lo = a - hi;
 }
 
-// a · b = p + e exactly (no overflow or underflow).
-inline void TwoProduct(Real a, Real b, Real& p, Real& e) {
+// a · b = p + e exactly (no overflow or underflow); b already split into bh + bl.
+inline void TwoProduct(Real a, Real b, Real bh, Real bl, Real& p, Real& e) {
   p = a * b;
-  Real ah, al, bh, bl;
+  Real ah, al;
   Split(a, ah, al);
-  Split(b, bh, bl);
   e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
 }
 
 // Magnitudes inside which the double-length arithmetic neither overflows nor loses its low
 // part to underflow.
-const Real FastLimit = std::ldexp(1.0L, 16000);
-const Real FastFloor = std::ldexp(1.0L, -16000);
+constexpr Real FastLimit = 0x1p16000L;
+constexpr Real FastFloor = 0x1p-16000L;
+constexpr Real Two48 = 0x1p48L;
 
 }  // namespace
 
@@ -273,6 +273,7 @@ void TFitObj::Conclude(std::array<mpz_class, 6>& num, std::size_t m, bool expA) 
   Coef = coef;
   curve.coef = Coef;
   curve.kind = FitKind;
+  CheckFast(curve);
 }
 
 void TFitObj::LINEAR() {
@@ -461,7 +462,16 @@ const TFitObj::Curve& TFitObj::CurrentCurve() {
     c.hi[j] = value;
     c.lo[j] = 0;
   }
+  CheckFast(c);
   return c;
+}
+
+void TFitObj::CheckFast(Curve& c) {
+  c.fast = true;
+  for (std::size_t j = 0; j < c.terms; ++j) {
+    const Real a = std::fabs(c.hi[j]);
+    if (!(a <= FastLimit) || (a != 0 && a < FastFloor)) c.fast = false;
+  }
 }
 
 // Horner's scheme in double-length reals. Each step adds an error of at most about 8·2^-128
@@ -472,16 +482,14 @@ bool TFitObj::CurveFast(Real t, Real& hi, Real& lo, bool& faithful) const {
   const Curve& c = curve_;
   const std::size_t m = c.terms;
   faithful = false;
-  if (!(std::fabs(t) <= FastLimit)) return false;
-  for (std::size_t j = 0; j < m; ++j) {
-    const Real a = std::fabs(c.hi[j]);
-    if (!(a <= FastLimit) || (a != 0 && a < FastFloor)) return false;
-  }
+  if (!c.fast || !(std::fabs(t) <= FastLimit)) return false;
   const Real at = std::fabs(t);
+  Real th, tl;
+  Split(t, th, tl);
   Real rh = c.hi[m - 1], rl = c.lo[m - 1], bound = std::fabs(rh);
   for (std::size_t j = m - 1; j-- > 0;) {
     Real ph, pl, sh, sl;
-    TwoProduct(rh, t, ph, pl);
+    TwoProduct(rh, t, th, tl, ph, pl);
     pl += rl * t;
     TwoSum(ph, c.hi[j], sh, sl);
     sl += pl + c.lo[j];
@@ -490,8 +498,7 @@ bool TFitObj::CurveFast(Real t, Real& hi, Real& lo, bool& faithful) const {
   }
   hi = rh;
   lo = rl;
-  faithful =
-      bound >= FastFloor && bound <= FastLimit && rh != 0 && bound <= std::ldexp(std::fabs(rh), 48);
+  faithful = bound >= FastFloor && bound <= FastLimit && rh != 0 && bound <= std::fabs(rh) * Two48;
   return true;
 }
 

@@ -91,6 +91,7 @@ class TFitObj {
     mpz_class den;
     std::array<Real, 6> hi{}, lo{};
     bool exactLine = false;  // kinds 6 and 7: the line in (u, ln Y) is known exactly
+    bool fast = false;       // hi and lo are in the range of the double-length evaluation
     // Scratch of the exact evaluation.
     mpz_class power, sum, term;
   };
@@ -109,6 +110,8 @@ class TFitObj {
 
   // The curve for the present Coef and FitKind.
   const Curve& CurrentCurve();
+  // Notes whether the double-length evaluation can take the curve's coefficients.
+  static void CheckFast(Curve& c);
   // The polynomial of the curve at t, within one unit in the last place; hi/lo receive a
   // double-length value when the fast evaluation is good enough for a caller that takes it.
   Real CurveAt(Real t);
