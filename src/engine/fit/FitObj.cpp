@@ -62,17 +62,65 @@ void ExpandFirstColumn(mpz_class& out, const Entry* m, MinorDet minorDet) {
   }
 }
 
+// The general determinants expand along the first column down to the written-out 3 x 3 form.
+// The minors of an expansion repeat (deleting rows 1 then 2 leaves what deleting 2 then 1
+// leaves), so each is computed once: a minor is known by the set of rows it keeps, and holds
+// the last columns of the matrix.
+template <int n>
+class Minors {
+ public:
+  explicit Minors(const Entry* m) : m_(m) {}
+
+  // The minor of the rows in the bit set `rows` and the last |rows| columns.
+  const mpz_class& Det(unsigned rows) {
+    mpz_class& out = value_[rows];
+    if (known_[rows]) return out;
+    known_[rows] = true;
+    const int size = __builtin_popcount(rows);
+    const int col = n - size;
+    if (size == 3) {
+      Entry e[9];
+      int k = 0;
+      for (int r = 0; r < n; ++r)
+        if (rows & (1u << r))
+          for (int c = col; c < n; ++c)
+            e[k++] = m_[r * n + c];
+      Det3(out, e);
+      return out;
+    }
+    // Along the first column, terms added from the top row down with the signs +, -, +, ...
+    out = 0;
+    int i = 0;
+    for (int r = 0; r < n; ++r) {
+      if (!(rows & (1u << r))) continue;
+      const mpz_class& minor = Det(rows & ~(1u << r));
+      if (i++ % 2 == 0)
+        mpz_addmul(out.get_mpz_t(), m_[r * n + col]->get_mpz_t(), minor.get_mpz_t());
+      else
+        mpz_submul(out.get_mpz_t(), m_[r * n + col]->get_mpz_t(), minor.get_mpz_t());
+    }
+    return out;
+  }
+
+ private:
+  const Entry* m_;
+  std::array<mpz_class, (1u << n)> value_;
+  std::array<bool, (1u << n)> known_{};
+};
+
+template <int n>
+void DetN(mpz_class& out, const Entry* m) {
+  Minors<n> minors(m);
+  out = minors.Det((1u << n) - 1);
+}
 void Det4(mpz_class& out, const Entry* m) {
-  ExpandFirstColumn<4>(out, m,
-                       [](mpz_class& d, std::size_t, const Entry* minor) { Det3(d, minor); });
+  DetN<4>(out, m);
 }
 void Det5(mpz_class& out, const Entry* m) {
-  ExpandFirstColumn<5>(out, m,
-                       [](mpz_class& d, std::size_t, const Entry* minor) { Det4(d, minor); });
+  DetN<5>(out, m);
 }
 void Det6(mpz_class& out, const Entry* m) {
-  ExpandFirstColumn<6>(out, m,
-                       [](mpz_class& d, std::size_t, const Entry* minor) { Det5(d, minor); });
+  DetN<6>(out, m);
 }
 
 // The n x n Hankel matrix of s0 .. s(2n-2), in row order.
