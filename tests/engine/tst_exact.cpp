@@ -118,6 +118,8 @@ class TestExact : public QObject {
                                     << "1" << -16447 << "0x1p-16445";
     QTest::newRow("a quarter") << "1"
                                << "1" << -16447 << "0";
+    QTest::newRow("minus a quarter is 0, not -0") << "-1"
+                                                  << "1" << -16447 << "0";
     QTest::newRow("1.5 subnormal ulps ties to 2") << "3"
                                                   << "1" << -16446 << "0x2p-16445";
     QTest::newRow("2.5 subnormal ulps ties to 2") << "5"
@@ -158,6 +160,7 @@ class TestExact : public QObject {
                           : want == "-inf" ? -HUGE_VALL
                                            : Hex(qPrintable(want));
     QVERIFY2(got == expected, qPrintable(Digits(got) + " instead of " + Digits(expected)));
+    QCOMPARE(std::signbit(got), std::signbit(expected));
     if (want != "inf" && want != "-inf") {
       mpq_class x(Int(qPrintable(num)), Int(qPrintable(den)));
       x.canonicalize();

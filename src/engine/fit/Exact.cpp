@@ -66,8 +66,9 @@ Real RoundMagnitude(const mpz_class& num, const mpz_class* den, long exp2) {
   return std::ldexp(static_cast<Real>(kept), int(last));
 }
 
+// A result too small for any real is 0, never -0: no cell shows "-0".
 Real Signed(int sign, Real magnitude) {
-  return sign < 0 ? -magnitude : magnitude;
+  return sign < 0 && magnitude != 0 ? -magnitude : magnitude;
 }
 
 // Each point adds a few limbs to each sum: written out here, where calls into the library would
