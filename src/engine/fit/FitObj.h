@@ -39,8 +39,9 @@ class TFitObj {
   // the YFit column back to the grid. A refused fit (data outside the model's domain, too few
   // points) beeps, leaves FitOK false and the grid as it was.
   void RunFit();
-  // The same fit without the YFit values and without rewriting the grid, for callers that only
-  // read the coefficients; the series is packed and sorted all the same.
+  // The same fit without the YFit values and without rewriting the grid, for a caller that
+  // reads the coefficients and shows no grid (the batch fit). The series is packed and sorted
+  // all the same, and FitShown set as RunFit sets it, though the YFit column stays as it was.
   void RunFitCoefficients();
 
   // The fitted curve at X. Kinds 6 and 8 are undefined for X <= 0: the result is then 0 and
