@@ -262,10 +262,9 @@ bool PowerSums::Form(const std::vector<Real>& u, const std::vector<Real>& v) {
   }
 
   // The points fall into groups by the exponent of u. Within a group every u^k has the same
-  // power of two, so its sums of u^k and u^k·v add aligned integers; the groups are shifted
-  // into place once at the end. A group's sums are kept carry-save: every limb position adds up
-  // in 128 bits of its own (room for far more than 2^31 points), and the carries are resolved
-  // once per group.
+  // power of two, so its sums of u^k and u^k·v add aligned integers, shifted into place once
+  // for the group. A group's sums are kept carry-save: every limb position adds up in 128 bits
+  // of its own (room for far more than 2^31 points), and the carries are resolved once.
   int sOff[MaxPower + 1][2], tOff[MaxCross + 1][2];
   size_t groupSize = 0;
   for (int k = 1; k <= MaxPower; ++k)
@@ -278,9 +277,45 @@ bool PowerSums::Form(const std::vector<Real>& u, const std::vector<Real>& v) {
       tOff[k][sg] = int(groupSize);
       groupSize += size_t(k + nb);
     }
-  std::vector<int> groupOf(minU == LONG_MAX ? 0 : size_t(maxU - minU + 1), -1);
-  std::vector<long> groupExp;
-  std::vector<Wide> groups;
+  // The sums themselves, into which each group is shifted: u^k of a group carries
+  // 2^(k·(exponent - ExpU)).
+  const long spanU = minU == LONG_MAX ? 0 : maxU - minU;
+  std::array<SignedLimbs, MaxPower + 1> uAcc;
+  std::array<SignedLimbs, MaxCross + 1> uvAcc;
+  for (int k = 1; k <= MaxPower; ++k)
+    uAcc[size_t(k)].Resize((k * (64 + spanU) + 64) / 64 + 4);
+  for (int k = 1; k <= MaxCross; ++k)
+    uvAcc[size_t(k)].Resize((k * (64 + spanU) + 64 * nb + 64) / 64 + 4);
+  std::vector<mp_limb_t> limbs(size_t(MaxPower + 2 * nb + 4));
+  auto place = [&](SignedLimbs& acc, const Wide* columns, mp_size_t count, long shift,
+                   bool negative) {
+    const mp_size_t size = Resolve(columns, count, limbs.data());
+    const mp_size_t offset = shift / 64;
+    const unsigned bit = unsigned(shift % 64);
+    if (bit != 0) {
+      limbs[size_t(size)] = mpn_lshift(limbs.data(), limbs.data(), size, bit);
+      AddAt(acc.Part(negative), acc.Size(), offset, limbs.data(), size + 1);
+    } else {
+      AddAt(acc.Part(negative), acc.Size(), offset, limbs.data(), size);
+    }
+  };
+
+  // The points come sorted by u as a rule, so those of one exponent follow one another: one
+  // group is open at a time and is shifted into the sums when the exponent changes.
+  std::vector<Wide> group(groupSize, 0);
+  long groupExp = 0;
+  bool groupUsed = false;
+  auto flush = [&] {
+    if (!groupUsed) return;
+    for (int k = 1; k <= MaxPower; ++k)
+      for (int sg = 0; sg < 2; ++sg)
+        place(uAcc[size_t(k)], group.data() + sOff[k][sg], k, k * (groupExp - ExpU), sg == 1);
+    for (int k = 1; k <= MaxCross; ++k)
+      for (int sg = 0; sg < 2; ++sg)
+        place(uvAcc[size_t(k)], group.data() + tOff[k][sg], k + nb, k * (groupExp - ExpU), sg == 1);
+    std::fill(group.begin(), group.end(), 0);
+    groupUsed = false;
+  };
 
   // Σ v and Σ v², which need no groups.
   std::vector<Wide> t0Pos(static_cast<size_t>(nb)), t0Neg(static_cast<size_t>(nb));
@@ -304,49 +339,18 @@ bool PowerSums::Form(const std::vector<Real>& u, const std::vector<Real>& v) {
     }
     const std::uint64_t mu = fu[i].Mantissa;
     if (mu == 0) continue;
-    int& g = groupOf[size_t(fu[i].Exponent - ExpU)];
-    if (g < 0) {
-      g = int(groupExp.size());
-      groupExp.push_back(fu[i].Exponent);
-      groups.resize(groups.size() + groupSize, 0);
-    }
+    if (groupUsed && fu[i].Exponent != groupExp) flush();
+    groupExp = fu[i].Exponent;
+    groupUsed = true;
     power[0] = mu;
-    const PointTerms terms{
-        &groups[size_t(g) * groupSize], sOff, tOff, bi, nb, fu[i].Negative, negV, hasV};
+    const PointTerms terms{group.data(), sOff, tOff, bi, nb, fu[i].Negative, negV, hasV};
     AddPowers<1>(terms, power, mu);
   }
-
-  // The groups shifted into place: u^k of a group carries 2^(k·(exponent - ExpU)).
-  const long spanU = minU == LONG_MAX ? 0 : maxU - minU;
-  std::vector<mp_limb_t> limbs(size_t(MaxPower + 2 * nb + 4));
-  auto place = [&](SignedLimbs& acc, const Wide* columns, mp_size_t count, long shift,
-                   bool negative) {
-    const mp_size_t size = Resolve(columns, count, limbs.data());
-    const mp_size_t offset = shift / 64;
-    const unsigned bit = unsigned(shift % 64);
-    if (bit != 0) {
-      limbs[size_t(size)] = mpn_lshift(limbs.data(), limbs.data(), size, bit);
-      AddAt(acc.Part(negative), acc.Size(), offset, limbs.data(), size + 1);
-    } else {
-      AddAt(acc.Part(negative), acc.Size(), offset, limbs.data(), size);
-    }
-  };
-  for (int k = 1; k <= MaxPower; ++k) {
-    SignedLimbs acc;
-    acc.Resize((k * (64 + spanU) + 64) / 64 + 4);
-    for (size_t g = 0; g < groupExp.size(); ++g)
-      for (int sg = 0; sg < 2; ++sg)
-        place(acc, &groups[g * groupSize] + sOff[k][sg], k, k * (groupExp[g] - ExpU), sg == 1);
-    acc.Get(U[size_t(k)]);
-  }
-  for (int k = 1; k <= MaxCross; ++k) {
-    SignedLimbs acc;
-    acc.Resize((k * (64 + spanU) + 64 * nb + 64) / 64 + 4);
-    for (size_t g = 0; g < groupExp.size(); ++g)
-      for (int sg = 0; sg < 2; ++sg)
-        place(acc, &groups[g * groupSize] + tOff[k][sg], k + nb, k * (groupExp[g] - ExpU), sg == 1);
-    acc.Get(UV[size_t(k)]);
-  }
+  flush();
+  for (int k = 1; k <= MaxPower; ++k)
+    uAcc[size_t(k)].Get(U[size_t(k)]);
+  for (int k = 1; k <= MaxCross; ++k)
+    uvAcc[size_t(k)].Get(UV[size_t(k)]);
   SignedLimbs t0, vv;
   t0.Resize(nb + 2);
   vv.Resize(2 * nb + 2);
