@@ -234,16 +234,20 @@ inline void AddPowers(const PointTerms& p, mp_limb_t* power, std::uint64_t mu) {
 bool PowerSums::Form(const std::vector<Real>& u, const std::vector<Real>& v) {
   const size_t n = std::min(u.size(), v.size());
   std::vector<BinaryFraction> fu(n), fv(n);
-  long minU = LONG_MAX, maxU = LONG_MIN, minV = LONG_MAX, maxVBits = 0;
+  // u is grouped by its binade: the mantissa with its leading bit on top, the exponent of
+  // its last bit below (binade - 63). minU is the smallest exponent of a last nonzero bit.
+  long minU = LONG_MAX, minTop = LONG_MAX, maxTop = LONG_MIN, minV = LONG_MAX, maxVBits = 0;
   for (size_t i = 0; i < n; ++i) {
     if (!SplitReal(u[i], fu[i]) || !SplitReal(v[i], fv[i])) return false;
     if (fu[i].Mantissa != 0) {
+      const int lead = __builtin_clzll(fu[i].Mantissa);
       minU = std::min(minU, fu[i].Exponent);
-      maxU = std::max(maxU, fu[i].Exponent);
+      minTop = std::min(minTop, fu[i].Exponent - lead);
+      maxTop = std::max(maxTop, fu[i].Exponent - lead);
     }
     if (fv[i].Mantissa != 0) minV = std::min(minV, fv[i].Exponent);
   }
-  ExpU = minU == LONG_MAX ? 0 : minU;
+  ExpU = minU == LONG_MAX ? 0 : minTop;  // the scale of the binades; minU at the end
   ExpV = minV == LONG_MAX ? 0 : minV;
 
   // Every v as a fixed-point integer b = v / 2^ExpV of nb limbs.
@@ -279,7 +283,7 @@ bool PowerSums::Form(const std::vector<Real>& u, const std::vector<Real>& v) {
     }
   // The sums themselves, into which each group is shifted: u^k of a group carries
   // 2^(k·(exponent - ExpU)).
-  const long spanU = minU == LONG_MAX ? 0 : maxU - minU;
+  const long spanU = minU == LONG_MAX ? 0 : maxTop - minTop;
   std::array<SignedLimbs, MaxPower + 1> uAcc;
   std::array<SignedLimbs, MaxCross + 1> uvAcc;
   for (int k = 1; k <= MaxPower; ++k)
@@ -337,20 +341,28 @@ bool PowerSums::Form(const std::vector<Real>& u, const std::vector<Real>& v) {
         }
       }
     }
-    const std::uint64_t mu = fu[i].Mantissa;
-    if (mu == 0) continue;
-    if (groupUsed && fu[i].Exponent != groupExp) flush();
-    groupExp = fu[i].Exponent;
+    if (fu[i].Mantissa == 0) continue;
+    const int lead = __builtin_clzll(fu[i].Mantissa);
+    const std::uint64_t mu = fu[i].Mantissa << lead;
+    if (groupUsed && fu[i].Exponent - lead != groupExp) flush();
+    groupExp = fu[i].Exponent - lead;
     groupUsed = true;
     power[0] = mu;
     const PointTerms terms{group.data(), sOff, tOff, bi, nb, fu[i].Negative, negV, hasV};
     AddPowers<1>(terms, power, mu);
   }
   flush();
-  for (int k = 1; k <= MaxPower; ++k)
+  // Every a = u / 2^ExpU is a multiple of 2^drop: dividing it out keeps the integers short.
+  const long drop = minU == LONG_MAX ? 0 : minU - minTop;
+  for (int k = 1; k <= MaxPower; ++k) {
     uAcc[size_t(k)].Get(U[size_t(k)]);
-  for (int k = 1; k <= MaxCross; ++k)
+    mpz_tdiv_q_2exp(U[size_t(k)].get_mpz_t(), U[size_t(k)].get_mpz_t(), mp_bitcnt_t(k * drop));
+  }
+  for (int k = 1; k <= MaxCross; ++k) {
     uvAcc[size_t(k)].Get(UV[size_t(k)]);
+    mpz_tdiv_q_2exp(UV[size_t(k)].get_mpz_t(), UV[size_t(k)].get_mpz_t(), mp_bitcnt_t(k * drop));
+  }
+  ExpU += drop;
   SignedLimbs t0, vv;
   t0.Resize(nb + 2);
   vv.Resize(2 * nb + 2);
