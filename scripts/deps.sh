@@ -7,7 +7,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libgl-dev
   fonts-liberation fontconfig
-  libbenchmark-dev
+  libgmp-dev
+  libbenchmark-dev python3-numpy
   clang-14 libfuzzer-14-dev zlib1g-dev
   clang-format
   xvfb xauth

@@ -113,7 +113,8 @@ bool LoadInput(Workspace& ws, const QString& path) {
     return false;
   }
   if (InputKindOf(path) == InputKind::Data) {
-    const OpenedDataFile opened = OpenDataFileAsSeries(ws, path);
+    // The grids of the series are written side by side.
+    const OpenedDataFile opened = OpenDataFileAsSeries(ws, path, ForEachSeries);
     return opened.result == DataFileOpen::Opened || opened.result == DataFileOpen::NoSeries;
   }
   ws.GraFileName = path;
@@ -151,10 +152,11 @@ int Fit(Workspace& ws, const BatchRequest& r) {
     }
   }
 
-  // The fits are independent of one another (the batch's beep does nothing).
+  // The fits are independent of one another (the batch's beep does nothing). Only the
+  // coefficients are printed: the YFit column and the grid's texts are never shown.
   ForEachSeries(targets, [kind = r.Kind](Series* s) {
     s->FitObj.FitKind = kind;
-    s->FitObj.RunFit();
+    s->FitObj.RunFitCoefficients();
   });
 
   int status = ExitDone;

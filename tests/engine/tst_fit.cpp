@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <random>
 
+#include "ExactCheck.h"
 #include "ScriptedPrompter.h"
 #include "core/NumText.h"
 #include "core/Workspace.h"
@@ -11,6 +12,7 @@
 #include "fit/FitObj.h"
 
 using namespace zel;
+using namespace zel::test;
 
 namespace {
 
@@ -84,45 +86,139 @@ struct Fixture {
 };
 
 template <std::size_t n>
-std::array<Quad, n> ToQuad(const QList<double>& v) {
-  std::array<Quad, n> a{};
+std::array<mpz_class, n> ToInts(const QList<double>& v) {
+  std::array<mpz_class, n> a;
   for (std::size_t i = 0; i < n && i < std::size_t(v.size()); ++i)
     a[i] = v[qsizetype(i)];
   return a;
 }
 
 template <std::size_t n>
-std::array<Quad, n * n> HankelOf(const std::array<Quad, 2 * n - 1>& s) {
-  std::array<Quad, n * n> m;
+std::array<mpz_class, n * n> HankelOf(const std::array<mpz_class, 2 * n - 1>& s) {
+  std::array<mpz_class, n * n> m;
   for (std::size_t i = 0; i < n; ++i)
     for (std::size_t j = 0; j < n; ++j)
       m[i * n + j] = s[i + j];
   return m;
 }
 
-Real GeneralDet(int order, const QList<double>& e) {
+mpz_class GeneralDet(int order, const QList<double>& e) {
   switch (order) {
     case 3:
-      return Real(TFitObj::MX3(ToQuad<9>(e)));
+      return TFitObj::MX3(ToInts<9>(e));
     case 4:
-      return Real(TFitObj::MX4(ToQuad<16>(e)));
+      return TFitObj::MX4(ToInts<16>(e));
     case 5:
-      return Real(TFitObj::MX5(ToQuad<25>(e)));
+      return TFitObj::MX5(ToInts<25>(e));
     default:
-      return Real(TFitObj::MX6(ToQuad<36>(e)));
+      return TFitObj::MX6(ToInts<36>(e));
   }
 }
 
-Real HankelDet(int order, const QList<double>& s) {
+mpz_class HankelDet(int order, const QList<double>& s) {
   switch (order) {
     case 3:
-      return Real(TFitObj::MX33(ToQuad<5>(s)));
+      return TFitObj::MX33(ToInts<5>(s));
     case 4:
-      return Real(TFitObj::MX44(ToQuad<7>(s)));
+      return TFitObj::MX44(ToInts<7>(s));
     case 5:
-      return Real(TFitObj::MX55(ToQuad<9>(s)));
+      return TFitObj::MX55(ToInts<9>(s));
     default:
-      return Real(TFitObj::MX66(ToQuad<11>(s)));
+      return TFitObj::MX66(ToInts<11>(s));
+  }
+}
+
+// ---- The exact least-squares solution by another road ----
+
+// The transformed coordinates of a point as RunFit forms them.
+Real U(int kind, Real x) {
+  return kind == 6 || kind == 8 ? std::log(x) : x;
+}
+Real V(int kind, Real y) {
+  return kind == 6 || kind == 7 ? std::log(y) : y;
+}
+
+// The normal equations of m coefficients over the rationals of the points, solved by Gaussian
+// elimination; R² from the solution.
+struct ExactFit {
+  bool singular = false;
+  bool flat = false;  // total sum of squares 0
+  std::vector<mpq_class> c;
+  mpq_class r2;
+
+  mpq_class At(const mpq_class& u) const {
+    mpq_class sum = 0;
+    for (std::size_t j = c.size(); j-- > 0;)
+      sum = sum * u + c[j];
+    return sum;
+  }
+};
+
+ExactFit SolveExactly(const std::vector<Real>& us, const std::vector<Real>& vs, int m) {
+  std::vector<mpq_class> s(std::size_t(2 * m - 1), 0), t(std::size_t(m), 0);
+  mpq_class syy = 0;
+  for (std::size_t i = 0; i < us.size(); ++i) {
+    const mpq_class u = ToRational(us[i]), v = ToRational(vs[i]);
+    mpq_class power = 1;
+    for (int k = 0; k < 2 * m - 1; ++k) {
+      s[std::size_t(k)] += power;
+      if (k < m) t[std::size_t(k)] += power * v;
+      power *= u;
+    }
+    syy += v * v;
+  }
+  std::vector<std::vector<mpq_class>> a(std::size_t(m), std::vector<mpq_class>(std::size_t(m + 1)));
+  for (int i = 0; i < m; ++i) {
+    for (int j = 0; j < m; ++j)
+      a[std::size_t(i)][std::size_t(j)] = s[std::size_t(i + j)];
+    a[std::size_t(i)][std::size_t(m)] = t[std::size_t(i)];
+  }
+  ExactFit fit;
+  for (int col = 0; col < m; ++col) {
+    int pivot = col;
+    while (pivot < m && a[std::size_t(pivot)][std::size_t(col)] == 0)
+      ++pivot;
+    if (pivot == m) {
+      fit.singular = true;
+      return fit;
+    }
+    std::swap(a[std::size_t(col)], a[std::size_t(pivot)]);
+    for (int row = col + 1; row < m; ++row) {
+      const mpq_class f =
+          a[std::size_t(row)][std::size_t(col)] / a[std::size_t(col)][std::size_t(col)];
+      for (int k = col; k <= m; ++k)
+        a[std::size_t(row)][std::size_t(k)] -= f * a[std::size_t(col)][std::size_t(k)];
+    }
+  }
+  fit.c.assign(std::size_t(m), 0);
+  for (int row = m - 1; row >= 0; --row) {
+    mpq_class rest = a[std::size_t(row)][std::size_t(m)];
+    for (int k = row + 1; k < m; ++k)
+      rest -= a[std::size_t(row)][std::size_t(k)] * fit.c[std::size_t(k)];
+    fit.c[std::size_t(row)] = rest / a[std::size_t(row)][std::size_t(row)];
+  }
+  const mpq_class n(static_cast<unsigned long>(us.size()));
+  const mpq_class total = syy - t[0] * t[0] / n;
+  if (total == 0) {
+    fit.flat = true;
+    fit.r2 = 1;
+  } else {
+    mpq_class explained = -t[0] * t[0] / n;
+    for (int j = 0; j < m; ++j)
+      explained += fit.c[std::size_t(j)] * t[std::size_t(j)];
+    fit.r2 = explained / total;
+  }
+  return fit;
+}
+
+// Integer texts of the X from..to and of a cubic trend in them with a little integer noise: the
+// data a user has every day (years against a count).
+void TrendTexts(int from, int to, QStringList& xs, QStringList& ys) {
+  for (int x = from; x <= to; ++x) {
+    const long t = x - from;
+    const long y = t * t * t / 50 - 3 * t * t / 2 + 7 * t + 1000 + (long(x) * 7919 % 13 + 13) % 13;
+    xs << QString::number(x);
+    ys << QString::number(y);
   }
 }
 
@@ -265,6 +361,210 @@ class TestFit : public QObject {
     QCOMPARE(f.fit().N, Real(21));
   }
 
+  // Every coefficient and R² is the exact least-squares solution rounded to the nearest real,
+  // and every YFit value lies within one unit in the last place of the exact curve.
+  void exactSolution_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("xs");
+    QTest::addColumn<QStringList>("ys");
+    struct Trend {
+      const char* name;
+      int from, to, kind;
+    };
+    for (const Trend& t :
+         {Trend{"years 1990..2011, kind 4", 1990, 2011, 4},
+          Trend{"years 1980..2020, kind 5", 1980, 2020, 5},
+          Trend{"10001..10030, kind 5", 10001, 10030, 5},
+          Trend{"-5020..-4991, kind 4", -5020, -4991, 4}, Trend{"100..111, kind 5", 100, 111, 5},
+          Trend{"years 1990..2011, kind 1", 1990, 2011, 1},
+          Trend{"years 1990..2011, kind 2", 1990, 2011, 2},
+          Trend{"years 1990..2011, kind 3", 1990, 2011, 3},
+          Trend{"years 1990..2011, kind 8", 1990, 2011, 8}}) {
+      QStringList xs, ys;
+      TrendTexts(t.from, t.to, xs, ys);
+      QTest::newRow(t.name) << t.kind << xs << ys;
+    }
+    QTest::newRow("dyadic fractions, kind 3")
+        << 3 << QStringList{"-1.5", "-.25", ".125", ".75", "2.5", "3.375", "-.0078125"}
+        << QStringList{".5", "-.75", "1.25", "-2.125", "8", ".0625", "3"};
+    QTest::newRow("decimal fractions, kind 5")
+        << 5 << QStringList{".1", ".2", ".3", ".4", ".5", ".6", ".7", ".8", ".9"}
+        << QStringList{"1.1", "1.3", "1.2", "1.7", "1.9", "1.6", "2.2", "2.1", "2.6"};
+    QTest::newRow("two points, kind 1") << 1 << QStringList{"1", "3"} << QStringList{"2", "8"};
+    QTest::newRow("two points at a tenth")
+        << 1 << QStringList{".1", ".3"} << QStringList{".7", ".2"};
+    QTest::newRow("three points, kind 2")
+        << 2 << QStringList{"0", "1", "2"} << QStringList{"1", "6", "17"};
+    QTest::newRow("three points at offset X, kind 2")
+        << 2 << QStringList{"2019", "2020", "2021"} << QStringList{"3", "5", "4"};
+    for (int kind = 1; kind <= 5; ++kind)
+      QTest::newRow(qPrintable(QStringLiteral("all X equal to 2, kind %1").arg(kind)))
+          << kind << QStringList(7, "2") << QStringList{"1", "5", "2", "7", "3", "4", "8"};
+    for (int kind : {1, 2, 5, 7})
+      QTest::newRow(qPrintable(QStringLiteral("all X 0.1, kind %1").arg(kind)))
+          << kind << QStringList(7, ".1") << QStringList{"1", "5", "2", "7", "3", "4", "8"};
+    QTest::newRow("all Y 2, kind 1") << 1 << QStringList{"1", "2", "3"} << QStringList(3, "2");
+    QTest::newRow("all Y 2, kind 3")
+        << 3 << QStringList{"1", "2", "3", "5", "8"} << QStringList(5, "2");
+    for (int kind : {1, 2, 4, 8})
+      QTest::newRow(qPrintable(QStringLiteral("all Y 0.1, kind %1").arg(kind)))
+          << kind << QStringList{"1", "2", "3", "5", "8", "13"} << QStringList(6, ".1");
+    QTest::newRow("all Y 0.1 at offset X, kind 5")
+        << 5 << QStringList{"1990", "1991", "1992", "1993", "1994", "1995", "1996"}
+        << QStringList(7, ".1");
+    QTest::newRow("power fit") << 6 << QStringList{"1", "2", "3", "4", "5", "6"}
+                               << QStringList{"3.1", "8.4", "15.7", "23.8", "33.6", "44.2"};
+    QTest::newRow("exponential fit at offset X")
+        << 7 << QStringList{"2000", "2001", "2002", "2003", "2004"}
+        << QStringList{"10", "12.5", "15.1", "19", "23.4"};
+    QTest::newRow("natural log fit") << 8 << QStringList{".5", "1", "2", "4", "8"}
+                                     << QStringList{"-.4", "1.1", "2.3", "3.8", "5.2"};
+    {
+      // X over six hundred decades.
+      QStringList xs, ys;
+      for (int k = 0; k <= 30; ++k) {
+        xs << QStringLiteral("1E%1").arg(-300 + 20 * k);
+        ys << QString::number(k * k - 7 * k + 3);
+      }
+      for (int kind : {1, 2, 5})
+        QTest::newRow(qPrintable(QStringLiteral("X from 1E-300 to 1E300, kind %1").arg(kind)))
+            << kind << xs << ys;
+    }
+    QTest::newRow("X about 1E450, kind 5")
+        << 5 << QStringList{"1E450", "2E450", "3E450", "4E450", "5E450", "6E450", "7E450"}
+        << QStringList{"1", "2", "3", "4", "5", "6", "8"};
+  }
+  void exactSolution() {
+    QFETCH(int, kind);
+    QFETCH(QStringList, xs);
+    QFETCH(QStringList, ys);
+    Fixture f(64);
+    f.Fill(xs, ys);
+    f.fit().FitKind = kind;
+    f.fit().RunFit();
+    QVERIFY(f.s->FitShown);
+
+    const int count = f.s->NumPoints;
+    QCOMPARE(count, int(xs.size()));
+    std::vector<Real> us, vs;
+    for (int i = 0; i < count; ++i) {
+      const Tdata& p = f.s->DataList[std::size_t(i)];
+      us.push_back(U(kind, p.X));
+      vs.push_back(V(kind, p.Y));
+    }
+    const int m = kind <= 5 ? kind + 1 : 2;
+    const ExactFit exact = SolveExactly(us, vs, m);
+
+    if (exact.singular) {
+      QCOMPARE(f.p.beeps, 1);
+      QVERIFY(!f.fit().FitOK);
+      QCOMPARE(f.fit().Det, Real(0));
+      for (int k = 1; k <= 7; ++k)
+        QCOMPARE(f.fit().Coef[std::size_t(k)], Real(0));
+      for (int r = 1; r <= count; ++r)
+        QCOMPARE(f.s->Cell(ColYFit, r), QString("0"));
+      return;
+    }
+    QCOMPARE(f.p.beeps, exact.flat ? 1 : 0);
+    QVERIFY(f.fit().FitOK);
+    QVERIFY(f.fit().Det != 0);
+    for (int j = 0; j < 6; ++j) {
+      const Real got = f.fit().Coef[std::size_t(j + 1)];
+      if (j >= m) {
+        QCOMPARE(got, Real(0));
+      } else if (j == 0 && (kind == 6 || kind == 7)) {
+        // A = e^A of the line: only the exponential rounds.
+        const double head = exact.c[0].get_d();
+        const Real a = Real(head) + Real(mpq_class(exact.c[0] - head).get_d());
+        const Real want = std::exp(a);
+        QVERIFY2(std::fabs(got / want - 1) < 1e-15L, qPrintable(Digits(got)));
+      } else {
+        QVERIFY2(IsNearest(got, exact.c[std::size_t(j)]),
+                 qPrintable(QStringLiteral("coefficient %1 is %2, exactly %3")
+                                .arg(j + 1)
+                                .arg(Digits(got), Digits(exact.c[std::size_t(j)]))));
+      }
+    }
+    const Real r2 = f.fit().Coef[7];
+    QVERIFY2(IsNearest(r2, exact.r2),
+             qPrintable(QStringLiteral("R² is %1, exactly %2").arg(Digits(r2), Digits(exact.r2))));
+    QVERIFY(r2 >= 0 && r2 <= 1);
+
+    // The curve at the points, between them and beyond them.
+    if (kind == 6 || kind == 7) return;
+    std::vector<Real> samples;
+    for (int i = 0; i < count; ++i) {
+      const Tdata& p = f.s->DataList[std::size_t(i)];
+      QVERIFY2(WithinUlp(p.YFit, exact.At(ToRational(us[std::size_t(i)]))),
+               qPrintable(QStringLiteral("YFit at %1 is %2, exactly %3")
+                              .arg(Digits(p.X), Digits(p.YFit),
+                                   Digits(exact.At(ToRational(us[std::size_t(i)]))))));
+      QCOMPARE(f.s->Cell(ColYFit, i + 1), NumToText(p.YFit));
+      if (i > 0) samples.push_back((p.X + f.s->DataList[std::size_t(i - 1)].X) / 2);
+    }
+    const Real low = f.s->DataList[0].X, high = f.s->DataList[std::size_t(count - 1)].X;
+    for (int k = 0; k <= 40; ++k)
+      samples.push_back(low - (high - low) + (high - low) * 3 * k / 40);
+    for (Real x : samples) {
+      if (kind == 8 && !(x > 0)) continue;
+      const Real y = f.fit().YFIT(x);
+      QVERIFY(f.fit().EvalOK);
+      const mpq_class want = exact.At(ToRational(U(kind, x)));
+      QVERIFY2(WithinUlp(y, want), qPrintable(QStringLiteral("YFIT(%1) is %2, exactly %3")
+                                                  .arg(Digits(x), Digits(y), Digits(want))));
+    }
+  }
+
+  // Near a root of the curve every digit cancels: the value is still within one unit.
+  void curveNearItsRoots() {
+    Fixture f;
+    // (x - 3)·(x - 5) at 1 .. 7: the parabola 15 - 8x + x² exactly.
+    f.Fill(Txts(Range(1, 7)), QStringList{"8", "3", "0", "-1", "0", "3", "8"});
+    f.fit().FitKind = 2;
+    f.fit().RunFit();
+    QCOMPARE(f.fit().Coef[1], Real(15));
+    QCOMPARE(f.fit().Coef[2], Real(-8));
+    QCOMPARE(f.fit().Coef[3], Real(1));
+    QCOMPARE(f.fit().YFIT(3), Real(0));
+    QCOMPARE(f.fit().YFIT(5), Real(0));
+    for (int e = 10; e <= 70; e += 6)
+      for (Real root : {3.0L, 5.0L})
+        for (Real x : {root + std::ldexp(1.0L, -e), root - std::ldexp(1.0L, -e) * 3}) {
+          const mpq_class q = ToRational(x);
+          const mpq_class want = (q - 3) * (q - 5);
+          QVERIFY2(IsNearest(f.fit().YFIT(x), want), qPrintable(Digits(x)));
+        }
+    // The same with an offset X, where the coefficients alone say nothing near the roots.
+    Fixture g;
+    QStringList xs, ys;
+    for (int x = 1995; x <= 2005; ++x) {
+      xs << QString::number(x);
+      ys << QString::number((x - 1999) * (x - 2002));
+    }
+    g.Fill(xs, ys);
+    g.fit().FitKind = 2;
+    g.fit().RunFit();
+    for (int e = 12; e <= 70; e += 2) {
+      const Real x = 1999 + std::ldexp(1.0L, -e);
+      const mpq_class q = ToRational(x);
+      QVERIFY2(WithinUlp(g.fit().YFIT(x), (q - 1999) * (q - 2002)), qPrintable(Digits(x)));
+    }
+    // Coefficients no real holds: the line (x0 + 3 - x) / 3 through (x0, 1) and (x0 + 3, 0).
+    for (int x0 : {0, 1999, -40000}) {
+      Fixture h;
+      h.Fill({QString::number(x0), QString::number(x0 + 3)}, {"1", "0"});
+      h.fit().FitKind = 1;
+      h.fit().RunFit();
+      QCOMPARE(h.fit().YFIT(x0 + 3), Real(0));
+      for (int e = 8; e <= 80; e += 3)
+        for (Real x : {Real(x0 + 3) + std::ldexp(1.0L, -e), Real(x0 + 3) - std::ldexp(5.0L, -e)}) {
+          const mpq_class want = (mpq_class(x0 + 3) - ToRational(x)) / 3;
+          QVERIFY2(WithinUlp(h.fit().YFIT(x), want),
+                   qPrintable(QStringLiteral("%1 at %2").arg(x0).arg(Digits(x))));
+        }
+    }
+  }
+
   void sumsFollowTheKind_data() {
     QTest::addColumn<int>("kind");
     QTest::newRow("polynomial") << 2;
@@ -280,23 +580,25 @@ class TestFit : public QObject {
     f.fit().FitKind = kind;
     f.fit().RunFit();
     QVERIFY(f.fit().FitOK);
-    Real sx[11] = {}, sxy[6] = {}, sy = 0, syy = 0;
+    // Every public sum is the exact sum of the transformed points, rounded once.
+    mpq_class sx[11], sxy[6], sy = 0, syy = 0;
     for (int i = 0; i < xs.size(); ++i) {
-      const Real u = (kind == 6 || kind == 8) ? std::log(xs[i]) : xs[i];
-      const Real v = (kind == 6 || kind == 7) ? std::log(ys[i]) : ys[i];
-      for (int k = 1; k <= 10; ++k)
-        sx[k] += std::pow(u, Real(k));
-      for (int k = 1; k <= 5; ++k)
-        sxy[k] += std::pow(u, Real(k)) * v;
+      const mpq_class u = ToRational(U(kind, xs[i])), v = ToRational(V(kind, ys[i]));
+      mpq_class power = 1;
+      for (int k = 1; k <= 10; ++k) {
+        power *= u;
+        sx[k] += power;
+        if (k <= 5) sxy[k] += power * v;
+      }
       sy += v;
       syy += v * v;
     }
     for (int k = 1; k <= 10; ++k)
-      QVERIFY2(Near(f.fit().SumX[std::size_t(k)], sx[k], 1e-17), qPrintable(QString::number(k)));
+      QVERIFY2(IsNearest(f.fit().SumX[std::size_t(k)], sx[k]), qPrintable(QString::number(k)));
     for (int k = 1; k <= 5; ++k)
-      QVERIFY(Near(f.fit().SumXY[std::size_t(k)], sxy[k], 1e-17));
-    QVERIFY(Near(f.fit().SumY, sy, 1e-17));
-    QVERIFY(Near(f.fit().SumYY, syy, 1e-17));
+      QVERIFY2(IsNearest(f.fit().SumXY[std::size_t(k)], sxy[k]), qPrintable(QString::number(k)));
+    QVERIFY(IsNearest(f.fit().SumY, sy));
+    QVERIFY(IsNearest(f.fit().SumYY, syy));
     QCOMPARE(f.fit().N, Real(4));
   }
 
@@ -421,10 +723,12 @@ class TestFit : public QObject {
       QCOMPARE(f.s->Cell(ColYFit, r), y);
   }
 
-  // Sums beyond the range of the reals give no coefficients rather than NaN in the grid.
-  void overflowingSumsGiveNoFit() {
+  // A coefficient beyond the range of the reals gives no fit rather than an infinity in the
+  // grid: Y = X^5 · 1E5000 on X of about 1E-1000.
+  void coefficientsBeyondTheRealsGiveNoFit() {
     Fixture f;
-    f.Fill({"1E450", "2E450", "3E450", "4E450", "5E450", "6E450"}, {"1", "2", "3", "4", "5", "6"});
+    f.Fill({"1E-1000", "2E-1000", "3E-1000", "4E-1000", "5E-1000", "6E-1000"},
+           {"1", "32", "243", "1024", "3125", "7776"});
     f.fit().FitKind = 5;
     f.fit().RunFit();
     QCOMPARE(f.p.beeps, 1);
@@ -597,7 +901,7 @@ class TestFit : public QObject {
     QFETCH(QList<double>, entries);
     QFETCH(double, det);
     QCOMPARE(entries.size(), order * order);
-    QCOMPARE(GeneralDet(order, entries), Real(det));
+    QCOMPARE(GeneralDet(order, entries), mpz_class(det));
   }
 
   // The Gram matrix of the points 0 .. n-1 has the squared Vandermonde determinant.
@@ -619,25 +923,25 @@ class TestFit : public QObject {
         sum += std::pow(double(x), k);
       s << sum;
     }
-    QCOMPARE(HankelDet(order, s), Real(det));
+    QCOMPARE(HankelDet(order, s), mpz_class(det));
   }
 
-  // The Hankel expansions use the same products in the same order as the general ones, so
-  // they agree to the last bit, also where rounding happens.
+  // The Hankel expansions and the general ones give the same exact determinant, also of
+  // entries hundreds of bits long.
   void hankelAgreesWithGeneral() {
-    std::mt19937_64 rng(11);
-    std::uniform_real_distribution<double> d(-3, 3);
-    for (int trial = 0; trial < 50; ++trial) {
-      std::array<Quad, 11> s;
-      for (Quad& v : s)
-        v = Quad(d(rng)) / 3;
-      QVERIFY(TFitObj::MX33({s[0], s[1], s[2], s[3], s[4]}) ==
-              TFitObj::MX3(HankelOf<3>({s[0], s[1], s[2], s[3], s[4]})));
-      const std::array<Quad, 7> s7{s[0], s[1], s[2], s[3], s[4], s[5], s[6]};
-      QVERIFY(TFitObj::MX44(s7) == TFitObj::MX4(HankelOf<4>(s7)));
-      const std::array<Quad, 9> s9{s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8]};
-      QVERIFY(TFitObj::MX55(s9) == TFitObj::MX5(HankelOf<5>(s9)));
-      QVERIFY(TFitObj::MX66(s) == TFitObj::MX6(HankelOf<6>(s)));
+    gmp_randclass random(gmp_randinit_default);
+    random.seed(11);
+    for (int trial = 0; trial < 30; ++trial) {
+      std::array<mpz_class, 11> s;
+      for (mpz_class& v : s)
+        v = random.get_z_bits(200) - (mpz_class(1) << 199);
+      const std::array<mpz_class, 5> s5{s[0], s[1], s[2], s[3], s[4]};
+      QCOMPARE(TFitObj::MX33(s5), TFitObj::MX3(HankelOf<3>(s5)));
+      const std::array<mpz_class, 7> s7{s[0], s[1], s[2], s[3], s[4], s[5], s[6]};
+      QCOMPARE(TFitObj::MX44(s7), TFitObj::MX4(HankelOf<4>(s7)));
+      const std::array<mpz_class, 9> s9{s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8]};
+      QCOMPARE(TFitObj::MX55(s9), TFitObj::MX5(HankelOf<5>(s9)));
+      QCOMPARE(TFitObj::MX66(s), TFitObj::MX6(HankelOf<6>(s)));
     }
   }
 

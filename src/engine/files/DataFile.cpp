@@ -258,7 +258,7 @@ void SaveData(Series& s) {
 }
 
 bool ReadDataFile(Workspace& ws, const QString& fileName, const std::vector<Series*>& newWindows,
-                  int lineCount) {
+                  int lineCount, const EachSeries& each) {
   if (newWindows.empty()) return true;
 
   QFile file(fileName);
@@ -301,15 +301,46 @@ bool ReadDataFile(Workspace& ws, const QString& fileName, const std::vector<Seri
   }
 
   newWindows.back()->DataFileName = fileName;
-  for (Series* w : newWindows) {
+  for (Series* w : newWindows)
     w->SetFileCaption(fileName);
-    w->DataToGrid();
+  // The grids as DataToGrid writes them. Every new series holds the X of a line or none, so
+  // the text of each X is made once and the cells share it.
+  const int rows = newWindows.front()->MaxIndex;
+  std::vector<QString> xTexts(size_t(std::max(rows, 0)));
+  for (int r = 1; r <= rows; ++r)
+    for (Series* w : newWindows) {
+      if (r > w->MaxIndex) continue;
+      const Tdata& p = w->DataList[size_t(r - 1)];
+      if (p.XValid) {
+        xTexts[size_t(r - 1)] = NumToText(p.X, 14);
+        break;
+      }
+    }
+  auto fill = [&xTexts](Series* w) {
+    for (int r = 1; r <= w->MaxIndex; ++r) {
+      const Tdata& p = w->DataList[size_t(r - 1)];
+      w->SetCellQuiet(ColX, r,
+                      p.XValid && size_t(r - 1) < xTexts.size() ? xTexts[size_t(r - 1)]
+                      : p.XValid                                ? NumToText(p.X, 14)
+                                                                : QString());
+      w->SetCellQuiet(ColY, r, p.YValid ? NumToText(p.Y, 14) : QString());
+      w->SetCellQuiet(ColYFit, r, p.YFitValid ? NumToText(p.YFit, 14) : QString());
+    }
+    w->InvalidateSort();
+  };
+  if (each) {
+    each(newWindows, fill);
+  } else {
+    for (Series* w : newWindows)
+      fill(w);
   }
+  for (Series* w : newWindows)
+    if (w->MaxIndex > 0) w->NotifyCells(1, w->MaxIndex);
   ws.RedrawGraph();
   return true;
 }
 
-OpenedDataFile OpenDataFileAsSeries(Workspace& ws, const QString& path) {
+OpenedDataFile OpenDataFileAsSeries(Workspace& ws, const QString& path, const EachSeries& each) {
   OpenedDataFile opened;
   QString error;
   const std::optional<DataFileScan> scan = PrescanDataFile(ws, path, &error);
@@ -335,8 +366,9 @@ OpenedDataFile OpenDataFileAsSeries(Workspace& ws, const QString& path) {
   for (int i = 0; i < columns - 1; ++i)
     opened.created.push_back(ws.CreateSeries());
   ws.SortSpreadList();
-  opened.result = ReadDataFile(ws, path, opened.created, scan->rows) ? DataFileOpen::Opened
-                                                                     : DataFileOpen::ReadFailed;
+  opened.result = ReadDataFile(ws, path, opened.created, scan->rows, each)
+                      ? DataFileOpen::Opened
+                      : DataFileOpen::ReadFailed;
   return opened;
 }
 

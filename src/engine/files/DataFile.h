@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -49,8 +50,14 @@ void SaveData(Series& s);
 // When the file cannot be read, the error box "The file <name> has an incompatible format."
 // is shown and false returned; the caller then closes the last of newWindows in the normal way
 // (after the data-loss question). Nothing is read when newWindows is empty.
+//
+// The grids of the new series are written from their points at the end, one series after the
+// other, or by `each`, which runs work(series) once for every series of the list in any order,
+// side by side if it likes (each call touches its own series only).
+using EachSeries =
+    std::function<void(const std::vector<Series*>&, const std::function<void(Series*)>& work)>;
 bool ReadDataFile(Workspace& ws, const QString& fileName, const std::vector<Series*>& newWindows,
-                  int lineCount);
+                  int lineCount, const EachSeries& each = {});
 
 // How opening a data file as series ended.
 enum class DataFileOpen {
@@ -70,6 +77,7 @@ struct OpenedDataFile {
 // columns than there are free series numbers, a beep and the series-cap error box come first and
 // only the columns that fit are read. After ReadFailed the new series stay; the program closes the
 // last of them as it closes a window.
-OpenedDataFile OpenDataFileAsSeries(Workspace& ws, const QString& path);
+OpenedDataFile OpenDataFileAsSeries(Workspace& ws, const QString& path,
+                                    const EachSeries& each = {});
 
 }  // namespace zel

@@ -1,127 +1,243 @@
 #include "fit/FitObj.h"
 
-#include <quadmath.h>
-
 #include <cmath>
+#include <vector>
 
 #include "core/Workspace.h"
 #include "data/Series.h"
+#include "fit/Exact.h"
 
 namespace zel {
 
 namespace {
 
-bool Finite(Quad x) {
-  return finiteq(x) != 0;
+// The determinants work on matrices of references to their entries: the minors of an
+// expansion are then lists of pointers, not copies of long integers.
+using Entry = const mpz_class*;
+
+// Rows (a, b, c), (d, e, f), (g, h, i): a·(e·i - f·h) - b·(d·i - f·g) + c·(d·h - e·g).
+void Det3(mpz_class& out, const Entry* m) {
+  thread_local mpz_class t;
+  const mpz_srcptr a = m[0]->get_mpz_t(), b = m[1]->get_mpz_t(), c = m[2]->get_mpz_t();
+  const mpz_srcptr d = m[3]->get_mpz_t(), e = m[4]->get_mpz_t(), f = m[5]->get_mpz_t();
+  const mpz_srcptr g = m[6]->get_mpz_t(), h = m[7]->get_mpz_t(), i = m[8]->get_mpz_t();
+  const mpz_ptr r = out.get_mpz_t(), x = t.get_mpz_t();
+  mpz_mul(x, e, i);
+  mpz_submul(x, f, h);
+  mpz_mul(r, a, x);
+  mpz_mul(x, d, i);
+  mpz_submul(x, f, g);
+  mpz_submul(r, b, x);
+  mpz_mul(x, d, h);
+  mpz_submul(x, e, g);
+  mpz_addmul(r, c, x);
 }
 
-// The matrix left when row `row` and the first column of the n x n matrix m are deleted, in
-// row order.
-template <std::size_t n>
-std::array<Quad, (n - 1) * (n - 1)> FirstColumnMinor(const std::array<Quad, n * n>& m,
-                                                     std::size_t row) {
-  std::array<Quad, (n - 1) * (n - 1)> minor;
-  std::size_t k = 0;
+// The Hankel 3 x 3 of s0 .. s4: s0·(s2·s4 - s3·s3) - s1·(s1·s4 - s2·s3) + s2·(s1·s3 - s2·s2).
+void Hankel3(mpz_class& out, const Entry* s) {
+  const Entry m[9] = {s[0], s[1], s[2], s[1], s[2], s[3], s[2], s[3], s[4]};
+  Det3(out, m);
+}
+
+// Cofactor expansion along the first column: the terms are added from the top row down with
+// the signs +, -, +, ... The minor of row r (row r and the first column deleted) comes from
+// minorDet(result, r, minor).
+template <std::size_t n, class MinorDet>
+void ExpandFirstColumn(mpz_class& out, const Entry* m, MinorDet minorDet) {
+  mpz_class minorValue;
+  Entry minor[(n - 1) * (n - 1)];
+  out = 0;
   for (std::size_t r = 0; r < n; ++r) {
-    if (r == row) continue;
-    for (std::size_t c = 1; c < n; ++c)
-      minor[k++] = m[r * n + c];
+    std::size_t k = 0;
+    for (std::size_t row = 0; row < n; ++row) {
+      if (row == r) continue;
+      for (std::size_t col = 1; col < n; ++col)
+        minor[k++] = m[row * n + col];
+    }
+    minorDet(minorValue, r, minor);
+    if (r % 2 == 0)
+      mpz_addmul(out.get_mpz_t(), m[r * n]->get_mpz_t(), minorValue.get_mpz_t());
+    else
+      mpz_submul(out.get_mpz_t(), m[r * n]->get_mpz_t(), minorValue.get_mpz_t());
   }
-  return minor;
+}
+
+// The general determinants expand along the first column down to the written-out 3 x 3 form.
+// The minors of an expansion repeat (deleting rows 1 then 2 leaves what deleting 2 then 1
+// leaves), so each is computed once: a minor is known by the set of rows it keeps, and holds
+// the last columns of the matrix.
+template <int n>
+class Minors {
+ public:
+  explicit Minors(const Entry* m) : m_(m) {}
+
+  // The minor of the rows in the bit set `rows` and the last |rows| columns.
+  const mpz_class& Det(unsigned rows) {
+    mpz_class& out = value_[rows];
+    if (known_[rows]) return out;
+    known_[rows] = true;
+    const int size = __builtin_popcount(rows);
+    const int col = n - size;
+    if (size == 3) {
+      Entry e[9];
+      int k = 0;
+      for (int r = 0; r < n; ++r)
+        if (rows & (1u << r))
+          for (int c = col; c < n; ++c)
+            e[k++] = m_[r * n + c];
+      Det3(out, e);
+      return out;
+    }
+    // Along the first column, terms added from the top row down with the signs +, -, +, ...
+    out = 0;
+    int i = 0;
+    for (int r = 0; r < n; ++r) {
+      if (!(rows & (1u << r))) continue;
+      const mpz_class& minor = Det(rows & ~(1u << r));
+      if (i++ % 2 == 0)
+        mpz_addmul(out.get_mpz_t(), m_[r * n + col]->get_mpz_t(), minor.get_mpz_t());
+      else
+        mpz_submul(out.get_mpz_t(), m_[r * n + col]->get_mpz_t(), minor.get_mpz_t());
+    }
+    return out;
+  }
+
+ private:
+  const Entry* m_;
+  std::array<mpz_class, (1u << n)> value_;
+  std::array<bool, (1u << n)> known_{};
+};
+
+template <int n>
+void DetN(mpz_class& out, const Entry* m) {
+  Minors<n> minors(m);
+  out = minors.Det((1u << n) - 1);
+}
+void Det4(mpz_class& out, const Entry* m) {
+  DetN<4>(out, m);
+}
+void Det5(mpz_class& out, const Entry* m) {
+  DetN<5>(out, m);
+}
+void Det6(mpz_class& out, const Entry* m) {
+  DetN<6>(out, m);
 }
 
 // The n x n Hankel matrix of s0 .. s(2n-2), in row order.
 template <std::size_t n>
-std::array<Quad, n * n> Hankel(const std::array<Quad, 2 * n - 1>& s) {
-  std::array<Quad, n * n> m;
+void HankelEntries(const Entry* s, Entry* m) {
   for (std::size_t i = 0; i < n; ++i)
     for (std::size_t j = 0; j < n; ++j)
       m[i * n + j] = s[i + j];
-  return m;
 }
 
-// s[first] .. s[first + count - 1].
-template <std::size_t first, std::size_t count, std::size_t size>
-std::array<Quad, count> Slice(const std::array<Quad, size>& s) {
-  static_assert(first + count <= size);
-  std::array<Quad, count> part;
-  for (std::size_t i = 0; i < count; ++i)
-    part[i] = s[first + i];
-  return part;
-}
-
-// Cofactor expansion along the first column: the terms are added from the top row down with
-// the signs +, -, +, ... The minor of row r comes from minorDet(r, minor).
-template <std::size_t n, class MinorDet>
-Quad ExpandFirstColumn(const std::array<Quad, n * n>& m, MinorDet minorDet) {
-  Quad det = 0;
-  for (std::size_t r = 0; r < n; ++r) {
-    const Quad term = m[r * n] * minorDet(r, FirstColumnMinor<n>(m, r));
+// The minors of the first and the last row of a Hankel matrix are Hankel again (of s2.. and
+// s1..); the others are general matrices.
+void Hankel4(mpz_class& out, const Entry* s) {
+  Entry m[16];
+  HankelEntries<4>(s, m);
+  ExpandFirstColumn<4>(out, m, [s](mpz_class& d, std::size_t r, const Entry* minor) {
     if (r == 0)
-      det = term;
-    else if (r % 2 == 1)
-      det = det - term;
+      Hankel3(d, s + 2);
+    else if (r == 3)
+      Hankel3(d, s + 1);
     else
-      det = det + term;
-  }
-  return det;
+      Det3(d, minor);
+  });
 }
+void Hankel5(mpz_class& out, const Entry* s) {
+  Entry m[25];
+  HankelEntries<5>(s, m);
+  ExpandFirstColumn<5>(out, m, [s](mpz_class& d, std::size_t r, const Entry* minor) {
+    if (r == 0)
+      Hankel4(d, s + 2);
+    else if (r == 4)
+      Hankel4(d, s + 1);
+    else
+      Det4(d, minor);
+  });
+}
+void Hankel6(mpz_class& out, const Entry* s) {
+  Entry m[36];
+  HankelEntries<6>(s, m);
+  ExpandFirstColumn<6>(out, m, [s](mpz_class& d, std::size_t r, const Entry* minor) {
+    if (r == 0)
+      Hankel5(d, s + 2);
+    else if (r == 5)
+      Hankel5(d, s + 1);
+    else
+      Det5(d, minor);
+  });
+}
+
+template <std::size_t n>
+mpz_class Apply(void (*det)(mpz_class&, const Entry*), const std::array<mpz_class, n>& values) {
+  Entry e[n];
+  for (std::size_t i = 0; i < n; ++i)
+    e[i] = &values[i];
+  mpz_class out;
+  det(out, e);
+  return out;
+}
+
+// ---- Double-length reals for the fast evaluation of the curve ----
+
+// a + b = s + e exactly.
+inline void TwoSum(Real a, Real b, Real& s, Real& e) {
+  s = a + b;
+  const Real bb = s - a;
+  e = (a - (s - bb)) + (b - bb);
+}
+
+// a = hi + lo with halves of 32 bits, so that products of halves are exact.
+inline void Split(Real a, Real& hi, Real& lo) {
+  constexpr Real splitter = 4294967297.0L;  // 2^32 + 1
+  const Real c = splitter * a;
+  hi = c - (c - a);
+  lo = a - hi;
+}
+
+// a · b = p + e exactly (no overflow or underflow); b already split into bh + bl.
+inline void TwoProduct(Real a, Real b, Real bh, Real bl, Real& p, Real& e) {
+  p = a * b;
+  Real ah, al;
+  Split(a, ah, al);
+  e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+}
+
+// Magnitudes inside which the double-length arithmetic neither overflows nor loses its low
+// part to underflow.
+constexpr Real FastLimit = 0x1p16000L;
+constexpr Real FastFloor = 0x1p-16000L;
+constexpr Real Two48 = 0x1p48L;
 
 }  // namespace
 
 // ---- Determinants ----
 
-Quad TFitObj::MX3(const std::array<Quad, 9>& m) {
-  const Quad a = m[0], b = m[1], c = m[2];
-  const Quad d = m[3], e = m[4], f = m[5];
-  const Quad g = m[6], h = m[7], i = m[8];
-  return a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+mpz_class TFitObj::MX3(const std::array<mpz_class, 9>& m) {
+  return Apply(Det3, m);
 }
-
-Quad TFitObj::MX33(const std::array<Quad, 5>& s) {
-  return s[0] * (s[2] * s[4] - s[3] * s[3]) - s[1] * (s[1] * s[4] - s[2] * s[3]) +
-         s[2] * (s[1] * s[3] - s[2] * s[2]);
+mpz_class TFitObj::MX33(const std::array<mpz_class, 5>& s) {
+  return Apply(Hankel3, s);
 }
-
-Quad TFitObj::MX4(const std::array<Quad, 16>& m) {
-  return ExpandFirstColumn<4>(
-      m, [](std::size_t, const std::array<Quad, 9>& minor) { return MX3(minor); });
+mpz_class TFitObj::MX4(const std::array<mpz_class, 16>& m) {
+  return Apply(Det4, m);
 }
-
-// The minors of the first and the last row are Hankel again (of s2.. and s1..); the others are
-// general matrices.
-Quad TFitObj::MX44(const std::array<Quad, 7>& s) {
-  return ExpandFirstColumn<4>(Hankel<4>(s), [&s](std::size_t r, const std::array<Quad, 9>& minor) {
-    if (r == 0) return MX33(Slice<2, 5>(s));
-    if (r == 3) return MX33(Slice<1, 5>(s));
-    return MX3(minor);
-  });
+mpz_class TFitObj::MX44(const std::array<mpz_class, 7>& s) {
+  return Apply(Hankel4, s);
 }
-
-Quad TFitObj::MX5(const std::array<Quad, 25>& m) {
-  return ExpandFirstColumn<5>(
-      m, [](std::size_t, const std::array<Quad, 16>& minor) { return MX4(minor); });
+mpz_class TFitObj::MX5(const std::array<mpz_class, 25>& m) {
+  return Apply(Det5, m);
 }
-
-Quad TFitObj::MX55(const std::array<Quad, 9>& s) {
-  return ExpandFirstColumn<5>(Hankel<5>(s), [&s](std::size_t r, const std::array<Quad, 16>& minor) {
-    if (r == 0) return MX44(Slice<2, 7>(s));
-    if (r == 4) return MX44(Slice<1, 7>(s));
-    return MX4(minor);
-  });
+mpz_class TFitObj::MX55(const std::array<mpz_class, 9>& s) {
+  return Apply(Hankel5, s);
 }
-
-Quad TFitObj::MX6(const std::array<Quad, 36>& m) {
-  return ExpandFirstColumn<6>(
-      m, [](std::size_t, const std::array<Quad, 25>& minor) { return MX5(minor); });
+mpz_class TFitObj::MX6(const std::array<mpz_class, 36>& m) {
+  return Apply(Det6, m);
 }
-
-Quad TFitObj::MX66(const std::array<Quad, 11>& s) {
-  return ExpandFirstColumn<6>(Hankel<6>(s), [&s](std::size_t r, const std::array<Quad, 25>& minor) {
-    if (r == 0) return MX55(Slice<2, 9>(s));
-    if (r == 5) return MX55(Slice<1, 9>(s));
-    return MX5(minor);
-  });
+mpz_class TFitObj::MX66(const std::array<mpz_class, 11>& s) {
+  return Apply(Hankel6, s);
 }
 
 // ---- Solvers ----
@@ -130,114 +246,149 @@ void TFitObj::Beep() {
   if (Ws) Ws->prompter.Beep();
 }
 
-void TFitObj::SetDet(Quad det) {
-  qDet_ = det;
-  Det = static_cast<Real>(det);
-}
-
 void TFitObj::SolveFailed() {
   Beep();
   FitOK = false;
   for (std::size_t k = 1; k <= 7; ++k)
     Coef[k] = 0;
+  curve_.kind = -1;
 }
 
-void TFitObj::Conclude(std::array<Quad, 6> c, std::size_t m, bool expA) {
-  // Sums or products beyond the range of the reals (huge X) leave nothing to show.
-  if (!Finite(qDet_)) return SolveFailed();
-  for (std::size_t j = 0; j < m; ++j)
-    if (!Finite(c[j])) return SolveFailed();
+void TFitObj::Conclude(std::array<mpz_class, 6>& num, std::size_t m, bool expA) {
+  mpz_class den = det_;
+  if (den < 0) {
+    den = -den;
+    for (std::size_t j = 0; j < m; ++j)
+      num[j] = -num[j];
+  }
+  // Coefficient j in (u, v) is num[j] / den · 2^(expV - j·expU).
+  std::array<long, 6> shift{};
+  std::array<Real, 6> c{};
+  for (std::size_t j = 0; j < m; ++j) {
+    shift[j] = expV_ - long(j) * expU_;
+    c[j] = RoundToReal(num[j], den, shift[j]);
+    if (!std::isfinite(c[j])) return SolveFailed();
+  }
 
-  const Quad t0 = T(0);
-  const Quad mean = t0 * t0 / qN_;
-  const Quad q = qSumYY_ - mean;
-  if (!Finite(q)) return SolveFailed();
-  Quad r2;
+  // R² = (Σ cj·Tj - T0²/N) / (SumYY - T0²/N); in the integers of the scaled sums, both
+  // multiplied by N·den.
+  const mpz_class& n = s_[0];
+  const mpz_class& t0 = t_[0];
+  const mpz_class q = n * vv_ - t0 * t0;
+  Real r2;
   if (q == 0) {
     // All v equal: the fit explains everything there is.
     r2 = 1;
     Beep();
   } else {
-    Quad explained = c[0] * t0;
-    for (std::size_t j = 1; j < m; ++j)
-      explained = explained + c[j] * T(j);
-    r2 = (explained - mean) / q;
-    if (!Finite(r2)) return SolveFailed();
+    mpz_class explained = 0;
+    for (std::size_t j = 0; j < m; ++j)
+      mpz_addmul(explained.get_mpz_t(), num[j].get_mpz_t(), t_[j].get_mpz_t());
+    explained *= n;
+    explained -= t0 * t0 * den;
+    r2 = RoundToReal(explained, den * q, 0);
   }
-  // R² belongs to the straight line in (u, v); only then does A leave the log scale.
+
+  Curve& curve = curve_;
+  curve.terms = m;
+  curve.den = den;
+  curve.exactLine = expA;
+  for (std::size_t j = 0; j < 6; ++j) {
+    if (j < m) {
+      curve.num[j] = num[j];
+      curve.shift[j] = shift[j];
+      curve.hi[j] = c[j];
+      curve.lo[j] = RoundRemainder(num[j], den, shift[j], c[j]);
+    } else {
+      curve.num[j] = 0;
+      curve.shift[j] = 0;
+      curve.hi[j] = curve.lo[j] = 0;
+    }
+  }
+
+  // R² belongs to the straight line in (u, v); only then does A leave the log scale: e^A of
+  // the double-length A, so that only the exponential itself rounds.
   if (expA) {
-    c[0] = expq(c[0]);
-    if (!Finite(c[0])) return SolveFailed();
+    const Real e = std::exp(c[0]);
+    c[0] = e + e * curve.lo[0];
+    if (!std::isfinite(c[0])) return SolveFailed();
   }
 
   std::array<Real, 8> coef{};
   for (std::size_t j = 0; j < m; ++j)
-    coef[j + 1] = static_cast<Real>(c[j]);
-  coef[7] = static_cast<Real>(r2);
-  for (std::size_t k = 1; k <= 7; ++k)
-    if (!std::isfinite(coef[k])) return SolveFailed();
+    coef[j + 1] = c[j];
+  coef[7] = r2;
   Coef = coef;
+  curve.coef = Coef;
+  curve.kind = FitKind;
+  CheckFast(curve);
 }
 
 void TFitObj::LINEAR() {
-  const Quad n = qN_, s1 = S(1), s2 = S(2), t0 = T(0), t1 = T(1);
-  SetDet(n * s2 - s1 * s1);
-  if (qDet_ == 0) {
+  const mpz_class &n = s_[0], &s1 = s_[1], &s2 = s_[2], &t0 = t_[0], &t1 = t_[1];
+  det_ = n * s2 - s1 * s1;
+  Det = RoundToReal(det_, 2 * expU_);
+  if (det_ == 0) {
     Beep();
     FitOK = false;
     return;
   }
-  std::array<Quad, 6> c{};
-  c[0] = (t0 * s2 - s1 * t1) / qDet_;
-  c[1] = (n * t1 - s1 * t0) / qDet_;
-  Conclude(c, 2, FitKind == 6 || FitKind == 7);
+  std::array<mpz_class, 6> num;
+  num[0] = t0 * s2 - s1 * t1;
+  num[1] = n * t1 - s1 * t0;
+  Conclude(num, 2, FitKind == 6 || FitKind == 7);
 }
 
 template <std::size_t m, class HankelDet, class GeneralDet>
 void TFitObj::SolvePolynomial(HankelDet hankelDet, GeneralDet generalDet) {
-  std::array<Quad, 2 * m - 1> s;
-  for (std::size_t j = 0; j < s.size(); ++j)
-    s[j] = S(j);
-  SetDet(hankelDet(s));
-  if (qDet_ == 0) {
+  Entry s[2 * m - 1];
+  for (std::size_t j = 0; j < 2 * m - 1; ++j)
+    s[j] = &s_[j];
+  hankelDet(det_, s);
+  // Every term of the determinant is a product of entries whose indices add up to m·(m-1):
+  // in u it is det_ · 2^(m·(m-1)·expU).
+  Det = RoundToReal(det_, long(m * (m - 1)) * expU_);
+  if (det_ == 0) {
     Beep();
     FitOK = false;
     return;
   }
   // Cramer's rule: column j of the normal matrix replaced by T0 .. Tk.
-  const std::array<Quad, m* m> matrix = Hankel<m>(s);
-  std::array<Quad, 6> c{};
+  Entry matrix[m * m];
+  HankelEntries<m>(s, matrix);
+  std::array<mpz_class, 6> num;
   for (std::size_t j = 0; j < m; ++j) {
-    std::array<Quad, m* m> replaced = matrix;
+    Entry replaced[m * m];
+    std::copy(matrix, matrix + m * m, replaced);
     for (std::size_t i = 0; i < m; ++i)
-      replaced[i * m + j] = T(i);
-    c[j] = generalDet(replaced) / qDet_;
+      replaced[i * m + j] = &t_[i];
+    generalDet(num[j], replaced);
   }
-  Conclude(c, m, false);
+  Conclude(num, m, false);
 }
 
 void TFitObj::QUAD() {
-  SolvePolynomial<3>(MX33, MX3);
+  SolvePolynomial<3>(Hankel3, Det3);
 }
 void TFitObj::CUBIC() {
-  SolvePolynomial<4>(MX44, MX4);
+  SolvePolynomial<4>(Hankel4, Det4);
 }
 void TFitObj::FORTH() {
-  SolvePolynomial<5>(MX55, MX5);
+  SolvePolynomial<5>(Hankel5, Det5);
 }
 void TFitObj::FIFTH() {
-  SolvePolynomial<6>(MX66, MX6);
+  SolvePolynomial<6>(Hankel6, Det6);
 }
 
 // ---- The fit ----
 
-void TFitObj::RunFit() {
+bool TFitObj::Fit() {
   FitOK = true;
-  if (FitKind == 0) return;
+  if (FitKind == 0) return false;
   Series* series = Ws ? Ws->FindSeries(SeriesNumber) : nullptr;
   if (!series) {
     FitOK = false;
-    return;
+    return false;
   }
   Series& s = *series;
   s.FitShown = false;
@@ -259,64 +410,79 @@ void TFitObj::RunFit() {
   if (!domainOK || count < 2 || (FitKind <= 5 && count < FitKind + 1)) {
     Beep();
     FitOK = false;
-    return;
+    return false;
   }
 
-  // One pass in list order forms every sum over the transformed coordinates (u, v). A logarithm
-  // in Real is as exact as the data it comes from, and half the cost of one in Quad.
+  // One pass in list order forms every sum over the transformed coordinates (u, v), each
+  // logarithm taken in Real: the fit is the exact one of these points.
   const bool logU = FitKind == 6 || FitKind == 8;
   const bool logV = FitKind == 6 || FitKind == 7;
-  qSumX_.fill(0);
-  qSumXY_.fill(0);
-  qSumY_ = 0;
-  qSumYY_ = 0;
-  qN_ = count;
-  qDet_ = 0;
+  std::vector<Real> u(static_cast<std::size_t>(count)), v(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     const Tdata& p = s.DataList[std::size_t(i)];
-    const Quad u = logU ? Quad(std::log(p.X)) : Quad(p.X);
-    const Quad v = logV ? Quad(std::log(p.Y)) : Quad(p.Y);
-    Quad power = u;
-    qSumX_[1] += power;
-    qSumXY_[1] += power * v;
-    for (std::size_t k = 2; k <= 10; ++k) {
-      power *= u;
-      qSumX_[k] += power;
-      if (k <= 5) qSumXY_[k] += power * v;
-    }
-    qSumY_ += v;
-    qSumYY_ += v * v;
+    u[std::size_t(i)] = logU ? std::log(p.X) : p.X;
+    v[std::size_t(i)] = logV ? std::log(p.Y) : p.Y;
   }
-  for (std::size_t k = 0; k < SumX.size(); ++k)
-    SumX[k] = static_cast<Real>(qSumX_[k]);
-  for (std::size_t k = 0; k < SumXY.size(); ++k)
-    SumXY[k] = static_cast<Real>(qSumXY_[k]);
-  SumY = static_cast<Real>(qSumY_);
-  SumYY = static_cast<Real>(qSumYY_);
-  N = static_cast<Real>(qN_);
+  PowerSums sums;
+  const bool formed = sums.Form(u, v);
+  for (std::size_t k = 0; k < s_.size(); ++k)
+    s_[k] = formed ? sums.U[k] : 0;
+  for (std::size_t k = 0; k < t_.size(); ++k)
+    t_[k] = formed ? sums.UV[k] : 0;
+  vv_ = formed ? sums.VV : 0;
+  expU_ = formed ? sums.ExpU : 0;
+  expV_ = formed ? sums.ExpV : 0;
+  det_ = 0;
+
+  N = count;
+  for (std::size_t k = 1; k < SumX.size(); ++k)
+    SumX[k] = RoundToReal(s_[k], long(k) * expU_);
+  SumX[0] = 0;
+  for (std::size_t k = 1; k < SumXY.size(); ++k)
+    SumXY[k] = RoundToReal(t_[k], long(k) * expU_ + expV_);
+  SumXY[0] = 0;
+  SumY = RoundToReal(t_[0], expV_);
+  SumYY = RoundToReal(vv_, 2 * expV_);
   Det = 0;
 
   for (std::size_t k = 1; k <= 7; ++k)
     Coef[k] = 0;
-  switch (FitKind) {
-    case 2:
-      QUAD();
-      break;
-    case 3:
-      CUBIC();
-      break;
-    case 4:
-      FORTH();
-      break;
-    case 5:
-      FIFTH();
-      break;
-    default:
-      LINEAR();
-      break;
+  curve_.kind = -1;
+  if (!formed) {
+    // A value no real holds (an infinity read from somewhere): nothing to solve.
+    SolveFailed();
+  } else {
+    switch (FitKind) {
+      case 2:
+        QUAD();
+        break;
+      case 3:
+        CUBIC();
+        break;
+      case 4:
+        FORTH();
+        break;
+      case 5:
+        FIFTH();
+        break;
+      default:
+        LINEAR();
+        break;
+    }
   }
   // Shown even when the matrix was singular: the YFit column then holds zeros.
   s.FitShown = true;
+  return true;
+}
+
+void TFitObj::RunFitCoefficients() {
+  Fit();
+}
+
+void TFitObj::RunFit() {
+  if (!Fit()) return;
+  Series& s = *Ws->FindSeries(SeriesNumber);
+  const int count = s.NumPoints;
   for (int i = 0; i < count; ++i) {
     Tdata& p = s.DataList[std::size_t(i)];
     p.YFit = YFIT(p.X);
@@ -327,29 +493,133 @@ void TFitObj::RunFit() {
   s.DataToGrid();
 }
 
+// ---- The curve ----
+
+const TFitObj::Curve& TFitObj::CurrentCurve() {
+  Curve& c = curve_;
+  if (c.kind == FitKind && c.coef == Coef) return c;
+  // Coefficients from outside (a graph file, a cleared fit): the curve is theirs, exactly.
+  c.kind = FitKind;
+  c.coef = Coef;
+  c.exactLine = false;
+  c.terms = FitKind >= 6 && FitKind <= 8 ? 2 : 6;
+  c.den = 1;
+  for (std::size_t j = 0; j < 6; ++j) {
+    const Real value = j < c.terms ? Coef[j + 1] : 0;
+    RealToInteger(value, c.num[j], c.shift[j]);
+    c.hi[j] = value;
+    c.lo[j] = 0;
+  }
+  CheckFast(c);
+  return c;
+}
+
+void TFitObj::CheckFast(Curve& c) {
+  c.fast = true;
+  for (std::size_t j = 0; j < c.terms; ++j) {
+    const Real a = std::fabs(c.hi[j]);
+    if (!(a <= FastLimit) || (a != 0 && a < FastFloor)) c.fast = false;
+  }
+}
+
+// Horner's scheme in double-length reals. Each step adds an error of at most about 8·2^-128
+// times |r·t| + |c|; over six steps, with the coefficients' own error of 2^-128 of their size,
+// the error stays below 2^-121·B for B = Σ |cj|·|t|^j. The result is taken when that is below
+// 2^-72 of it: it is then within one unit in the last place of the exact value.
+bool TFitObj::CurveFast(Real t, Real& hi, Real& lo, bool& faithful) const {
+  const Curve& c = curve_;
+  const std::size_t m = c.terms;
+  faithful = false;
+  if (!c.fast || !(std::fabs(t) <= FastLimit)) return false;
+  const Real at = std::fabs(t);
+  Real th, tl;
+  Split(t, th, tl);
+  Real rh = c.hi[m - 1], rl = c.lo[m - 1], bound = std::fabs(rh);
+  for (std::size_t j = m - 1; j-- > 0;) {
+    Real ph, pl, sh, sl;
+    TwoProduct(rh, t, th, tl, ph, pl);
+    pl += rl * t;
+    TwoSum(ph, c.hi[j], sh, sl);
+    sl += pl + c.lo[j];
+    TwoSum(sh, sl, rh, rl);
+    bound = bound * at + std::fabs(c.hi[j]);
+  }
+  hi = rh;
+  lo = rl;
+  faithful = bound >= FastFloor && bound <= FastLimit && rh != 0 && bound <= std::fabs(rh) * Two48;
+  return true;
+}
+
+Real TFitObj::CurveExact(Real t) {
+  Curve& c = curve_;
+  BinaryFraction f;
+  if (!SplitReal(t, f)) return NAN;
+  mpz_class mt = static_cast<unsigned long>(f.Mantissa);
+  if (f.Negative) mt = -mt;
+  // Coefficient j times t^j is num[j] · mt^j · 2^(shift[j] + j·et) / den; all terms are put
+  // over the smallest of those powers of two.
+  bool any = false;
+  long low = 0;
+  for (std::size_t j = 0; j < c.terms; ++j) {
+    if (c.num[j] == 0) continue;
+    const long e = c.shift[j] + long(j) * f.Exponent;
+    if (!any || e < low) low = e;
+    any = true;
+  }
+  if (!any) return 0;
+  c.sum = 0;
+  c.power = 1;
+  for (std::size_t j = 0; j < c.terms; ++j) {
+    if (j > 0) c.power *= mt;
+    if (c.num[j] == 0) continue;
+    mpz_mul(c.term.get_mpz_t(), c.num[j].get_mpz_t(), c.power.get_mpz_t());
+    mpz_mul_2exp(c.term.get_mpz_t(), c.term.get_mpz_t(),
+                 mp_bitcnt_t(c.shift[j] + long(j) * f.Exponent - low));
+    c.sum += c.term;
+  }
+  return RoundToReal(c.sum, c.den, low);
+}
+
+Real TFitObj::CurveAt(Real t) {
+  Real hi, lo;
+  bool faithful;
+  if (CurveFast(t, hi, lo, faithful) && faithful) return hi;
+  if (std::isfinite(t)) return CurveExact(t);
+  // No number to evaluate: the powers by repeated multiplication give what they give.
+  Real sum = curve_.hi[0], power = 1;
+  for (std::size_t j = 1; j < curve_.terms; ++j) {
+    power *= t;
+    sum += curve_.hi[j] * power;
+  }
+  return sum;
+}
+
 Real TFitObj::YFIT(Real x) {
   EvalOK = true;
+  CurrentCurve();
+  // Kinds 6 and 7: e to the line in (u, ln Y), taken double-length when it is known exactly.
+  auto exponential = [this](Real u) {
+    Real hi, lo;
+    bool faithful;
+    if (curve_.exactLine && CurveFast(u, hi, lo, faithful)) {
+      const Real e = std::exp(hi);
+      return e + e * lo;
+    }
+    return Coef[1] * std::exp(Coef[2] * u);
+  };
   switch (FitKind) {
     case 6:
-      if (x > 0) return Coef[1] * std::exp(Coef[2] * std::log(x));
+      if (x > 0) return exponential(std::log(x));
       EvalOK = false;
       return 0;
     case 7:
-      return Coef[1] * std::exp(Coef[2] * x);
+      return exponential(x);
     case 8:
-      if (x > 0) return Coef[1] + Coef[2] * std::log(x);
+      if (x > 0) return CurveAt(std::log(x));
       EvalOK = false;
       return 0;
-    default: {
-      // Powers by repeated multiplication, terms added from A upwards.
-      Real sum = Coef[1];
-      Real power = 1;
-      for (int k = 2; k <= 6; ++k) {
-        power *= x;
-        sum += Coef[k] * power;
-      }
-      return sum;
-    }
+    default:
+      return CurveAt(x);
   }
 }
 

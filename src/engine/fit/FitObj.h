@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gmpxx.h>
+
 #include <array>
 #include <cstddef>
 
@@ -9,16 +11,14 @@ namespace zel {
 
 class Workspace;
 
-// The working precision of the normal equations: GCC's 113-bit quad. The sums of powers up to
-// u^10 and the determinants built from them cancel most of their leading digits, so an 80-bit
-// real would leave a fifth-order fit of exact data with only two or three correct digits.
-using Quad = __float128;
-
 // The regression engine of one series. Coefficients A..F live in Coef[1..6], R² in Coef[7];
 // element 0 is unused so the indices read as the coefficients are named.
 //
-// The sums and the solve are carried in Quad; SumX, SumY, SumYY, SumXY, N and Det hold rounded
-// copies for readers, and the coefficients and R² are rounded to Real at the end of a solve.
+// Every point is an exact binary fraction, and so are the sums, the determinants and Cramer's
+// quotients of the normal equations: they are carried exactly, in integers scaled by powers of
+// two, and each coefficient and R² is rounded once to the nearest real. A determinant or a
+// total sum of squares is therefore zero exactly when the data make it so. SumX, SumY, SumYY,
+// SumXY, N and Det hold the rounded values for readers.
 class TFitObj {
  public:
   std::array<Real, 8> Coef{};
@@ -39,9 +39,15 @@ class TFitObj {
   // the YFit column back to the grid. A refused fit (data outside the model's domain, too few
   // points) beeps, leaves FitOK false and the grid as it was.
   void RunFit();
+  // The same fit without the YFit values and without rewriting the grid, for a caller that
+  // reads the coefficients and shows no grid (the batch fit). The series is packed and sorted
+  // all the same, and FitShown set as RunFit sets it, though the YFit column stays as it was.
+  void RunFitCoefficients();
 
   // The fitted curve at X. Kinds 6 and 8 are undefined for X <= 0: the result is then 0 and
-  // EvalOK false.
+  // EvalOK false. For the polynomials (kind 8 in ln X) the value is within one unit in the last
+  // place of the curve of the exact coefficients; after Coef was set from outside, of the curve
+  // of those coefficients.
   Real YFIT(Real x);
 
   // Solvers of the normal equations of order 1 to 5 (kinds 6 to 8 use LINEAR). They read the
@@ -52,40 +58,66 @@ class TFitObj {
   void FORTH();
   void FIFTH();
 
-  // Determinants by cofactor expansion. MXn takes a general n x n matrix in row order; MXnn
-  // the Hankel matrix whose row i, column j holds s[i + j].
-  static Quad MX3(const std::array<Quad, 9>& m);
-  static Quad MX33(const std::array<Quad, 5>& s);
-  static Quad MX4(const std::array<Quad, 16>& m);
-  static Quad MX44(const std::array<Quad, 7>& s);
-  static Quad MX5(const std::array<Quad, 25>& m);
-  static Quad MX55(const std::array<Quad, 9>& s);
-  static Quad MX6(const std::array<Quad, 36>& m);
-  static Quad MX66(const std::array<Quad, 11>& s);
+  // Determinants by cofactor expansion, exact. MXn takes a general n x n matrix in row order;
+  // MXnn the Hankel matrix whose row i, column j holds s[i + j].
+  static mpz_class MX3(const std::array<mpz_class, 9>& m);
+  static mpz_class MX33(const std::array<mpz_class, 5>& s);
+  static mpz_class MX4(const std::array<mpz_class, 16>& m);
+  static mpz_class MX44(const std::array<mpz_class, 7>& s);
+  static mpz_class MX5(const std::array<mpz_class, 25>& m);
+  static mpz_class MX55(const std::array<mpz_class, 9>& s);
+  static mpz_class MX6(const std::array<mpz_class, 36>& m);
+  static mpz_class MX66(const std::array<mpz_class, 11>& s);
 
  private:
-  // The sums at full working precision; the public fields above are their rounded copies.
-  std::array<Quad, 11> qSumX_{};
-  Quad qSumY_ = 0;
-  Quad qSumYY_ = 0;
-  std::array<Quad, 6> qSumXY_{};
-  Quad qN_ = 0;
-  Quad qDet_ = 0;
+  // The normal equations of the last fit, exactly: with u = a · 2^expU and v = b · 2^expV for
+  // integers a and b, s_[k] = Σ a^k (s_[0] = N), t_[k] = Σ a^k · b and vv_ = Σ b². The
+  // solution in (a, b) is that in (u, v) up to the factor 2^(expV - k·expU) of coefficient k.
+  std::array<mpz_class, 11> s_;
+  std::array<mpz_class, 6> t_;
+  mpz_class vv_;
+  long expU_ = 0, expV_ = 0;
+  mpz_class det_;
 
-  // S0 = N and Sj = SumX[j]: the entries of the normal matrix.
-  Quad S(std::size_t j) const { return j == 0 ? qN_ : qSumX_[j]; }
-  // T0 = SumY and Ti = SumXY[i]: the right-hand side.
-  Quad T(std::size_t i) const { return i == 0 ? qSumY_ : qSumXY_[i]; }
+  // The fitted curve as the last solve left it: coefficient j of the polynomial in u is
+  // num[j] · 2^shift[j] / den exactly, and hi[j] + lo[j] within 2^-127 of it. `coef` and
+  // `kind` are what Coef and FitKind were then; when they differ (Coef set from outside), the
+  // curve is rebuilt from Coef.
+  struct Curve {
+    int kind = -1;
+    std::array<Real, 8> coef{};
+    std::size_t terms = 0;
+    std::array<mpz_class, 6> num;
+    std::array<long, 6> shift{};
+    mpz_class den;
+    std::array<Real, 6> hi{}, lo{};
+    bool exactLine = false;  // kinds 6 and 7: the line in (u, ln Y) is known exactly
+    bool fast = false;       // hi and lo are in the range of the double-length evaluation
+    // Scratch of the exact evaluation.
+    mpz_class power, sum, term;
+  };
+  Curve curve_;
 
   void Beep();
-  void SetDet(Quad det);
+  // Steps 1 to 11: the fit without the YFit column. False when there is nothing to fill.
+  bool Fit();
   // Cramer's rule for the m x m Hankel system; the determinant functions fit the order.
   template <std::size_t m, class HankelDet, class GeneralDet>
   void SolvePolynomial(HankelDet hankelDet, GeneralDet generalDet);
-  // R² from the m coefficients c, then e^A when expA, then the rounded results into Coef.
-  void Conclude(std::array<Quad, 6> c, std::size_t m, bool expA);
-  // A solve whose arithmetic left the finite range: no usable coefficients.
+  // The m numerators of Cramer's rule over det_: the coefficients, R², then e^A when expA.
+  void Conclude(std::array<mpz_class, 6>& num, std::size_t m, bool expA);
+  // A solve whose results leave the range of the reals: no usable coefficients.
   void SolveFailed();
+
+  // The curve for the present Coef and FitKind.
+  const Curve& CurrentCurve();
+  // Notes whether the double-length evaluation can take the curve's coefficients.
+  static void CheckFast(Curve& c);
+  // The polynomial of the curve at t, within one unit in the last place; hi/lo receive a
+  // double-length value when the fast evaluation is good enough for a caller that takes it.
+  Real CurveAt(Real t);
+  bool CurveFast(Real t, Real& hi, Real& lo, bool& faithful) const;
+  Real CurveExact(Real t);
 };
 
 }  // namespace zel

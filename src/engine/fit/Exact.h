@@ -1,0 +1,62 @@
+#pragma once
+
+#include <gmpxx.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/Real.h"
+
+namespace zel {
+
+// Exact arithmetic for the fit. Every finite 80-bit real is a binary fraction: an integer of at
+// most 64 bits times a power of two. Sums, products and determinants of such numbers are
+// integers over a power of two and quotients of them rationals, all held exactly in GMP
+// integers; a result becomes a real only once, rounded to the nearest.
+
+// A finite real as sign, odd mantissa and exponent: value = ±Mantissa · 2^Exponent. Zero has
+// the mantissa 0.
+struct BinaryFraction {
+  bool Negative = false;
+  std::uint64_t Mantissa = 0;
+  long Exponent = 0;
+};
+
+// False for an infinity or NaN.
+bool SplitReal(Real x, BinaryFraction& f);
+
+// The exact value of a finite real: x = num · 2^exp2.
+void RealToInteger(Real x, mpz_class& num, long& exp2);
+
+// num / den · 2^exp2 rounded to the nearest real, ties to the even mantissa; den > 0. Subnormal
+// results keep the bits the format has; beyond the largest real the result is an infinity of
+// the sign of num; below half the smallest subnormal it is 0.
+Real RoundToReal(const mpz_class& num, const mpz_class& den, long exp2);
+Real RoundToReal(const mpz_class& num, long exp2);
+// num / den · 2^exp2 - hi rounded to the nearest real: what hi, its rounded value, leaves out.
+Real RoundRemainder(const mpz_class& num, const mpz_class& den, long exp2, Real hi);
+
+// The sums of one pass of a fit over points (u, v), exactly:
+//   U[k]  · 2^(k·ExpU)        = Σ u^k      (k = 0 .. 10; U[0] is the number of points)
+//   UV[k] · 2^(k·ExpU + ExpV) = Σ u^k · v  (k = 0 .. 5)
+//   VV    · 2^(2·ExpV)        = Σ v²
+// ExpU and ExpV are the smallest exponents of the nonzero u and v, so every U, UV and VV is an
+// integer. The normal equations of any order in these integers have the same solution as those
+// in the real sums, up to the powers of two that Coefficient() below puts back.
+class PowerSums {
+ public:
+  static constexpr int MaxPower = 10;
+  static constexpr int MaxCross = 5;
+
+  std::array<mpz_class, MaxPower + 1> U;
+  std::array<mpz_class, MaxCross + 1> UV;
+  mpz_class VV;
+  long ExpU = 0;
+  long ExpV = 0;
+
+  // Forms every sum over the points (u[i], v[i]). False when some value is not finite.
+  bool Form(const std::vector<Real>& u, const std::vector<Real>& v);
+};
+
+}  // namespace zel
