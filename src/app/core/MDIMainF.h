@@ -20,8 +20,11 @@ namespace zel {
 class TFitF;
 class TGTypeF;
 class TGraphF;
+class TGridF;
+class TLogScaleF;
 class TPreferF;
 class TPrintCF;
+class TScaleF;
 class TSpreadF;
 class TTextF;
 class TTitleSerF;
@@ -47,6 +50,9 @@ class TMDIMainF : public QMainWindow {
 
   // The dialogs, made once after the main window and kept for the whole run.
   TPreferF* PreferF = nullptr;
+  TScaleF* ScaleF = nullptr;
+  TLogScaleF* LogScaleF = nullptr;
+  TGridF* GridF = nullptr;
   TFitF* FitF = nullptr;
   TGTypeF* GTypeF = nullptr;
   TTitleTF* TitleTF = nullptr;
