@@ -35,7 +35,8 @@ struct Fixture {
 
 // Equal as the user sees it, and within a few units of the last place.
 bool Near(Real a, Real b) {
-  return NumToText(a) == NumToText(b) && std::fabs(a - b) <= 1E-17L * std::max(Real(1), std::fabs(b));
+  return NumToText(a) == NumToText(b) &&
+         std::fabs(a - b) <= 1E-17L * std::max(Real(1), std::fabs(b));
 }
 
 QList<int> GridList(const AxisGrid& g) {
@@ -62,17 +63,20 @@ class TestAutoScale : public QObject {
     QTest::addColumn<QString>("max");
     QTest::addColumn<QString>("min");
     QTest::addColumn<QList<int>>("grid");  // Major, Minor, Ticks, Decimals
-    QTest::newRow("X 2..47.3") << "X" << 2.0 << 47.3 << "48" << "0" << QList<int>{8, 6, 4, 0};
-    QTest::newRow("YL 2..47.3") << "YL" << 2.0 << 47.3 << "48" << "0" << QList<int>{16, 3, 8, 0};
-    QTest::newRow("YR 2..47.3") << "YR" << 2.0 << 47.3 << "48" << "0" << QList<int>{16, 3, 8, 0};
-    QTest::newRow("X -3.7..5.2") << "X" << -3.7 << 5.2 << "5.2" << "-5.2"
-                                 << QList<int>{10, 5, 5, 0};
-    QTest::newRow("X 0.12..0.734") << "X" << 0.12 << 0.734 << ".75" << "0"
-                                   << QList<int>{5, 5, 5, 2};
-    QTest::newRow("X 567..1234") << "X" << 567.0 << 1234.0 << "1400" << "560"
-                                 << QList<int>{7, 6, 7, 0};
-    QTest::newRow("X -5.43..-1.2") << "X" << -5.43 << -1.2 << "0" << "-5.6"
-                                   << QList<int>{7, 8, 7, 1};
+    QTest::newRow("X 2..47.3") << "X" << 2.0 << 47.3 << "48"
+                               << "0" << QList<int>{8, 6, 4, 0};
+    QTest::newRow("YL 2..47.3") << "YL" << 2.0 << 47.3 << "48"
+                                << "0" << QList<int>{16, 3, 8, 0};
+    QTest::newRow("YR 2..47.3") << "YR" << 2.0 << 47.3 << "48"
+                                << "0" << QList<int>{16, 3, 8, 0};
+    QTest::newRow("X -3.7..5.2") << "X" << -3.7 << 5.2 << "5.2"
+                                 << "-5.2" << QList<int>{10, 5, 5, 0};
+    QTest::newRow("X 0.12..0.734") << "X" << 0.12 << 0.734 << ".75"
+                                   << "0" << QList<int>{5, 5, 5, 2};
+    QTest::newRow("X 567..1234") << "X" << 567.0 << 1234.0 << "1400"
+                                 << "560" << QList<int>{7, 6, 7, 0};
+    QTest::newRow("X -5.43..-1.2") << "X" << -5.43 << -1.2 << "0"
+                                   << "-5.6" << QList<int>{7, 8, 7, 1};
   }
   void workedResults() {
     QFETCH(QString, axis);
@@ -176,10 +180,14 @@ class TestAutoScale : public QObject {
     QTest::addColumn<QString>("high");
     QTest::addColumn<QString>("low");
     QTest::addColumn<bool>("scaled");
-    QTest::newRow("1e4000 rounds") << "1E4000" << "-2E3999" << true;
-    QTest::newRow("tiny rounds") << "3E-4900" << "1E-4900" << true;
-    QTest::newRow("overflowing range") << "1.1E4932" << "-1.1E4932" << false;
-    QTest::newRow("overflow when rounded up") << "1.15E4932" << "1" << false;
+    QTest::newRow("1e4000 rounds") << "1E4000"
+                                   << "-2E3999" << true;
+    QTest::newRow("tiny rounds") << "3E-4900"
+                                 << "1E-4900" << true;
+    QTest::newRow("overflowing range") << "1.1E4932"
+                                       << "-1.1E4932" << false;
+    QTest::newRow("overflow when rounded up") << "1.15E4932"
+                                              << "1" << false;
   }
   void rangesBeyondTheRealsBeep() {
     QFETCH(QString, high);

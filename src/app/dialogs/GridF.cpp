@@ -55,10 +55,8 @@ TGridF::TGridF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
   const QString major = QStringLiteral("Major [ 1..20 ]");
   const QString ticks = QStringLiteral("Ticks  [ 1..20 ]");
   const QString decimals = QStringLiteral("Decimals  [ 0..8 ]");
-  QGroupBox* xGrid =
-      PairBox(QStringLiteral("X - Axis Grid"), minor, XMinor, major, XMajor, this);
-  QGroupBox* yGrid =
-      PairBox(QStringLiteral("Y - Axis Grid"), minor, YMinor, major, YMajor, this);
+  QGroupBox* xGrid = PairBox(QStringLiteral("X - Axis Grid"), minor, XMinor, major, XMajor, this);
+  QGroupBox* yGrid = PairBox(QStringLiteral("Y - Axis Grid"), minor, YMinor, major, YMajor, this);
   QGroupBox* xNumbers =
       PairBox(QStringLiteral("X - Scale Numbers"), ticks, XTicks, decimals, XDec, this);
   QGroupBox* ylNumbers =
@@ -76,8 +74,8 @@ TGridF::TGridF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
   AutoYRGridB = new QPushButton(QStringLiteral("Auto YR"), this);
   GoScaleB = new QPushButton(QStringLiteral("Scale"), this);
   HelpB = new QPushButton(QStringLiteral("Help"), this);
-  for (QPushButton* b : {CancelBtn, DrawGridB, ClearB, AutoXGridB, AutoYLGridB, AutoYRGridB,
-                         GoScaleB, HelpB})
+  for (QPushButton* b :
+       {CancelBtn, DrawGridB, ClearB, AutoXGridB, AutoYLGridB, AutoYRGridB, GoScaleB, HelpB})
     b->setAutoDefault(false);
   connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
   connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
@@ -130,11 +128,11 @@ void TGridF::FormShow() {
 
 void TGridF::FillEdits() {
   const Workspace& ws = main_.ws;
-  const std::pair<QLineEdit*, int> fields[] = {
-      {XMinor, ws.XMinorGrid}, {XMajor, ws.XMajorGrid},   {XTicks, ws.XTicks},
-      {XDec, ws.XDecimals},    {YMinor, ws.YMinorGrid},   {YMajor, ws.YMajorGrid},
-      {YLTicks, ws.YLTicks},   {YLDec, ws.YLDecimals},    {YRTicks, ws.YRTicks},
-      {YRDec, ws.YRDecimals}};
+  const std::pair<QLineEdit*, int> fields[] = {{XMinor, ws.XMinorGrid}, {XMajor, ws.XMajorGrid},
+                                               {XTicks, ws.XTicks},     {XDec, ws.XDecimals},
+                                               {YMinor, ws.YMinorGrid}, {YMajor, ws.YMajorGrid},
+                                               {YLTicks, ws.YLTicks},   {YLDec, ws.YLDecimals},
+                                               {YRTicks, ws.YRTicks},   {YRDec, ws.YRDecimals}};
   for (const auto& [edit, value] : fields) {
     edit->setText(QString::number(value));
     edit->setEnabled(true);

@@ -27,10 +27,10 @@ TLogScaleF::TLogScaleF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm
                  QStringLiteral("Arial")});
   setFont(f);
 
-  LogBox = new RadioGroup(QStringLiteral("Log Scale"),
-                          {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Both"),
-                           QStringLiteral("None")},
-                          this);
+  LogBox = new RadioGroup(
+      QStringLiteral("Log Scale"),
+      {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Both"), QStringLiteral("None")},
+      this);
   FormatBox = new RadioGroup(QStringLiteral("Format Log Scale"),
                              {QStringLiteral("Exponential"), QStringLiteral("Decimal")}, this);
   OKBtn = new QPushButton(QStringLiteral("OK"), this);

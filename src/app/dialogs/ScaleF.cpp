@@ -66,10 +66,10 @@ TScaleF::TScaleF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
   XBox = AxisBox(QStringLiteral("X - Axis Scale"), MaxX, MinX, Button1, AutoBX, this);
   YLBox = AxisBox(QStringLiteral("Y Left  -  Axis Scale"), MaxYL, MinYL, Button2, AutoBYL, this);
   YRBox = AxisBox(QStringLiteral("Y Right  -  Axis Scale"), MaxYR, MinYR, Button3, AutoBYR, this);
-  AutoBox = new RadioGroup(QStringLiteral("Multi-Scale"),
-                           {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Both"),
-                            QStringLiteral("Disable")},
-                           this);
+  AutoBox = new RadioGroup(
+      QStringLiteral("Multi-Scale"),
+      {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Both"), QStringLiteral("Disable")},
+      this);
 
   OKBtn = new QPushButton(QStringLiteral("OK"), this);
   OKBtn->setDefault(true);
