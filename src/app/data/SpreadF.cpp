@@ -421,9 +421,9 @@ void TSpreadF::BuildMenus() {
       graph->addAction(QStringLiteral("&Scale"), this, [this] { ScaleCommand(MainForm()); }), 1500);
   SetHelpContext(
       graph->addAction(QStringLiteral("&Grid"), this, [this] { GridCommand(MainForm()); }), 700);
-  SetHelpContext(graph->addAction(QStringLiteral("&Log Scale"), this,
-                                  [this] { LogScaleCommand(MainForm()); }),
-                 1000);
+  SetHelpContext(
+      graph->addAction(QStringLiteral("&Log Scale"), this, [this] { LogScaleCommand(MainForm()); }),
+      1000);
   SetHelpContext(graph->addAction(QStringLiteral("Graph &Type"), this, [this] { Type2Click(); }),
                  600);
   AddLegendMenu(graph->addMenu(QStringLiteral("L&egend")), QStringLiteral("&X Axis"));
