@@ -50,20 +50,20 @@ struct App {
 
 // Runs `script` once `dialog` is up (it is shown modally by what the caller does next).
 void WhenShown(QDialog& dialog, std::function<void()> script, bool* ran) {
-  auto step = std::make_shared<std::function<void()>>();
-  *step = [&dialog, script, ran, step] {
-    if (!dialog.isVisible()) {
-      QTimer::singleShot(5, *step);
-      return;
-    }
+  auto* timer = new QTimer(&dialog);
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, &dialog, [&dialog, script, ran, timer] {
+    if (!dialog.isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
     *ran = true;
     dialog.activateWindow();
     [&dialog] { QVERIFY(QTest::qWaitForWindowActive(&dialog)); }();
     script();
     // A script that failed half-way must not leave the loop running.
     if (dialog.isVisible()) dialog.reject();
-  };
-  QTimer::singleShot(0, *step);
+  });
+  timer->start();
 }
 
 // Shows the dialog modally, runs the script in it; returns exec's result.
