@@ -610,8 +610,8 @@ class TestAxisDialogs : public QObject {
     TSpreadF* data = a.main.SpreadFormOf(s);
     QMenu* graphMenu = GraphMenuOf(data);
     QVERIFY(graphMenu);
-    QCOMPARE(Texts(graphMenu->actions()).mid(0, 5),
-             (QStringList{"&View", "&Auto Scale", "&Scale", "&Grid", "&Log Scale"}));
+    QCOMPARE(Texts(graphMenu->actions()).mid(0, 6),
+             (QStringList{"&View", "&Auto Scale", "&Scale", "&Grid", "&Log Scale", "Graph &Type"}));
     QCOMPARE(HelpContextOf(ActionOf(graphMenu, "&Scale")), 1500);
     QCOMPARE(HelpContextOf(ActionOf(graphMenu, "&Grid")), 700);
     QCOMPARE(HelpContextOf(ActionOf(graphMenu, "&Log Scale")), 1000);
@@ -623,8 +623,9 @@ class TestAxisDialogs : public QObject {
 
     TGraphF* g = a.main.GraphF;
     const QStringList entries{"&Auto Scale", "&Scale", "&Grid", "&Log Scale"};
-    QCOMPARE(Texts(GraphMenuOf(g)->actions()), entries);
-    QCOMPARE(Texts(g->PopupMenu1->actions()).mid(0, 5), entries + QStringList{"&Fit"});
+    QCOMPARE(Texts(GraphMenuOf(g)->actions()).mid(0, 5), entries + QStringList{"Graph &Type"});
+    const QStringList popupTail{"Graph &Type", "&Fit"};
+    QCOMPARE(Texts(g->PopupMenu1->actions()).mid(0, 6), entries + popupTail);
     QCOMPARE(HelpContextOf(g->PopupMenu1->actions()[0]), 550);
 
     // The tool bar and the menus show the dialogs; each redraws afterwards.
