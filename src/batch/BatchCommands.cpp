@@ -19,6 +19,7 @@
 #include "files/DataFile.h"
 #include "files/GraphFile.h"
 #include "fit/FitObj.h"
+#include "graph/AutoScale.h"
 
 namespace zel {
 
@@ -208,6 +209,8 @@ QString BatchUsage() {
       "         refused fit (data outside the model's domain, too few points, or points that\n"
       "         fix no curve, such as one X for all) prints the series number and \"refused\".\n"
       "convert  Writes the graph file of the series that opening the data file makes.\n"
+      "--auto-scale  (render, convert) After reading, does what the Auto Scale command does:\n"
+      "         round limits and a grid for the X and the left Y axis from the data.\n"
       "\n"
       "Exit status: 0 done; 1 a fit was refused; 2 bad usage, unreadable input or an output\n"
       "that could not be written (no output file is then left behind).\n");
@@ -252,6 +255,13 @@ BatchRequest ParseBatchArguments(const QStringList& args) {
     const bool isOption = arg.startsWith(QLatin1Char('-')) && arg.size() > 1;
     if (!isOption) {
       inputs << arg;
+      continue;
+    }
+    if (arg == QLatin1String("--auto-scale")) {
+      if (r.Command == BatchCommand::Fit)
+        return refuse(QStringLiteral("--auto-scale belongs to render and convert"));
+      if (hasValue) return refuse(QStringLiteral("--auto-scale takes no value"));
+      r.AutoScale = true;
       continue;
     }
     if (!hasValue) {
@@ -331,6 +341,7 @@ int RunBatch(const BatchRequest& request) {
   Workspace& ws = session.ws;
   ws.ResetGraphSettings();
   if (!LoadInput(ws, request.Input)) return ExitFailed;
+  if (request.AutoScale) AutoScaleGraph(ws);
   switch (request.Command) {
     case BatchCommand::Render:
       return Render(ws, request);

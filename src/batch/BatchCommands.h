@@ -22,8 +22,9 @@ struct BatchRequest {
   int Width = 1600;
   int Height = 1200;
   int Kind = 0;
-  int SeriesNumber = 0;  // 0: every series
-  QString Error;         // the reason the line is refused; empty when it is usable
+  int SeriesNumber = 0;    // 0: every series
+  bool AutoScale = false;  // render and convert: the Auto Scale command after reading
+  QString Error;           // the reason the line is refused; empty when it is usable
 };
 
 // The arguments after the program's name.

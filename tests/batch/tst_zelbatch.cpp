@@ -18,6 +18,7 @@
 #include "data/Series.h"
 #include "files/DataFile.h"
 #include "files/GraphFile.h"
+#include "graph/AutoScale.h"
 
 using namespace zel;
 
@@ -104,6 +105,8 @@ class TestZelbatch : public QObject {
     QVERIFY(r.out.contains("zelbatch render INPUT -o OUTPUT [--size WxH]"));
     QVERIFY(r.out.contains("zelbatch fit INPUT --kind K [--series N]"));
     QVERIFY(r.out.contains("zelbatch convert INPUT.prn -o OUTPUT.gra"));
+    QVERIFY(r.out.contains("--auto-scale"));
+    QVERIFY(!r.out.contains("Usage:\nUsage:"));
     QVERIFY(r.err.isEmpty());
   }
 
@@ -132,6 +135,9 @@ class TestZelbatch : public QObject {
     QTest::newRow("convert to png") << QStringList{"convert", small, "-o", "@out.png"};
     QTest::newRow("text input") << QStringList{"render", "notes.txt", "-o", "@out.png"};
     QTest::newRow("two inputs") << QStringList{"render", small, small, "-o", "@out.png"};
+    QTest::newRow("auto-scale on fit") << QStringList{"fit", small, "--kind", "1", "--auto-scale"};
+    QTest::newRow("auto-scale with value")
+        << QStringList{"render", small, "-o", "@out.png", "--auto-scale=1"};
     QTest::newRow("unknown option") << QStringList{"render", small, "-o", "@out.png", "--colour"};
   }
 
@@ -321,6 +327,46 @@ class TestZelbatch : public QObject {
     // The titles make it a different picture from the bare data file's.
     Loaded bare(Fixture("small.prn"));
     QVERIFY(Rgb(QImage(out)) != Rgb(RenderGraphPicture(bare.ws, GraphWindowPage(700, 500, 20))));
+  }
+
+  // --auto-scale runs the windows' Auto Scale command after reading: the picture and the graph
+  // file hold the limits and the grid it chooses.
+  void autoScale() {
+    QTemporaryDir dir;
+    const QString png = dir.filePath("g.png");
+    const QString gra = dir.filePath("g.gra");
+    Result r =
+        Run({"render", Fixture("small.prn"), "--auto-scale", "-o", png, "--size", "640x480"});
+    QCOMPARE(r.exitCode, 0);
+    r = Run({"convert", Fixture("small.prn"), "-o", gra, "--auto-scale"});
+    QCOMPARE(r.exitCode, 0);
+
+    Loaded here(Fixture("small.prn"));
+    const QImage plain = RenderGraphPicture(here.ws, GraphWindowPage(640, 480, 20));
+    AutoScaleGraph(here.ws);
+    QVERIFY(!here.ws.MultiScaleX && !here.ws.MultiScaleYL);
+    const QImage scaled = RenderGraphPicture(here.ws, GraphWindowPage(640, 480, 20));
+    QVERIFY(Rgb(QImage(png)) == Rgb(scaled));
+    QVERIFY(Rgb(QImage(png)) != Rgb(plain));
+
+    Loaded written(gra);
+    QCOMPARE(written.ws.XMax, here.ws.XMax);
+    QCOMPARE(written.ws.XMin, here.ws.XMin);
+    QCOMPARE(written.ws.YLMax, here.ws.YLMax);
+    QCOMPARE(written.ws.YLMin, here.ws.YLMin);
+    QCOMPARE(written.ws.MultiScaleX, false);
+    QCOMPARE(written.ws.MultiScaleYL, false);
+    QCOMPARE(written.ws.MultiScaleYR, true);
+    QCOMPARE(written.ws.XMajorGrid, here.ws.XMajorGrid);
+    QCOMPARE(written.ws.XMinorGrid, here.ws.XMinorGrid);
+    QCOMPARE(written.ws.YMajorGrid, here.ws.YMajorGrid);
+    QCOMPARE(written.ws.XTicks, here.ws.XTicks);
+    QCOMPARE(written.ws.YLTicks, here.ws.YLTicks);
+    QCOMPARE(written.ws.YLDecimals, here.ws.YLDecimals);
+    // small.prn: X 1..5 and Y 0..11 give 0..5 and 0..11 (11 major divisions on Y).
+    QCOMPARE(NumToText(written.ws.XMax), QStringLiteral("5"));
+    QCOMPARE(NumToText(written.ws.YLMax), QStringLiteral("11"));
+    QCOMPARE(written.ws.YMajorGrid, 11);
   }
 
   void renderVectorFormats_data() {

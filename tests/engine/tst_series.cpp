@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "ScriptedPrompter.h"
+#include "core/NumText.h"
 #include "core/Workspace.h"
 #include "data/GridEdit.h"
 #include "data/Series.h"
@@ -200,6 +201,32 @@ class TestSeries : public QObject {
     f.s->ClearFit();
     QCOMPARE(f.s->GraphType, 3);
     QCOMPARE(f.s->FitObj.FitKind, 2);
+  }
+
+  // The order is that of a stable sort on the values, whatever their sign, size or zero.
+  void sortOrdersEveryKindOfValue() {
+    const QStringList xs{"3",       "-0",  "0",       "-1E-4940", "1E4000", "-2.5",    "0",
+                         "-1E4000", "2.5", "1E-4940", "-2.5",     "3",      "1E-4940", "-0"};
+    for (bool ascending : {true, false}) {
+      Fixture f;
+      f.ws.NewRowCount = int(xs.size());
+      Series* s = f.ws.CreateSeries();
+      std::vector<std::pair<Real, int>> expected;
+      for (int i = 0; i < xs.size(); ++i) {
+        s->SetCell(ColX, i + 1, xs[i]);
+        s->SetCell(ColY, i + 1, QString::number(i));
+        Real x = 0;
+        QVERIFY(CheckNumber(xs[i], x));
+        expected.push_back({x, i});
+      }
+      std::stable_sort(expected.begin(), expected.end(), [ascending](const auto& a, const auto& b) {
+        return ascending ? a.first < b.first : a.first > b.first;
+      });
+      s->SortData(ascending);
+      QCOMPARE(s->NumPoints, int(xs.size()));
+      for (size_t i = 0; i < expected.size(); ++i)
+        QCOMPARE(int(s->DataList[i].Y), expected[i].second);
+    }
   }
 
   void sortFollowsEveryChange() {

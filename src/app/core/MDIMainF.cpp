@@ -19,13 +19,17 @@
 #include "core/Glyphs.h"
 #include "data/Series.h"
 #include "data/SpreadF.h"
+#include "dialogs/AxisCommands.h"
 #include "dialogs/FillF.h"
 #include "dialogs/FitF.h"
 #include "dialogs/GTypeF.h"
+#include "dialogs/GridF.h"
+#include "dialogs/LogScaleF.h"
 #include "dialogs/MathF.h"
 #include "dialogs/Math_XYF.h"
 #include "dialogs/PreferF.h"
 #include "dialogs/PrintCF.h"
+#include "dialogs/ScaleF.h"
 #include "dialogs/TitleF.h"
 #include "files/DataFile.h"
 #include "files/GraphFile.h"
@@ -83,6 +87,9 @@ TMDIMainF::TMDIMainF(Workspace& workspace, QStringList arguments, QWidget* paren
   ConnectWorkspaceHooks();
   // The dialogs in the order the program has always made them.
   PreferF = new TPreferF(*this, preferencesFile_);
+  ScaleF = new TScaleF(*this);
+  LogScaleF = new TLogScaleF(*this);
+  GridF = new TGridF(*this);
   TitleTF = new TTitleTF(*this);
   TitleXF = new TTitleXF(*this);
   TitleYF = new TTitleYF(*this);
@@ -206,10 +213,16 @@ void TMDIMainF::BuildToolBar() {
     SaveGraph();
   });
   connect(speedButtons_[7], &QToolButton::clicked, this, [this] { WindowCasade1Click(); });
-  // Graph Scale and Graph Grid need dialogs this build does not have yet: they stay disabled
-  // rather than pretend.
-  speedButtons_[4]->setEnabled(false);
-  speedButtons_[6]->setEnabled(false);
+  connect(speedButtons_[4], &QToolButton::clicked, this, [this] {
+    if (ws.SpreadList.empty()) return;
+    ViewGraph();
+    ScaleCommand(*this);
+  });
+  connect(speedButtons_[6], &QToolButton::clicked, this, [this] {
+    if (ws.SpreadList.empty()) return;
+    ViewGraph();
+    GridCommand(*this);
+  });
   panel_ = frame;
 }
 

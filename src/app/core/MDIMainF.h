@@ -21,10 +21,13 @@ class TFillF;
 class TFitF;
 class TGTypeF;
 class TGraphF;
+class TGridF;
+class TLogScaleF;
 class TMathF;
 class TMath_XYF;
 class TPreferF;
 class TPrintCF;
+class TScaleF;
 class TSpreadF;
 class TTextF;
 class TTitleSerF;
@@ -50,6 +53,9 @@ class TMDIMainF : public QMainWindow {
 
   // The dialogs, made once after the main window and kept for the whole run.
   TPreferF* PreferF = nullptr;
+  TScaleF* ScaleF = nullptr;
+  TLogScaleF* LogScaleF = nullptr;
+  TGridF* GridF = nullptr;
   TFitF* FitF = nullptr;
   TGTypeF* GTypeF = nullptr;
   TTitleTF* TitleTF = nullptr;

@@ -20,6 +20,7 @@
 #include "data/Series.h"
 #include "data/SeriesDialogLoop.h"
 #include "data/SpreadModel.h"
+#include "dialogs/AxisCommands.h"
 #include "dialogs/FillF.h"
 #include "dialogs/FitF.h"
 #include "dialogs/GTypeF.h"
@@ -419,6 +420,14 @@ void TSpreadF::BuildMenus() {
 
   QMenu* graph = AddMenuGroup(7, QStringLiteral("&Graph"), 550);
   graph->addAction(QStringLiteral("&View"), this, [this] { View1Click(); });
+  graph->addAction(QStringLiteral("&Auto Scale"), this, [this] { AutoScaleCommand(MainForm()); });
+  SetHelpContext(
+      graph->addAction(QStringLiteral("&Scale"), this, [this] { ScaleCommand(MainForm()); }), 1500);
+  SetHelpContext(
+      graph->addAction(QStringLiteral("&Grid"), this, [this] { GridCommand(MainForm()); }), 700);
+  SetHelpContext(
+      graph->addAction(QStringLiteral("&Log Scale"), this, [this] { LogScaleCommand(MainForm()); }),
+      1000);
   SetHelpContext(graph->addAction(QStringLiteral("Graph &Type"), this, [this] { Type2Click(); }),
                  600);
   AddLegendMenu(graph->addMenu(QStringLiteral("L&egend")), QStringLiteral("&X Axis"));

@@ -8,11 +8,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <charconv>
-#include <system_error>
 
 #include "core/MDIMainF.h"
 #include "dialogs/DialogPlace.h"
+#include "dialogs/EditNumber.h"
 #include "dialogs/RadioGroup.h"
 #include "files/Preferences.h"
 #include "platform/Help.h"
@@ -24,21 +23,6 @@ namespace {
 constexpr int kHelpContext = 1200;
 constexpr int kLargeFontOffset = 4;
 constexpr int kLargeItem = 1;
-
-// The text of an edit box as an integer: a decimal number with an optional sign; blanks around
-// it are allowed, anything else is not.
-bool EditInteger(const QString& text, int& value) {
-  const QByteArray t = text.trimmed().toLatin1();
-  const char* first = t.constData();
-  const char* last = first + t.size();
-  if (first != last && *first == '+') {
-    ++first;
-    if (first == last || *first < '0' || *first > '9') return false;
-  }
-  // toLatin1 turns anything it cannot show into "?", which fails here like any other letter.
-  const auto [end, ec] = std::from_chars(first, last, value);
-  return first != last && ec == std::errc() && end == last;
-}
 
 // The colour item a stored PrinterOption stands for.
 int ColourIndexOf(int printerOption) {

@@ -20,6 +20,7 @@
 #include "core/Workspace.h"
 #include "data/Series.h"
 #include "data/SeriesDialogLoop.h"
+#include "dialogs/AxisCommands.h"
 #include "dialogs/FitF.h"
 #include "dialogs/GTypeF.h"
 #include "dialogs/TitleF.h"
@@ -134,6 +135,10 @@ struct GraphEntry {
 };
 
 constexpr GraphEntry kGraphEntries[] = {
+    {"&Auto Scale", "&Auto Scale", 550, false, [](TGraphF& g) { AutoScaleCommand(g.MainForm()); }},
+    {"&Scale", "&Scale", 1500, false, [](TGraphF& g) { ScaleCommand(g.MainForm()); }},
+    {"&Grid", "&Grid", 700, false, [](TGraphF& g) { GridCommand(g.MainForm()); }},
+    {"&Log Scale", "&Log Scale", 1000, false, [](TGraphF& g) { LogScaleCommand(g.MainForm()); }},
     {"Graph &Type", "Graph &Type", 600, false, [](TGraphF& g) { g.GraphType1Click(); }},
     {nullptr, "&Fit", 1400, false, [](TGraphF& g) { g.FitPopClick(); }},
     {"&Main", "&Main", 900, true, [](TGraphF& g) { g.Main2Click(); }},

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "core/NumText.h"
 #include "core/Workspace.h"
@@ -134,6 +136,55 @@ void Series::PackData() {
   std::fill(end, DataList.end(), Tdata{});
 }
 
+namespace {
+
+// An integer image of an extended real that orders as the values do; both zeros share one key,
+// since neither is below the other. Cells never hold a NaN.
+unsigned __int128 OrderKey(Real v) {
+  if (v == 0) v = 0;
+  std::uint64_t mantissa = 0;
+  std::uint16_t signExponent = 0;
+  std::memcpy(&mantissa, &v, sizeof mantissa);
+  std::memcpy(&signExponent, reinterpret_cast<const char*>(&v) + sizeof mantissa,
+              sizeof signExponent);
+  const unsigned __int128 magnitude =
+      (static_cast<unsigned __int128>(signExponent & 0x7fff) << 64) | mantissa;
+  const unsigned __int128 zero = static_cast<unsigned __int128>(1) << 79;
+  return (signExponent & 0x8000) ? zero - 1 - magnitude : zero + magnitude;
+}
+
+struct SortKey {
+  unsigned __int128 key;
+  std::uint32_t index;
+};
+
+}  // namespace
+
+void Series::SortPoints(bool ascending) {
+  const auto first = DataList.begin(), last = DataList.begin() + NumPoints;
+  auto inOrder = [ascending](const Tdata& a, const Tdata& b) {
+    return ascending ? !(b.X < a.X) : !(b.X > a.X);
+  };
+  if (std::adjacent_find(first, last,
+                         [&](const Tdata& a, const Tdata& b) { return !inOrder(a, b); }) == last)
+    return;
+  // The order of a stable sort, which is that of repeated neighbour swaps: equal X keep their
+  // order. Sorting small keys with their positions and moving each point once is several times
+  // faster than moving the points about.
+  std::vector<SortKey> keys(static_cast<size_t>(NumPoints));
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const unsigned __int128 k = OrderKey(DataList[i].X);
+    keys[i] = {ascending ? k : ~k, std::uint32_t(i)};
+  }
+  std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+    return a.key < b.key || (a.key == b.key && a.index < b.index);
+  });
+  std::vector<Tdata> sorted(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i)
+    sorted[i] = DataList[keys[i].index];
+  std::copy(sorted.begin(), sorted.end(), first);
+}
+
 void Series::SortData(bool ascending) {
   if (sortValid_ && sortAscending_ == ascending && sortLogX_ == ws.LogX && sortLogY_ == ws.LogY)
     return;
@@ -143,12 +194,7 @@ void Series::SortData(bool ascending) {
   sortLogX_ = ws.LogX;
   sortLogY_ = ws.LogY;
   if (NumPoints < 2) return;
-  // A stable sort gives exactly the order of repeated neighbour swaps: equal X keep their order.
-  const auto first = DataList.begin(), last = DataList.begin() + NumPoints;
-  if (ascending)
-    std::stable_sort(first, last, [](const Tdata& a, const Tdata& b) { return a.X < b.X; });
-  else
-    std::stable_sort(first, last, [](const Tdata& a, const Tdata& b) { return a.X > b.X; });
+  SortPoints(ascending);
   SeriesXMin = DataList[0].X;
   SeriesXMax = DataList[size_t(NumPoints - 1)].X;
   if (ws.LogX) {

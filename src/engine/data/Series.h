@@ -101,6 +101,8 @@ class Series {
 
  private:
   size_t Slot(int col, int row) const { return size_t(row - 1) * 3 + size_t(col - 1); }
+  // Sorts the first NumPoints points by X, stably.
+  void SortPoints(bool ascending);
   std::vector<QString> cells_;
   bool sortValid_ = false;
   bool sortAscending_ = true;

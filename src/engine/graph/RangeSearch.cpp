@@ -53,4 +53,21 @@ void FindYR(Workspace& ws) {
   FindY(ws, Side::Right, ws.YRMax, ws.YRMin);
 }
 
+void FindAll(Workspace& ws) {
+  ws.XMax = ws.YLMax = ws.YRMax = kStartMax;
+  ws.XMin = ws.YLMin = ws.YRMin = kStartMin;
+  for (Series* s : ws.SpreadList) {
+    s->SortData(true);
+    if (!(s->SeriesXMax <= ws.XMax)) ws.XMax = s->SeriesXMax;
+    if (s->SeriesXMin < ws.XMin) ws.XMin = s->SeriesXMin;
+    Real& max = s->LeftAxis ? ws.YLMax : ws.YRMax;
+    Real& min = s->LeftAxis ? ws.YLMin : ws.YRMin;
+    if (!(s->SeriesYMax <= max)) max = s->SeriesYMax;
+    if (s->SeriesYMin < min) min = s->SeriesYMin;
+  }
+  SettleLimits(ws.XMax, ws.XMin);
+  SettleLimits(ws.YLMax, ws.YLMin);
+  SettleLimits(ws.YRMax, ws.YRMin);
+}
+
 }  // namespace zel
