@@ -147,6 +147,7 @@ void BuildGolden(Workspace& ws) {
   ws.YLDecimals = 3;
   ws.YRDecimals = 8;
   ws.MainTitle1 = QStringLiteral("Main One");
+  ws.MainTitle2 = QString::fromUtf8("\u201cQuoted\u201d \u2013 \u20ac5");
   ws.MainTitle3 = QString::fromUtf8(
       "Temp \xc2\xb0"
       "C");
@@ -364,6 +365,21 @@ class TestGraphFile : public QObject {
     QTest::newRow("latin-1 looking like utf-8")
         << QString::fromUtf8("\xc3\x83\xc2\xa9") << QByteArray("\xc3\x83\xc2\xa9")
         << QString::fromUtf8("\xc3\x83\xc2\xa9");
+    QTest::newRow("windows-1252") << QString::fromUtf8("\u201cA\u201d \u2013 \u20ac \u2122 \u0160")
+                                  << QByteArray(
+                                         "\x93"
+                                         "A\x94 \x96 \x80 \x99 \x8a")
+                                  << QString::fromUtf8("\u201cA\u201d \u2013 \u20ac \u2122 \u0160");
+    // The five codes Windows-1252 leaves unassigned stand for the C1 controls of their value.
+    QTest::newRow("unassigned windows-1252 codes")
+        << QString::fromUtf8("\u0081\u008d\u008f\u0090\u009d") << QByteArray("\x81\x8d\x8f\x90\x9d")
+        << QString::fromUtf8("\u0081\u008d\u008f\u0090\u009d");
+    // Another C1 control has no byte of its own: its code is a Windows-1252 character.
+    QTest::newRow("C1 control") << QString::fromUtf8("a\u0080") << QByteArray("a\xc2\x80")
+                                << QString::fromUtf8("a\u0080");
+    QTest::newRow("windows-1252 mixed with beyond")
+        << QString::fromUtf8("\u201c\u03b1\u201d") << QByteArray("\xe2\x80\x9c\xce\xb1\xe2\x80\x9d")
+        << QString::fromUtf8("\u201c\u03b1\u201d");
     QTest::newRow("line ends become blanks")
         << QStringLiteral("a\r\nb\nc") << QByteArray("a  b c") << QStringLiteral("a  b c");
     QTest::newRow("blanks kept") << QStringLiteral("  x  ") << QByteArray("  x  ") << "  x  ";
@@ -917,6 +933,21 @@ class TestGraphFile : public QObject {
     QCOMPARE(ws.MainTitle1, QString(MaxGraphTextBytes, QLatin1Char('a')));
     QCOMPARE(ws.MainTitle2, QString(MaxGraphTextBytes - 1, QLatin1Char('b')));
     QCOMPARE(ws.MainTitle3, QStringLiteral("after"));
+  }
+
+  // Titles written by the Windows program: bytes that are not UTF-8 are Windows-1252, so 0x80 to
+  // 0x9F are the euro, curly quotes and dashes rather than control characters.
+  void loadWindows1252Texts() {
+    QList<QByteArray> l = {"0"};
+    QList<QByteArray> g = Globals();
+    g[g.size() - 8] = "\x93Sales\x94 \x96 \x80 \xb0";
+    g[g.size() - 7] = "caf\xc3\xa9";  // valid UTF-8 stays UTF-8
+    l += g;
+    ScriptedPrompter p;
+    Workspace ws(p);
+    QVERIFY(LoadGraphFromBytes(ws, Lines(l), QStringLiteral("win.gra")));
+    QCOMPARE(ws.MainTitle1, QString::fromUtf8("\u201cSales\u201d \u2013 \u20ac \u00b0"));
+    QCOMPARE(ws.MainTitle2, QString::fromUtf8("caf\u00e9"));
   }
 
   void loadCapsSeries() {

@@ -47,27 +47,63 @@ bool IsAscii(std::string_view bytes) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// Windows-1252 at 0x80..0x9F, where it differs from Latin-1: the curly quotes, dashes, euro and
+// the rest that titles written on Windows hold. The five codes it leaves unassigned (0x81, 0x8D,
+// 0x8F, 0x90, 0x9D) stand for the C1 control of the same value, so every byte reads as one
+// character and writes back as itself.
+constexpr std::array<char16_t, 32> Cp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString FromCp1252(std::string_view bytes) {
+  QString text(qsizetype(bytes.size()), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    *out++ = QChar(b >= 0x80 && b <= 0x9F ? Cp1252High[b - 0x80] : char16_t(b));
+  }
+  return text;
+}
+
+// The Windows-1252 bytes of a text, or false when it holds a character that has none.
+bool ToCp1252(const QString& text, QByteArray& bytes) {
+  bytes.resize(text.size());
+  char* out = bytes.data();
+  for (QChar ch : text) {
+    const char16_t u = ch.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+      *out++ = char(u);
+      continue;
+    }
+    const auto* hit = std::find(Cp1252High.begin(), Cp1252High.end(), u);
+    if (hit == Cp1252High.end()) return false;
+    *out++ = char(0x80 + (hit - Cp1252High.begin()));
+  }
+  return true;
+}
+
 // Texts are 8-bit characters. A line that is valid UTF-8 beyond ASCII was written for a text
-// that 8 bits cannot hold; every other line is Latin-1.
+// that 8 bits cannot hold; every other line is Windows-1252, the code page of the Windows
+// program whose files these are.
 QString DecodeText(std::string_view bytes) {
   if (IsAscii(bytes)) return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
   QStringDecoder utf8(QStringDecoder::Utf8,
                       QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
   QString text = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
   if (!utf8.hasError()) return text;
-  return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+  return FromCp1252(bytes);
 }
 
-// The line of a text: Latin-1 when that reads back as the same text, else UTF-8. A line end
+// The line of a text: Windows-1252 when that reads back as the same text, else UTF-8. A line end
 // inside a text would split it over two lines and shift every later field, so it becomes a blank
 // (every other kind of line break too, as the graph shows it on one line).
 QByteArray EncodeText(const QString& text) {
   const QString t = OneLineText(text);
-  const bool latin = std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.unicode() < 0x100; });
-  if (latin) {
-    QByteArray bytes = t.toLatin1();
-    if (DecodeText(std::string_view(bytes.constData(), size_t(bytes.size()))) == t) return bytes;
-  }
+  QByteArray bytes;
+  if (ToCp1252(t, bytes) &&
+      DecodeText(std::string_view(bytes.constData(), size_t(bytes.size()))) == t)
+    return bytes;
   return t.toUtf8();
 }
 
