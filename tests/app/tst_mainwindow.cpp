@@ -368,6 +368,53 @@ class TestMainWindow : public QObject {
     QCOMPARE(a.p.fileRequests.back().FilterIndex, filter);
   }
 
+  // A binary file chosen as a data file is refused with one message before any window is made
+  // (its NUL bytes would otherwise separate dozens of junk columns).
+  void openBinaryDataFileMakesNoWindow() {
+    QByteArray bytes;
+    for (int i = 0; i < 40; ++i)
+      bytes += QByteArray("7", 1) + QByteArray(1, '\0');
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir, "blob.prn", bytes + "\r\n");
+    App a;
+    a.p.files.push_back({true, path, 1});
+    a.main.Open1Click();
+    App::Settle();
+    QVERIFY(a.ws.SpreadList.empty());
+    QVERIFY(a.main.MdiArea()->subWindowList().isEmpty());
+    QCOMPARE(a.p.beeps, 0);
+    QCOMPARE(a.p.log, (QStringList{"open", QString("The file \"%1\" holds binary data (NUL bytes) "
+                                                   "and cannot be opened as a data file.")
+                                               .arg(path)}));
+  }
+
+  // Open of a damaged graph file, answered Yes to the data-loss question: the message, and the
+  // open workspace, its windows and its graph file name as they were.
+  void openDamagedGraphFileKeepsTheWorkspace() {
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir, "bad.gra", "1\r\n2\r\n3\r\n 1 2\r\n 3 abc\r\n");
+    App a;
+    a.main.NewData1Click();
+    Series* s = a.ws.FindSeries(1);
+    s->SetCell(ColX, 1, "5");
+    a.ws.GraFileName = dir.filePath("mine.gra");
+    a.ws.MainTitle1 = "Mine";
+    a.p.answers.push_back(mbYes);
+    a.p.files.push_back({true, path, 2});
+    a.main.Open1Click();
+    App::Settle();
+    QCOMPARE(a.p.log, (QStringList{"open", "Possible data loss. Continue?",
+                                   QString("The file %1 has an incompatible format.").arg(path)}));
+    QCOMPARE(a.ws.SpreadList.size(), size_t(1));
+    QCOMPARE(a.ws.SpreadList[0], s);
+    QVERIFY(a.Form(1));
+    QCOMPARE(a.Form(1)->series(), s);
+    QCOMPARE(s->Cell(ColX, 1), QString("5"));
+    QCOMPARE(a.ws.GraFileName, dir.filePath("mine.gra"));
+    QCOMPARE(a.ws.MainTitle1, QString("Mine"));
+    QVERIFY(!a.ws.GraReadError);
+  }
+
   void gridKeysEditCells() {
     App a;
     a.main.NewData1Click();

@@ -490,11 +490,7 @@ class TestDataFile : public QObject {
     QTest::newRow("field of 64") << QByteArray(64, '7') + " 1\r\n" << 1 << 2;
     QTest::newRow("field of 65 splits") << QByteArray(65, '7') + " 1\r\n" << 1 << 3;
     QTest::newRow("run of 130 splits twice") << QByteArray(130, 'a') << 1 << 3;
-    QTest::newRow("binary zeros only") << QByteArray(100, '\0') << 1 << 0;
-    QTest::newRow("binary mix") << Bytes(
-                                       "\x00\xff\xfe\x00"
-                                       "1\x00\x80\n\n")
-                                << 2 << 3;
+    QTest::newRow("bytes above ASCII") << Bytes("\xff\xfe 1 \x80\n\n") << 2 << 3;
   }
 
   void prescanCounts() {
@@ -546,6 +542,10 @@ class TestDataFile : public QObject {
         << "lines" << QString("more than %1 lines").arg(MaxDataFileRows);
     QTest::newRow("too large") << "large"
                                << "too large";
+    QTest::newRow("binary zeros only") << "zeros"
+                                       << "binary data (NUL bytes)";
+    QTest::newRow("binary mix") << "binary"
+                                << "binary data (NUL bytes)";
   }
 
   void prescanRefuses() {
@@ -619,11 +619,6 @@ class TestDataFile : public QObject {
                                         << 1 << QStringList{"1.11111111111111e+63 5"};
     QTest::newRow("long word") << QByteArray(200, 'w') + " 1 2\r\n"
                                << 2 << QStringList{"_ _", "_ _"};
-    QTest::newRow("binary zeros separate") << Bytes(
-                                                  "\x00\x00"
-                                                  "1\x00"
-                                                  "2\r\n")
-                                           << 1 << QStringList{"1 2"};
     QTest::newRow("high bytes") << Bytes("\xff\xfe 1\r\n") << 1 << QStringList{"_ 1"};
     QTest::newRow("empty file") << QByteArray() << 2 << QStringList{"", ""};
 
@@ -760,6 +755,11 @@ class TestDataFile : public QObject {
       return QString();
 #endif
     }
+    if (what == QLatin1String("zeros")) return Fixture(QByteArray(100, '\0'), "zeros.prn");
+    if (what == QLatin1String("binary"))
+      return Fixture(Bytes("\x00\xff\xfe\x00"
+                           "1\x00\x80\n\n"),
+                     "binary.prn");
     if (what == QLatin1String("lines")) {
       const QString path = Path(QStringLiteral("lines.prn"));
       if (!QFile::exists(path)) Fixture(QByteArray(MaxDataFileRows + 1, '\n'), "lines.prn");

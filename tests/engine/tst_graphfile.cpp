@@ -242,6 +242,39 @@ QString FirstDifference(const QByteArray& got, const QByteArray& want) {
 
 }  // namespace
 
+// A workspace in use before a load is tried: one series with a cell, a title and a fit shown,
+// a setting and the name of its graph file. Check() tells that a failed load left all of it.
+struct OpenWorkspace {
+  Workspace& ws;
+  Series* s;
+  explicit OpenWorkspace(Workspace& w) : ws(w) {
+    ws.NewRowCount = 3;
+    ws.LoadSeriesNumber = 5;
+    ws.LoadingSeries = true;
+    s = ws.CreateSeries();
+    s->SetCell(ColX, 2, QStringLiteral("4"));
+    s->SetCell(ColY, 2, QStringLiteral("9"));
+    s->SeriesTitle = QStringLiteral("kept");
+    s->FitShown = true;
+    ws.XMax = 5;
+    ws.MainTitle1 = QStringLiteral("Before");
+    ws.GraFileName = QStringLiteral("/somewhere/before.gra");
+  }
+  void Check() const {
+    QCOMPARE(ws.SpreadList.size(), size_t(1));
+    QCOMPARE(ws.SpreadList[0], s);
+    QCOMPARE(s->SeriesNumber, 5);
+    QCOMPARE(s->MaxIndex, 3);
+    QCOMPARE(s->Cell(ColX, 2), QStringLiteral("4"));
+    QCOMPARE(s->Cell(ColY, 2), QStringLiteral("9"));
+    QCOMPARE(s->SeriesTitle, QStringLiteral("kept"));
+    QVERIFY(s->FitShown);
+    QCOMPARE(double(ws.XMax), 5.0);
+    QCOMPARE(ws.MainTitle1, QStringLiteral("Before"));
+    QCOMPARE(ws.GraFileName, QStringLiteral("/somewhere/before.gra"));
+  }
+};
+
 class TestGraphFile : public QObject {
   Q_OBJECT
 
@@ -997,52 +1030,49 @@ class TestGraphFile : public QObject {
 
   void loadFailure_data() {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<int>("seriesLeft");
 
     const QList<QByteArray> globals = Globals();
-    QTest::newRow("empty file") << QByteArray() << 0;
-    QTest::newRow("blanks only") << QByteArray("  \r\n\r\n\t\n") << 0;
-    QTest::newRow("word for count") << Lines({"abc"}) << 0;
-    QTest::newRow("binary") << QByteArray("\x01\x02\xff\xfe\x00\x7fGRA\x00", 10) << 0;
-    QTest::newRow("data file") << Lines({" 1.5 2.5", " 2.5 3.5"}) << 0;
-    QTest::newRow("real count") << Lines({"1.5"}) << 0;
-    QTest::newRow("count overflow") << Lines({"99999999999"}) << 0;
-    QTest::newRow("negative count") << Lines({"-1"}) << 0;
-    QTest::newRow("count beyond file") << Lines({"2147483647", "1", "1"}) << 0;
-    QTest::newRow("negative rows") << Lines({"1", "-1", "1"}) << 0;
-    QTest::newRow("rows beyond file") << Lines({"1", "1000000", "1", " 1 2"}) << 0;
-    QTest::newRow("rows above any series")
-        << Lines({"1", "100001", "1"}) + QByteArray(200010, ' ') << 0;
-    QTest::newRow("series number 0") << Lines(QList<QByteArray>{"1"} + SeriesLines(0, {})) << 0;
-    QTest::newRow("series number 22") << Lines(QList<QByteArray>{"1"} + SeriesLines(22, {})) << 0;
-    QTest::newRow("series number -3") << Lines(QList<QByteArray>{"1"} + SeriesLines(-3, {})) << 0;
-    QTest::newRow("series cut short")
-        << Lines(QList<QByteArray>{"2"} + SeriesLines(1, {" 1 1"})) << 1;
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("blanks only") << QByteArray("  \r\n\r\n\t\n");
+    QTest::newRow("word for count") << Lines({"abc"});
+    QTest::newRow("binary") << QByteArray("\x01\x02\xff\xfe\x00\x7fGRA\x00", 10);
+    QTest::newRow("data file") << Lines({" 1.5 2.5", " 2.5 3.5"});
+    QTest::newRow("real count") << Lines({"1.5"});
+    QTest::newRow("count overflow") << Lines({"99999999999"});
+    QTest::newRow("negative count") << Lines({"-1"});
+    QTest::newRow("count beyond file") << Lines({"2147483647", "1", "1"});
+    QTest::newRow("negative rows") << Lines({"1", "-1", "1"});
+    QTest::newRow("rows beyond file") << Lines({"1", "1000000", "1", " 1 2"});
+    QTest::newRow("rows above any series") << Lines({"1", "100001", "1"}) + QByteArray(200010, ' ');
+    QTest::newRow("series number 0") << Lines(QList<QByteArray>{"1"} + SeriesLines(0, {}));
+    QTest::newRow("series number 22") << Lines(QList<QByteArray>{"1"} + SeriesLines(22, {}));
+    QTest::newRow("series number -3") << Lines(QList<QByteArray>{"1"} + SeriesLines(-3, {}));
+    QTest::newRow("series cut short") << Lines(QList<QByteArray>{"2"} + SeriesLines(1, {" 1 1"}));
     QTest::newRow("duplicate series number")
-        << Lines(QList<QByteArray>{"2"} + SeriesLines(4, {" 1 1"}) + SeriesLines(4, {" 2 2"})) << 1;
-    QTest::newRow("word in point") << Lines({"1", "2", "1", " 1.0 abc", " 2 3"}) << 1;
-    QTest::newRow("nan in point") << Lines({"1", "1", "1", " nan 1"}) << 1;
-    QTest::newRow("negative overflow in point") << Lines({"1", "1", "1", " -1E+5000 1"}) << 1;
-    QTest::newRow("hex in point") << Lines({"1", "1", "1", " 0x10 1"}) << 1;
+        << Lines(QList<QByteArray>{"2"} + SeriesLines(4, {" 1 1"}) + SeriesLines(4, {" 2 2"}));
+    QTest::newRow("word in point") << Lines({"1", "2", "1", " 1.0 abc", " 2 3"});
+    QTest::newRow("nan in point") << Lines({"1", "1", "1", " nan 1"});
+    QTest::newRow("negative overflow in point") << Lines({"1", "1", "1", " -1E+5000 1"});
+    QTest::newRow("hex in point") << Lines({"1", "1", "1", " 0x10 1"});
     QList<QByteArray> badType = QList<QByteArray>{"1"} + SeriesLines(1, {});
     badType[3 + 2] = "Line";
-    QTest::newRow("word for graph type") << Lines(badType) << 1;
+    QTest::newRow("word for graph type") << Lines(badType);
     QList<QByteArray> badCoef = QList<QByteArray>{"1"} + SeriesLines(1, {});
     badCoef[3 + 6] = "inf";
-    QTest::newRow("inf coefficient") << Lines(badCoef) << 1;
+    QTest::newRow("inf coefficient") << Lines(badCoef);
     badCoef[3 + 6] = "1E+5000";
-    QTest::newRow("overflowing coefficient") << Lines(badCoef) << 1;
+    QTest::newRow("overflowing coefficient") << Lines(badCoef);
     QList<QByteArray> badGlobal = QList<QByteArray>{"1"} + SeriesLines(1, {}) + globals;
     badGlobal[badGlobal.size() - 8 - 1] = "2.5";  // YRDecimals
-    QTest::newRow("real for decimals") << Lines(badGlobal) << 1;
+    QTest::newRow("real for decimals") << Lines(badGlobal);
   }
 
   void loadFailure() {
     QFETCH(QByteArray, content);
-    QFETCH(int, seriesLeft);
     for (bool fromFile : {true, false}) {
       ScriptedPrompter p;
       Workspace ws(p);
+      OpenWorkspace before(ws);
       const QString path = Fixture(content);
       const bool ok = fromFile ? LoadGraph(ws, path) : LoadGraphFromBytes(ws, content, path);
       QVERIFY(!ok);
@@ -1050,37 +1080,23 @@ class TestGraphFile : public QObject {
       QCOMPARE(p.log, QStringList({QStringLiteral("The file ") + path + Incompatible}));
       QCOMPARE(p.messages[0].type, MsgType::Error);
       QCOMPARE(p.messages[0].buttons, MsgButtons(mbOK));
-      QCOMPARE(ws.SpreadList.size(), size_t(seriesLeft));
-      QCOMPARE(ws.GraFileName, path);
+      // Nothing of the damaged file arrived and nothing of the open workspace went.
+      before.Check();
     }
   }
 
-  void loadFailureKeepsWhatWasRead() {
-    // Series 2 is fitted and unsorted; an error in the settings skips the sort and the refit.
+  // A damaged file whose first series and the start of its second read well still changes
+  // nothing: the file is read to its end before the open series are closed.
+  void loadFailureAfterGoodSeriesKeepsTheWorkspace() {
     QList<QByteArray> l = {"2"};
-    QList<QByteArray> fitted = SeriesLines(6, {" 3 7", " 1 3"});
-    fitted[2 + 2 + 4] = "0";  // FitShown
-    fitted[2 + 2 + 5] = "1";  // linear
-    l += fitted;
+    l += SeriesLines(6, {" 3 7", " 1 3"});
     l += {"3", "2", " 1 1", " 2 abc", " 3 3"};
     ScriptedPrompter p;
     Workspace ws(p);
-    ws.XMax = 5;
+    OpenWorkspace before(ws);
     QVERIFY(!LoadGraphFromBytes(ws, Lines(l), QStringLiteral("half.gra")));
     QVERIFY(ws.GraReadError);
-    QCOMPARE(ws.SpreadList.size(), size_t(2));
-    // In the order read, not sorted.
-    QCOMPARE(ws.SpreadList[0]->SeriesNumber, 6);
-    QCOMPARE(ws.SpreadList[1]->SeriesNumber, 2);
-    const Series& f = *ws.SpreadList[0];
-    QVERIFY(f.FitShown);
-    QCOMPARE(Column(f, ColX), QStringList({"3", "1"}));
-    QCOMPARE(Column(f, ColYFit), QStringList({"", ""}));
-    // The series being read shows what was read before the bad value.
-    const Series& h = *ws.SpreadList[1];
-    QCOMPARE(Column(h, ColX), QStringList({"1", "2", ""}));
-    QCOMPARE(Column(h, ColY), QStringList({"1", "", ""}));
-    QCOMPARE(double(ws.XMax), 5.0);
+    before.Check();
   }
 
   void loadFileFailure_data() {
@@ -1111,13 +1127,11 @@ class TestGraphFile : public QObject {
     }
     ScriptedPrompter p;
     Workspace ws(p);
-    ws.NewRowCount = 2;
-    ws.CreateSeries();
+    OpenWorkspace before(ws);
     QVERIFY(!LoadGraph(ws, path));
     QVERIFY(ws.GraReadError);
     QCOMPARE(p.log, QStringList({QStringLiteral("The file ") + path + Incompatible}));
-    // The series were closed before the file was tried.
-    QVERIFY(ws.SpreadList.empty());
+    before.Check();
   }
 
   void loadTooLargeFile() {

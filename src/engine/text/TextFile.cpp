@@ -48,12 +48,6 @@ QString TooLarge(const QString& fileName) {
       .arg(MaxTextFileBytes / (1024 * 1024));
 }
 
-QString Binary(const QString& fileName) {
-  return QStringLiteral(
-             "The file \"%1\" holds binary data (NUL bytes) and cannot be opened as text.")
-      .arg(fileName);
-}
-
 // Strict UTF-8: an invalid or truncated sequence makes the whole text Latin-1.
 bool DecodeUtf8(QByteArrayView bytes, QString& out) {
   QStringDecoder decoder(QStringDecoder::Utf8,
@@ -71,6 +65,15 @@ qsizetype CutPoint(const QString& text, qsizetype limit) {
 }
 
 }  // namespace
+
+bool HoldsBinaryData(QByteArrayView bytes) {
+  return bytes.contains('\0');
+}
+
+QString BinaryDataText(const QString& fileName, const QString& asWhat) {
+  return QStringLiteral("The file \"%1\" holds binary data (NUL bytes) and cannot be opened as %2.")
+      .arg(fileName, asWhat);
+}
 
 TextReadResult ReadTextFile(const QString& fileName) {
   TextReadResult result;
@@ -97,8 +100,8 @@ TextReadResult ReadTextFile(const QString& fileName) {
     result.error = TooLarge(fileName);
     return result;
   }
-  if (bytes.contains('\0')) {
-    result.error = Binary(fileName);
+  if (HoldsBinaryData(bytes)) {
+    result.error = BinaryDataText(fileName, QStringLiteral("text"));
     return result;
   }
   return DecodeTextBytes(bytes);
@@ -106,7 +109,7 @@ TextReadResult ReadTextFile(const QString& fileName) {
 
 TextReadResult DecodeTextBytes(const QByteArray& bytes) {
   TextReadResult result;
-  if (bytes.contains('\0')) {
+  if (HoldsBinaryData(bytes)) {
     result.error = QStringLiteral("The text holds binary data (NUL bytes).");
     return result;
   }

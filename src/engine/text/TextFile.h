@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,11 @@ struct TextWriteResult {
   bool ok = false;
   QString error;
 };
+
+// A file holding NUL bytes is binary data, not text of any kind.
+bool HoldsBinaryData(QByteArrayView bytes);
+// The message for such a file, opened as `asWhat` ("text", "a data file").
+QString BinaryDataText(const QString& fileName, const QString& asWhat);
 
 // Reads a file as lines. CR LF, a lone LF and a lone CR each end a line; a last line without
 // an ending still counts, and an empty file has no lines. Refuses (with a message) what is not
