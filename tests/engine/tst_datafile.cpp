@@ -5,12 +5,15 @@
 #include <QtTest>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
+#include "FileLock.h"
 #include "ScriptedPrompter.h"
 #include "core/NumText.h"
 #include "core/Workspace.h"
 #include "data/Series.h"
 #include "files/DataFile.h"
+#include "files/FileReplace.h"
 
 #ifdef Q_OS_LINUX
 #include <signal.h>
@@ -102,6 +105,51 @@ class TestDataFile : public QObject {
   }
 
   // --- Writing ---------------------------------------------------------------------------
+
+  // A data file that may be written, in a folder that lets no temporary file be made (locked,
+  // or refusing by injection), is saved in place; a new file there fails with the reason.
+  void writeInPlaceWhenTheFolderRefusesTemporaryFiles_data() {
+    QTest::addColumn<bool>("injected");
+    QTest::newRow("folder locked") << false;
+    QTest::newRow("refusal injected") << true;
+  }
+  void writeInPlaceWhenTheFolderRefusesTemporaryFiles() {
+    QFETCH(bool, injected);
+    const QString folder = Path(QStringLiteral("refusing-%1").arg(injected));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/a.prn");
+    const QString fresh = folder + QStringLiteral("/new.prn");
+    {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(QByteArray(5000, 'x'));
+    }
+    ScriptedPrompter p;
+    Workspace ws(p);
+    ws.NewRowCount = 2;
+    Series* s = ws.CreateSeries();
+    s->SetCell(ColX, 1, QStringLiteral("1"));
+    s->SetCell(ColY, 1, QStringLiteral("-2.5"));
+    struct Refusal {
+      explicit Refusal(bool on) { FileReplacer::FoldersRefuseTemporaryFiles = on; }
+      ~Refusal() { FileReplacer::FoldersRefuseTemporaryFiles = false; }
+    } refusal(injected);
+    std::optional<FileLock> lock;
+    if (!injected) {
+      lock.emplace(folder);
+      if (!lock->Locked()) QSKIP("this filesystem cannot lock a folder for this user");
+    }
+    QVERIFY(WriteDataFile(*s, path));
+    QCOMPARE(Contents(path),
+             Bytes(" 1.00000000000000E+0000 -2.50000000000000E+0000\r\n") + MissingLine);
+    QVERIFY(p.log.isEmpty());
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    QVERIFY(!WriteDataFile(*s, fresh));
+    QVERIFY(!QFileInfo::exists(fresh));
+    QCOMPARE(p.messages.size(), size_t(1));
+    QVERIFY(p.messages[0].text.startsWith(
+        QStringLiteral("The file %1 could not be written: ").arg(fresh)));
+  }
 
   void writeNewWindowOfTenRows() {
     ScriptedPrompter p;

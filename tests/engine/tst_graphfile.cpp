@@ -3,12 +3,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
+#include "FileLock.h"
 #include "ScriptedPrompter.h"
 #include "core/NumText.h"
 #include "core/Workspace.h"
 #include "data/Series.h"
 #include "files/DataFile.h"
+#include "files/FileReplace.h"
 #include "files/GraphFile.h"
 
 #ifdef Q_OS_LINUX
@@ -513,6 +516,90 @@ class TestGraphFile : public QObject {
     QCOMPARE(p.messages[0].type, MsgType::Error);
     QVERIFY(p.messages[0].text.contains(path));
     QCOMPARE(QDir(dir_->path()).entryList({QStringLiteral("keep.gra.*")}, QDir::Files).size(), 0);
+#else
+    QSKIP("needs a file-size limit");
+#endif
+  }
+
+  // A folder that lets no temporary file be made (locked, or refusing by injection) gets an
+  // existing file that may be written saved in place; a new file there, or a locked file, fails
+  // with the system's reason as before.
+  void writeInPlaceWhenTheFolderRefusesTemporaryFiles_data() {
+    QTest::addColumn<bool>("injected");
+    QTest::newRow("folder locked") << false;
+    QTest::newRow("refusal injected") << true;
+  }
+  void writeInPlaceWhenTheFolderRefusesTemporaryFiles() {
+    QFETCH(bool, injected);
+    const QString folder = Path(QStringLiteral("refusing-%1").arg(injected));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/a.gra");
+    const QString fresh = folder + QStringLiteral("/new.gra");
+    {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write("old graph\r\n");
+    }
+    ScriptedPrompter p;
+    Workspace ws(p);
+    ws.NewRowCount = 300;
+    Series* s = ws.CreateSeries();
+    s->SetCell(ColX, 1, QStringLiteral("2"));
+    s->SetCell(ColY, 1, QStringLiteral("-3"));
+
+    struct Refusal {
+      explicit Refusal(bool on) { FileReplacer::FoldersRefuseTemporaryFiles = on; }
+      ~Refusal() { FileReplacer::FoldersRefuseTemporaryFiles = false; }
+    } refusal(injected);
+    std::optional<FileLock> folderLock;
+    if (!injected) {
+      folderLock.emplace(folder);
+      if (!folderLock->Locked()) QSKIP("this filesystem cannot lock a folder for this user");
+    }
+    QVERIFY(WriteGraph(ws, path));
+    QCOMPARE(Contents(path), GraphFileBytes(ws));
+    QVERIFY(p.log.isEmpty());
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    QVERIFY(!WriteGraph(ws, fresh));
+    QVERIFY(!QFileInfo::exists(fresh));
+    QCOMPARE(p.messages.size(), size_t(1));
+    QVERIFY(p.messages[0].text.startsWith(
+        QStringLiteral("The file %1 could not be written: ").arg(fresh)));
+
+    FileLock fileLock(path);
+    if (!fileLock.Locked()) return;
+    const QByteArray before = Contents(path);
+    s->SetCell(ColX, 2, QStringLiteral("5"));
+    QVERIFY(!WriteGraph(ws, path));
+    QCOMPARE(Contents(path), before);
+    QCOMPARE(p.messages.size(), size_t(2));
+  }
+
+  // Written in place, a write that fails half way is still reported (the buffer is flushed and
+  // every step checked), not taken for a saved file.
+  void inPlaceWriteFailureIsReported() {
+#ifdef Q_OS_LINUX
+    const QString path = Fixture(QByteArrayLiteral("old graph\r\n"), QStringLiteral("inplace.gra"));
+    ScriptedPrompter p;
+    Workspace ws(p);
+    ws.NewRowCount = 500;
+    ws.CreateSeries();
+    FileReplacer::FoldersRefuseTemporaryFiles = true;
+    struct rlimit saved;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 1000;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = WriteGraph(ws, path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    FileReplacer::FoldersRefuseTemporaryFiles = false;
+    QVERIFY(!ok);
+    QCOMPARE(p.messages.size(), size_t(1));
+    QVERIFY(p.messages[0].text.startsWith(
+        QStringLiteral("The file %1 could not be written: ").arg(path)));
 #else
     QSKIP("needs a file-size limit");
 #endif

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -14,6 +13,7 @@
 #include "core/Prompter.h"
 #include "core/Workspace.h"
 #include "data/Series.h"
+#include "files/FileReplace.h"
 #include "text/TextFile.h"
 
 namespace zel {
@@ -209,14 +209,14 @@ bool WriteDataFile(Series& s, const QString& fileName) {
   s.DataFileName = fileName;
   s.SetFileCaption(fileName);
 
-  QSaveFile file(fileName);
-  bool ok = file.open(QIODevice::WriteOnly);
+  FileReplacer file(fileName);
+  bool ok = file.Open();
   if (ok) {
     const std::string missing = FileReal(MissingValue);
     std::string out;
     out.reserve(size_t(ChunkSize) + 64);
     auto flush = [&] {
-      if (ok && !out.empty()) ok = file.write(out.data(), qint64(out.size())) == qint64(out.size());
+      if (ok && !out.empty()) ok = file.Write(out.data(), qint64(out.size()));
       out.clear();
     };
     const size_t rows = std::min(size_t(std::max(s.MaxIndex, 0)), s.DataList.size());
@@ -229,13 +229,12 @@ bool WriteDataFile(Series& s, const QString& fileName) {
       if (out.size() >= size_t(ChunkSize)) flush();
     }
     flush();
-    // QSaveFile's commit does not report a failure to empty its buffer; flush first.
-    ok = ok && file.flush() && file.commit();
+    ok = ok && file.Commit();
   }
   if (ok) return true;
 
-  const QString reason = file.errorString();
-  file.cancelWriting();
+  const QString reason = file.ErrorString();
+  file.Cancel();
   s.ws.prompter.Message(
       MsgType::Error, QStringLiteral("The file %1 could not be written: %2.").arg(fileName, reason),
       mbOK);

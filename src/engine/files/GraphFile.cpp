@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
@@ -20,6 +19,7 @@
 #include "data/Appearance.h"
 #include "data/Series.h"
 #include "files/DataFile.h"
+#include "files/FileReplace.h"
 
 namespace zel {
 
@@ -604,19 +604,15 @@ QByteArray GraphFileBytes(Workspace& ws) {
 
 bool WriteGraph(Workspace& ws, const QString& fileName) {
   ws.GraFileName = fileName;
-  QSaveFile file(fileName);
-  bool ok = file.open(QIODevice::WriteOnly);
-  if (ok) {
-    const QByteArray bytes = GraphFileBytes(ws);
-    // The write may only fill a buffer, and commit does not report a failure to empty it.
-    ok = file.write(bytes) == bytes.size() && file.flush() && file.commit();
-  }
+  FileReplacer file(fileName);
+  bool ok = file.Open();
+  if (ok) ok = file.Write(GraphFileBytes(ws)) && file.Commit();
   if (ok) {
     ws.RedrawGraph();
     return true;
   }
-  const QString reason = file.errorString();
-  file.cancelWriting();
+  const QString reason = file.ErrorString();
+  file.Cancel();
   ws.prompter.Message(MsgType::Error,
                       QStringLiteral("The file %1 could not be written: %2.").arg(fileName, reason),
                       mbOK);
