@@ -489,6 +489,36 @@ class TestMainWindow : public QObject {
     QVERIFY(s->Cell(1, 2).isEmpty());
   }
 
+  // A paste of more rows than the window has grows it: the grid shows every pasted row, and the
+  // graph file keeps the window's new row count.
+  void pasteGrowsTheGrid() {
+    App a;
+    a.ws.MaxDataIndex = 10;
+    a.main.NewData1Click();
+    TSpreadF* f = a.main.CurrentSpread();
+    Series* s = f->series();
+    QString text;
+    for (int i = 1; i <= 100; ++i)
+      text += QStringLiteral("%1\t%2\r\n").arg(i).arg(2 * i);
+    QGuiApplication::clipboard()->setText(text);
+    f->StringGrid1()->setCurrentIndex(f->Model()->index(0, 0));
+    QAction* paste = nullptr;
+    for (QMenu* m : a.main.BarMenus())
+      for (QAction* act : m->actions())
+        if (act->text() == "&Paste") paste = act;
+    QVERIFY(paste);
+    paste->trigger();
+    QCOMPARE(s->MaxIndex, 100);
+    QCOMPARE(f->Model()->rowCount(), 100);
+    QCOMPARE(f->StringGrid1()->verticalHeader()->count(), 100);
+    QCOMPARE(f->Model()->data(f->Model()->index(99, 1), Qt::DisplayRole).toString(),
+             QString("200"));
+    QCOMPARE(f->Model()->headerData(99, Qt::Vertical, Qt::DisplayRole).toString(),
+             QString("    100"));
+    f->StringGrid1()->scrollToBottom();
+    QVERIFY(a.p.log.isEmpty());
+  }
+
   void yfitCellIgnoresTyping() {
     App a;
     a.main.NewData1Click();
