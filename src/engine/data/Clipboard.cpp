@@ -159,20 +159,25 @@ void PutField(Series& s, int col, int row, QStringView field, bool fillFromFit,
     s.ClearFit();
     return;
   }
-  QString token;
-  for (; i < field.size(); ++i) {
-    const char16_t c = field[i].unicode();
-    const bool decimalComma = c == ',' && i > 0 && i + 1 < field.size() &&
-                              IsDigit(field[i - 1].unicode()) && IsDigit(field[i + 1].unicode());
-    if (decimalComma)
-      token += QLatin1Char('.');
-    else if (IsNumberChar(c))
-      token += QChar(c);
-    else
-      break;
+  qsizetype end = i;
+  bool comma = false;
+  for (; end < field.size(); ++end) {
+    const char16_t c = field[end].unicode();
+    const bool decimalComma = c == ',' && end > 0 && end + 1 < field.size() &&
+                              IsDigit(field[end - 1].unicode()) &&
+                              IsDigit(field[end + 1].unicode());
+    if (!decimalComma && !IsNumberChar(c)) break;
+    comma = comma || decimalComma;
+  }
+  QStringView token = field.sliced(i, end - i);
+  QString withPoint;
+  if (comma) {
+    withPoint = token.toString();
+    withPoint.replace(QLatin1Char(','), QLatin1Char('.'));
+    token = withPoint;
   }
   Real value;
-  if (CheckNumber(QStringView(token), value)) PutNumber(s, col, row, value, fillFromFit, changed);
+  if (CheckNumber(token, value)) PutNumber(s, col, row, value, fillFromFit, changed);
 }
 
 }  // namespace
@@ -212,10 +217,15 @@ void PasteCells(Series& s, GridEdit& g, QStringView text) {
           std::all_of(line.begin(), line.end(), [](QChar c) { return IsBlank(c.unicode()); }) &&
           !line.contains(u'\t');
       if (writes && !empty) {
-        const QList<QStringView> fields = line.split(u'\t');
-        const bool hasY = startCol == ColX && fields.size() >= 2;
-        for (int k = 0; k < int(fields.size()) && startCol + k <= ColY; ++k)
-          PutField(s, startCol + k, row, fields[k], !hasY, changed);
+        const bool hasY = startCol == ColX && line.contains(u'\t');
+        qsizetype from = 0;
+        for (int col = startCol; col <= ColY; ++col) {
+          qsizetype to = line.indexOf(u'\t', from);
+          if (to < 0) to = line.size();
+          PutField(s, col, row, line.sliced(from, to - from), !hasY, changed);
+          if (to == line.size()) break;
+          from = to + 1;
+        }
       }
       i = end < n ? PastLineEnd(text, end) : n;
       ++row;
