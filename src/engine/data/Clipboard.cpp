@@ -312,8 +312,8 @@ Series* DuplicateData(Series& s, QString& clipboardText) {
   ws.NewRowCount = rowCount;
   ws.SortSpreadList();
 
-  // Column by column rather than through the paste scanner: tabs are no fields there, so the Y
-  // of a row without X would land in the X column. Each cell gets what a paste would write.
+  // Cell by cell rather than through the text: each cell gets what a paste of the text would
+  // write, without reading the numbers back out of it.
   ChangedRows changed;
   const int rows = std::min(s.MaxIndex, copy->MaxIndex);
   for (int r = 1; r <= rows; ++r) {
