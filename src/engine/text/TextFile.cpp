@@ -66,15 +66,6 @@ qsizetype CutPoint(const QString& text, qsizetype limit) {
 
 }  // namespace
 
-bool HoldsBinaryData(QByteArrayView bytes) {
-  return bytes.contains('\0');
-}
-
-QString BinaryDataText(const QString& fileName, const QString& asWhat) {
-  return QStringLiteral("The file \"%1\" holds binary data (NUL bytes) and cannot be opened as %2.")
-      .arg(fileName, asWhat);
-}
-
 TextReadResult ReadTextFile(const QString& fileName) {
   TextReadResult result;
   if (const QString reason = NotReadableReason(fileName); !reason.isEmpty()) {
