@@ -1,5 +1,6 @@
 // Arbitrary bytes as a preferences file: the reader must never crash, hang or grow without bound,
-// and whatever it accepts must come out repaired and read back the same.
+// and whatever it accepts must come out repaired and read back the same; the file is rewritten
+// only to store a repair.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -60,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // In memory.
   PreferenceValues whole;
-  const bool ok = ParsePreferences(bytes, whole);
+  bool repaired = false;
+  const bool ok = ParsePreferences(bytes, whole, false, &repaired);
   if (ok) {
     Check(InRange(whole));
     // What is written reads back as itself.
@@ -98,9 +100,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (result == PreferencesRead::Read) {
     Check(prompter.messages == 0);
     Check(!small || (ok && Same(now, whole)));
+    // Rewritten only to store a repair; otherwise the file keeps its bytes.
     QFile f(path);
     Check(f.open(QIODevice::ReadOnly));
-    Check(f.readAll() == PreferencesText(now));
+    const QByteArray after = f.readAll();
+    const QByteArray before(bytes.data(), bytes.size());
+    Check(after == PreferencesText(now) || after == before);
+    if (small) Check(after == (repaired ? PreferencesText(now) : before));
   } else {
     Check(result == PreferencesRead::Failed);
     Check(!small || !ok);

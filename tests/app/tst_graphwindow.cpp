@@ -196,6 +196,7 @@ class TestGraphWindow : public QObject {
     QTest::newRow("data file read as a graph file")
         << "d.prn" << QByteArray("1 2\r\nabc\r\n") << 0 << true;
     QTest::newRow("missing file") << "" << QByteArray() << 0 << false;
+    QTest::newRow("folder") << "folder.gra/" << QByteArray() << 0 << false;
   }
   void commandLineOpensAGraphFile() {
     QFETCH(QString, name);
@@ -208,6 +209,8 @@ class TestGraphWindow : public QObject {
       App a;
       a.NewSeries({{0, 1}, {1, 2}});
       QVERIFY(WriteGraph(a.ws, path));
+    } else if (name.endsWith('/')) {
+      QVERIFY(QDir().mkpath(path));
     } else if (!bytes.isEmpty()) {
       QFile f(path);
       QVERIFY(f.open(QIODevice::WriteOnly));

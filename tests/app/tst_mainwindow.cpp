@@ -368,6 +368,53 @@ class TestMainWindow : public QObject {
     QCOMPARE(a.p.fileRequests.back().FilterIndex, filter);
   }
 
+  // A binary file chosen as a data file is refused with one message before any window is made
+  // (its NUL bytes would otherwise separate dozens of junk columns).
+  void openBinaryDataFileMakesNoWindow() {
+    QByteArray bytes;
+    for (int i = 0; i < 40; ++i)
+      bytes += QByteArray("7", 1) + QByteArray(1, '\0');
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir, "blob.prn", bytes + "\r\n");
+    App a;
+    a.p.files.push_back({true, path, 1});
+    a.main.Open1Click();
+    App::Settle();
+    QVERIFY(a.ws.SpreadList.empty());
+    QVERIFY(a.main.MdiArea()->subWindowList().isEmpty());
+    QCOMPARE(a.p.beeps, 0);
+    QCOMPARE(a.p.log, (QStringList{"open", QString("The file \"%1\" holds binary data (NUL bytes) "
+                                                   "and cannot be opened as a data file.")
+                                               .arg(path)}));
+  }
+
+  // Open of a damaged graph file, answered Yes to the data-loss question: the message, and the
+  // open workspace, its windows and its graph file name as they were.
+  void openDamagedGraphFileKeepsTheWorkspace() {
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir, "bad.gra", "1\r\n2\r\n3\r\n 1 2\r\n 3 abc\r\n");
+    App a;
+    a.main.NewData1Click();
+    Series* s = a.ws.FindSeries(1);
+    s->SetCell(ColX, 1, "5");
+    a.ws.GraFileName = dir.filePath("mine.gra");
+    a.ws.MainTitle1 = "Mine";
+    a.p.answers.push_back(mbYes);
+    a.p.files.push_back({true, path, 2});
+    a.main.Open1Click();
+    App::Settle();
+    QCOMPARE(a.p.log, (QStringList{"open", "Possible data loss. Continue?",
+                                   QString("The file %1 has an incompatible format.").arg(path)}));
+    QCOMPARE(a.ws.SpreadList.size(), size_t(1));
+    QCOMPARE(a.ws.SpreadList[0], s);
+    QVERIFY(a.Form(1));
+    QCOMPARE(a.Form(1)->series(), s);
+    QCOMPARE(s->Cell(ColX, 1), QString("5"));
+    QCOMPARE(a.ws.GraFileName, dir.filePath("mine.gra"));
+    QCOMPARE(a.ws.MainTitle1, QString("Mine"));
+    QVERIFY(!a.ws.GraReadError);
+  }
+
   void gridKeysEditCells() {
     App a;
     a.main.NewData1Click();
@@ -440,6 +487,36 @@ class TestMainWindow : public QObject {
     f->SortXDeccending1Click();
     QCOMPARE(s->Cell(1, 1), QString("1"));
     QVERIFY(s->Cell(1, 2).isEmpty());
+  }
+
+  // A paste of more rows than the window has grows it: the grid shows every pasted row, and the
+  // graph file keeps the window's new row count.
+  void pasteGrowsTheGrid() {
+    App a;
+    a.ws.MaxDataIndex = 10;
+    a.main.NewData1Click();
+    TSpreadF* f = a.main.CurrentSpread();
+    Series* s = f->series();
+    QString text;
+    for (int i = 1; i <= 100; ++i)
+      text += QStringLiteral("%1\t%2\r\n").arg(i).arg(2 * i);
+    QGuiApplication::clipboard()->setText(text);
+    f->StringGrid1()->setCurrentIndex(f->Model()->index(0, 0));
+    QAction* paste = nullptr;
+    for (QMenu* m : a.main.BarMenus())
+      for (QAction* act : m->actions())
+        if (act->text() == "&Paste") paste = act;
+    QVERIFY(paste);
+    paste->trigger();
+    QCOMPARE(s->MaxIndex, 100);
+    QCOMPARE(f->Model()->rowCount(), 100);
+    QCOMPARE(f->StringGrid1()->verticalHeader()->count(), 100);
+    QCOMPARE(f->Model()->data(f->Model()->index(99, 1), Qt::DisplayRole).toString(),
+             QString("200"));
+    QCOMPARE(f->Model()->headerData(99, Qt::Vertical, Qt::DisplayRole).toString(),
+             QString("    100"));
+    f->StringGrid1()->scrollToBottom();
+    QVERIFY(a.p.log.isEmpty());
   }
 
   void yfitCellIgnoresTyping() {

@@ -191,8 +191,9 @@ class TestClipboard : public QObject {
                                 << "1:7|8 2:3|4";
     QTest::newRow("YFit column writes nothing") << "1:1|2" << 3 << 1 << "5\t6\r\n7\t8"
                                                 << "1:1|2";
-    QTest::newRow("rows beyond the last dropped") << "" << 1 << 9 << "1\t1\r\n2\t2\r\n3\t3\r\n4\t4"
-                                                  << "9:1|1 10:2|2";
+    QTest::newRow("rows beyond the last grow the window")
+        << "" << 1 << 9 << "1\t1\r\n2\t2\r\n3\t3\r\n4\t4"
+        << "9:1|1 10:2|2 11:3|3 12:4|4";
     QTest::newRow("empty text") << "1:1|2" << 1 << 1 << ""
                                 << "1:1|2";
     QTest::newRow("line ends only") << "" << 1 << 1 << "\r\n\r\n"
@@ -211,8 +212,10 @@ class TestClipboard : public QObject {
                                             << "1:1| 3:2|";
     QTest::newRow("leading line end") << "" << 1 << 1 << "\r\n5 6"
                                       << "2:5|6";
-    QTest::newRow("tabs are no fields") << "" << 1 << 1 << "\t7\r\n"
-                                        << "1:7|";
+    QTest::newRow("an empty field keeps its column") << "" << 1 << 1 << "\t7\r\n"
+                                                     << "1:|7";
+    QTest::newRow("blanks are no fields without tabs") << "" << 1 << 1 << "  7\r\n"
+                                                       << "1:7|";
     QTest::newRow("commas separate") << "" << 1 << 1 << "1,5"
                                      << "1:1|5";
     QTest::newRow("text around numbers") << "" << 1 << 1 << "x=3; y=4"
@@ -239,20 +242,185 @@ class TestClipboard : public QObject {
     QVERIFY(f.p.messages.empty());
   }
 
-  void pasteReadsAtMost99999Characters_data() {
-    QTest::addColumn<int>("blanks");
+  // What lies beyond the characters a paste reads is not pasted, and said so.
+  void pasteReadsAtMostMaxPasteChars_data() {
+    QTest::addColumn<qsizetype>("blanks");
     QTest::addColumn<QString>("x");
-    QTest::newRow("ends at the limit") << 99994 << "12345";
-    QTest::newRow("cut at the limit") << 99995 << "1234";
-    QTest::newRow("all beyond the limit") << 99999 << "";
+    QTest::newRow("ends at the limit") << MaxPasteChars - 5 << "12345";
+    QTest::newRow("cut at the limit") << MaxPasteChars - 4 << "1234";
+    QTest::newRow("all beyond the limit") << MaxPasteChars << "";
   }
-  void pasteReadsAtMost99999Characters() {
-    QFETCH(int, blanks);
+  void pasteReadsAtMostMaxPasteChars() {
+    QFETCH(qsizetype, blanks);
     QFETCH(QString, x);
     Fixture f;
     f.Paste(1, 1, QString(blanks, ' ') + "1234567");
     QCOMPARE(f.s->Cell(ColX, 1), x);
     QVERIFY(f.s->Cell(ColY, 1).isEmpty());
+    QCOMPARE(f.p.log, (QStringList{"beep",
+                                   "1 row was not pasted: a data window holds at most "
+                                   "10000 rows."}));
+  }
+
+  // A window grows to hold the rows the text fills, up to 10000 rows (or the rows it already
+  // has); rows beyond are counted in one message. Trailing empty lines add no rows.
+  void pasteGrowsTheWindow_data() {
+    QTest::addColumn<int>("rows");  // of the window
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("lines");     // "i\t-i" lines, i = 1..lines
+    QTest::addColumn<QString>("tail");  // after the lines
+    QTest::addColumn<int>("grown");     // MaxIndex afterwards
+    QTest::addColumn<int>("lost");      // rows told as not pasted
+    QTest::newRow("100 rows into 10") << 10 << 1 << 1 << 100 << "" << 100 << 0;
+    QTest::newRow("from row 9") << 10 << 1 << 9 << 4 << "" << 12 << 0;
+    QTest::newRow("column Y") << 10 << 2 << 5 << 20 << "" << 24 << 0;
+    QTest::newRow("fits without growing") << 10 << 1 << 1 << 10 << "" << 10 << 0;
+    QTest::newRow("trailing empty lines") << 10 << 1 << 10 << 1 << "\r\n\r\n  \r\n" << 10 << 0;
+    QTest::newRow("YFit column") << 10 << 3 << 1 << 30 << "" << 10 << 0;
+    QTest::newRow("up to the limit") << 10 << 1 << 1 << 10005 << "" << 10000 << 5;
+    QTest::newRow("one row beyond") << 10 << 1 << 2 << 10000 << "\r\n" << 10000 << 1;
+    QTest::newRow("empty lines beyond are no rows") << 10 << 1 << 1 << 10000 << "\r\n\r\n"
+                                                    << 10000 << 0;
+    QTest::newRow("window larger than the limit") << 10002 << 1 << 10001 << 5 << "" << 10002 << 3;
+  }
+  void pasteGrowsTheWindow() {
+    QFETCH(int, rows);
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(int, lines);
+    QFETCH(QString, tail);
+    QFETCH(int, grown);
+    QFETCH(int, lost);
+    for (bool tabs : {true, false}) {
+      Fixture f(rows);
+      QList<std::pair<int, int>> added;
+      f.s->OnRowsAdded = [&](int a, int b) { added.push_back({a, b}); };
+      QString text;
+      for (int i = 1; i <= lines; ++i)
+        text += QStringLiteral("%1%2%3\r\n").arg(i).arg(tabs ? "\t" : " ").arg(-i);
+      f.Paste(col, row, text + tail);
+      QCOMPARE(f.s->MaxIndex, grown);
+      QCOMPARE(f.s->DataList.size(), size_t(grown));
+      using Added = QList<std::pair<int, int>>;
+      const Added expectedAdded = grown > rows ? Added{{rows, grown}} : Added{};
+      QCOMPARE(added, expectedAdded);
+      if (col <= ColY) {
+        const int last = std::min(grown, row + lines - 1);
+        QCOMPARE(f.s->Cell(col, last), QString::number(last - row + 1));
+        if (col == ColX) QCOMPARE(f.s->Cell(ColY, last), QString::number(-(last - row + 1)));
+      }
+      if (lost == 0) {
+        QVERIFY(f.p.log.isEmpty());
+      } else {
+        QCOMPARE(f.p.beeps, 1);
+        QCOMPARE(f.p.messages.size(), size_t(1));
+        QCOMPARE(f.p.messages[0].type, MsgType::Error);
+        QCOMPARE(f.p.messages[0].text,
+                 (lost == 1 ? QStringLiteral("1 row was not pasted")
+                            : QStringLiteral("%1 rows were not pasted").arg(lost)) +
+                     QStringLiteral(": a data window holds at most %1 rows.")
+                         .arg(std::max(rows, 10000)));
+      }
+      QCOMPARE(f.redraws, 1);
+    }
+  }
+
+  // Copy, then Paste into another window, gives back every cell, empty ones included. (A block
+  // of one column holds no tab: its text is scanned for numbers, and empty lines pass a row.)
+  void copyThenPasteGivesBackTheCells_data() {
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QRect>("block");
+    QTest::newRow("X and Y") << "1:1|2 2:|4 3:5| 5:-7.5|1.00000E+0010"
+                             << QRect(QPoint(1, 1), QPoint(2, 6));
+    QTest::newRow("with YFit") << "1:1|2|3 2:|4|5 4:6||7" << QRect(QPoint(1, 1), QPoint(3, 4));
+  }
+  void copyThenPasteGivesBackTheCells() {
+    QFETCH(QString, rows);
+    QFETCH(QRect, block);
+    Fixture from;
+    from.Fill(rows);
+    const QString text = CopyCells(*from.s, block);
+    Fixture to;
+    // Cells in the way are replaced, empty ones emptied, as the copy had them.
+    to.Fill("1:9|9 2:9|9 3:9|9 4:9|9 5:9|9 6:9|9");
+    to.Paste(block.left(), block.top(), text);
+    for (int r = block.top(); r <= block.bottom(); ++r)
+      for (int c = block.left(); c <= std::min(block.right(), int(ColY)); ++c)
+        QCOMPARE(to.s->Cell(c, r), from.s->Cell(c, r));
+    QVERIFY(to.p.log.isEmpty());
+  }
+
+  // Tab-separated fields: a blank field empties its cell, a comma between digits is a decimal
+  // point, a field without a number (a heading) leaves its cell alone.
+  void pasteTabSeparatedFields_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("empty X field") << "1:9|8" << 1 << "\t5"
+                                   << "1:|5";
+    QTest::newRow("empty Y field") << "1:9|8" << 1 << "5\t"
+                                   << "1:5|";
+    QTest::newRow("blank fields") << "1:9|8 2:7|6" << 1 << " \t 4 \r\n\t"
+                                  << "1:|4";
+    QTest::newRow("decimal commas") << "" << 1 << "0,5\t-1,25E2"
+                                    << "1:.5|-125";
+    QTest::newRow("comma not between digits") << "" << 1 << ",5\t5,"
+                                              << "1:5|5";
+    QTest::newRow("thousands are no decimals") << "" << 1 << "1,234,5\t2"
+                                               << "1:|2";
+    QTest::newRow("headings leave their row") << "1:9|8" << 1 << "X\tY\r\n1\t2"
+                                              << "1:9|8 2:1|2";
+    QTest::newRow("number with a unit") << "" << 1 << "3 m\t4 s"
+                                        << "1:3|4";
+    QTest::newRow("failing field leaves its cell") << "1:9|8" << 1 << "1e\t5"
+                                                   << "1:9|5";
+    QTest::newRow("empty line moves one row") << "2:5|6" << 1 << "1\t2\r\n\r\n3\t4"
+                                              << "1:1|2 2:5|6 3:3|4";
+    QTest::newRow("line without a tab") << "1:9|8" << 1 << "7\r\n1\t2"
+                                        << "1:7|8 2:1|2";
+    QTest::newRow("column Y takes the first field") << "1:9|8" << 2 << "\t5\r\n3\t4"
+                                                    << "1:9| 2:|3";
+    QTest::newRow("fields beyond Y") << "" << 1 << "1\t2\t3\t4"
+                                     << "1:1|2";
+  }
+  void pasteTabSeparatedFields() {
+    QFETCH(QString, before);
+    QFETCH(int, col);
+    QFETCH(QString, text);
+    QFETCH(QString, after);
+    Fixture f;
+    f.Fill(before);
+    f.Paste(col, 1, text);
+    QCOMPARE(f.Rows(), after);
+    QVERIFY(f.p.log.isEmpty());
+  }
+
+  // With a fit shown: an X whose line has an (empty) Y field keeps the Y empty, as copied; an X
+  // alone on its line reads its Y off the fit; emptying a cell that held a value clears the fit.
+  void pasteTabSeparatedFieldsAndTheFit_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("fitStays");
+    QTest::newRow("X with an empty Y field") << "\r\n7\t"
+                                             << "1:1|5 2:7|" << true;
+    QTest::newRow("X alone") << "\r\n7\r\n\t"
+                             << "1:1|5 2:7|23" << true;
+    QTest::newRow("emptying an empty cell") << "\r\n\t"
+                                            << "1:1|5" << true;
+    QTest::newRow("emptying a value") << "\t5"
+                                      << "1:|5" << false;
+  }
+  void pasteTabSeparatedFieldsAndTheFit() {
+    QFETCH(QString, text);
+    QFETCH(QString, after);
+    QFETCH(bool, fitStays);
+    Fixture f;
+    f.ShowLineFit();
+    f.Paste(1, 1, text);
+    QCOMPARE(f.Rows(), after);
+    QCOMPARE(f.s->FitShown, fitStays);
   }
 
   void pasteXWithoutYReadsTheFit() {

@@ -5,12 +5,15 @@
 #include <QtTest>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
+#include "FileLock.h"
 #include "ScriptedPrompter.h"
 #include "core/NumText.h"
 #include "core/Workspace.h"
 #include "data/Series.h"
 #include "files/DataFile.h"
+#include "files/FileReplace.h"
 
 #ifdef Q_OS_LINUX
 #include <signal.h>
@@ -102,6 +105,51 @@ class TestDataFile : public QObject {
   }
 
   // --- Writing ---------------------------------------------------------------------------
+
+  // A data file that may be written, in a folder that lets no temporary file be made (locked,
+  // or refusing by injection), is saved in place; a new file there fails with the reason.
+  void writeInPlaceWhenTheFolderRefusesTemporaryFiles_data() {
+    QTest::addColumn<bool>("injected");
+    QTest::newRow("folder locked") << false;
+    QTest::newRow("refusal injected") << true;
+  }
+  void writeInPlaceWhenTheFolderRefusesTemporaryFiles() {
+    QFETCH(bool, injected);
+    const QString folder = Path(QStringLiteral("refusing-%1").arg(injected));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/a.prn");
+    const QString fresh = folder + QStringLiteral("/new.prn");
+    {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(QByteArray(5000, 'x'));
+    }
+    ScriptedPrompter p;
+    Workspace ws(p);
+    ws.NewRowCount = 2;
+    Series* s = ws.CreateSeries();
+    s->SetCell(ColX, 1, QStringLiteral("1"));
+    s->SetCell(ColY, 1, QStringLiteral("-2.5"));
+    struct Refusal {
+      explicit Refusal(bool on) { FileReplacer::FoldersRefuseTemporaryFiles = on; }
+      ~Refusal() { FileReplacer::FoldersRefuseTemporaryFiles = false; }
+    } refusal(injected);
+    std::optional<FileLock> lock;
+    if (!injected) {
+      lock.emplace(folder);
+      if (!lock->Locked()) QSKIP("this filesystem cannot lock a folder for this user");
+    }
+    QVERIFY(WriteDataFile(*s, path));
+    QCOMPARE(Contents(path),
+             Bytes(" 1.00000000000000E+0000 -2.50000000000000E+0000\r\n") + MissingLine);
+    QVERIFY(p.log.isEmpty());
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    QVERIFY(!WriteDataFile(*s, fresh));
+    QVERIFY(!QFileInfo::exists(fresh));
+    QCOMPARE(p.messages.size(), size_t(1));
+    QVERIFY(p.messages[0].text.startsWith(
+        QStringLiteral("The file %1 could not be written: ").arg(fresh)));
+  }
 
   void writeNewWindowOfTenRows() {
     ScriptedPrompter p;
@@ -490,11 +538,7 @@ class TestDataFile : public QObject {
     QTest::newRow("field of 64") << QByteArray(64, '7') + " 1\r\n" << 1 << 2;
     QTest::newRow("field of 65 splits") << QByteArray(65, '7') + " 1\r\n" << 1 << 3;
     QTest::newRow("run of 130 splits twice") << QByteArray(130, 'a') << 1 << 3;
-    QTest::newRow("binary zeros only") << QByteArray(100, '\0') << 1 << 0;
-    QTest::newRow("binary mix") << Bytes(
-                                       "\x00\xff\xfe\x00"
-                                       "1\x00\x80\n\n")
-                                << 2 << 3;
+    QTest::newRow("bytes above ASCII") << Bytes("\xff\xfe 1 \x80\n\n") << 2 << 3;
   }
 
   void prescanCounts() {
@@ -546,6 +590,10 @@ class TestDataFile : public QObject {
         << "lines" << QString("more than %1 lines").arg(MaxDataFileRows);
     QTest::newRow("too large") << "large"
                                << "too large";
+    QTest::newRow("binary zeros only") << "zeros"
+                                       << "binary data (NUL bytes)";
+    QTest::newRow("binary mix") << "binary"
+                                << "binary data (NUL bytes)";
   }
 
   void prescanRefuses() {
@@ -619,11 +667,6 @@ class TestDataFile : public QObject {
                                         << 1 << QStringList{"1.11111111111111e+63 5"};
     QTest::newRow("long word") << QByteArray(200, 'w') + " 1 2\r\n"
                                << 2 << QStringList{"_ _", "_ _"};
-    QTest::newRow("binary zeros separate") << Bytes(
-                                                  "\x00\x00"
-                                                  "1\x00"
-                                                  "2\r\n")
-                                           << 1 << QStringList{"1 2"};
     QTest::newRow("high bytes") << Bytes("\xff\xfe 1\r\n") << 1 << QStringList{"_ 1"};
     QTest::newRow("empty file") << QByteArray() << 2 << QStringList{"", ""};
 
@@ -760,6 +803,11 @@ class TestDataFile : public QObject {
       return QString();
 #endif
     }
+    if (what == QLatin1String("zeros")) return Fixture(QByteArray(100, '\0'), "zeros.prn");
+    if (what == QLatin1String("binary"))
+      return Fixture(Bytes("\x00\xff\xfe\x00"
+                           "1\x00\x80\n\n"),
+                     "binary.prn");
     if (what == QLatin1String("lines")) {
       const QString path = Path(QStringLiteral("lines.prn"));
       if (!QFile::exists(path)) Fixture(QByteArray(MaxDataFileRows + 1, '\n'), "lines.prn");

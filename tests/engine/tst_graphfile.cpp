@@ -3,12 +3,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
+#include "FileLock.h"
 #include "ScriptedPrompter.h"
 #include "core/NumText.h"
 #include "core/Workspace.h"
 #include "data/Series.h"
 #include "files/DataFile.h"
+#include "files/FileReplace.h"
 #include "files/GraphFile.h"
 
 #ifdef Q_OS_LINUX
@@ -147,6 +150,7 @@ void BuildGolden(Workspace& ws) {
   ws.YLDecimals = 3;
   ws.YRDecimals = 8;
   ws.MainTitle1 = QStringLiteral("Main One");
+  ws.MainTitle2 = QString::fromUtf8("\u201cQuoted\u201d \u2013 \u20ac5");
   ws.MainTitle3 = QString::fromUtf8(
       "Temp \xc2\xb0"
       "C");
@@ -240,6 +244,39 @@ QString FirstDifference(const QByteArray& got, const QByteArray& want) {
 }
 
 }  // namespace
+
+// A workspace in use before a load is tried: one series with a cell, a title and a fit shown,
+// a setting and the name of its graph file. Check() tells that a failed load left all of it.
+struct OpenWorkspace {
+  Workspace& ws;
+  Series* s;
+  explicit OpenWorkspace(Workspace& w) : ws(w) {
+    ws.NewRowCount = 3;
+    ws.LoadSeriesNumber = 5;
+    ws.LoadingSeries = true;
+    s = ws.CreateSeries();
+    s->SetCell(ColX, 2, QStringLiteral("4"));
+    s->SetCell(ColY, 2, QStringLiteral("9"));
+    s->SeriesTitle = QStringLiteral("kept");
+    s->FitShown = true;
+    ws.XMax = 5;
+    ws.MainTitle1 = QStringLiteral("Before");
+    ws.GraFileName = QStringLiteral("/somewhere/before.gra");
+  }
+  void Check() const {
+    QCOMPARE(ws.SpreadList.size(), size_t(1));
+    QCOMPARE(ws.SpreadList[0], s);
+    QCOMPARE(s->SeriesNumber, 5);
+    QCOMPARE(s->MaxIndex, 3);
+    QCOMPARE(s->Cell(ColX, 2), QStringLiteral("4"));
+    QCOMPARE(s->Cell(ColY, 2), QStringLiteral("9"));
+    QCOMPARE(s->SeriesTitle, QStringLiteral("kept"));
+    QVERIFY(s->FitShown);
+    QCOMPARE(double(ws.XMax), 5.0);
+    QCOMPARE(ws.MainTitle1, QStringLiteral("Before"));
+    QCOMPARE(ws.GraFileName, QStringLiteral("/somewhere/before.gra"));
+  }
+};
 
 class TestGraphFile : public QObject {
   Q_OBJECT
@@ -364,6 +401,21 @@ class TestGraphFile : public QObject {
     QTest::newRow("latin-1 looking like utf-8")
         << QString::fromUtf8("\xc3\x83\xc2\xa9") << QByteArray("\xc3\x83\xc2\xa9")
         << QString::fromUtf8("\xc3\x83\xc2\xa9");
+    QTest::newRow("windows-1252") << QString::fromUtf8("\u201cA\u201d \u2013 \u20ac \u2122 \u0160")
+                                  << QByteArray(
+                                         "\x93"
+                                         "A\x94 \x96 \x80 \x99 \x8a")
+                                  << QString::fromUtf8("\u201cA\u201d \u2013 \u20ac \u2122 \u0160");
+    // The five codes Windows-1252 leaves unassigned stand for the C1 controls of their value.
+    QTest::newRow("unassigned windows-1252 codes")
+        << QString::fromUtf8("\u0081\u008d\u008f\u0090\u009d") << QByteArray("\x81\x8d\x8f\x90\x9d")
+        << QString::fromUtf8("\u0081\u008d\u008f\u0090\u009d");
+    // Another C1 control has no byte of its own: its code is a Windows-1252 character.
+    QTest::newRow("C1 control") << QString::fromUtf8("a\u0080") << QByteArray("a\xc2\x80")
+                                << QString::fromUtf8("a\u0080");
+    QTest::newRow("windows-1252 mixed with beyond")
+        << QString::fromUtf8("\u201c\u03b1\u201d") << QByteArray("\xe2\x80\x9c\xce\xb1\xe2\x80\x9d")
+        << QString::fromUtf8("\u201c\u03b1\u201d");
     QTest::newRow("line ends become blanks")
         << QStringLiteral("a\r\nb\nc") << QByteArray("a  b c") << QStringLiteral("a  b c");
     QTest::newRow("blanks kept") << QStringLiteral("  x  ") << QByteArray("  x  ") << "  x  ";
@@ -464,6 +516,90 @@ class TestGraphFile : public QObject {
     QCOMPARE(p.messages[0].type, MsgType::Error);
     QVERIFY(p.messages[0].text.contains(path));
     QCOMPARE(QDir(dir_->path()).entryList({QStringLiteral("keep.gra.*")}, QDir::Files).size(), 0);
+#else
+    QSKIP("needs a file-size limit");
+#endif
+  }
+
+  // A folder that lets no temporary file be made (locked, or refusing by injection) gets an
+  // existing file that may be written saved in place; a new file there, or a locked file, fails
+  // with the system's reason as before.
+  void writeInPlaceWhenTheFolderRefusesTemporaryFiles_data() {
+    QTest::addColumn<bool>("injected");
+    QTest::newRow("folder locked") << false;
+    QTest::newRow("refusal injected") << true;
+  }
+  void writeInPlaceWhenTheFolderRefusesTemporaryFiles() {
+    QFETCH(bool, injected);
+    const QString folder = Path(QStringLiteral("refusing-%1").arg(injected));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/a.gra");
+    const QString fresh = folder + QStringLiteral("/new.gra");
+    {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write("old graph\r\n");
+    }
+    ScriptedPrompter p;
+    Workspace ws(p);
+    ws.NewRowCount = 300;
+    Series* s = ws.CreateSeries();
+    s->SetCell(ColX, 1, QStringLiteral("2"));
+    s->SetCell(ColY, 1, QStringLiteral("-3"));
+
+    struct Refusal {
+      explicit Refusal(bool on) { FileReplacer::FoldersRefuseTemporaryFiles = on; }
+      ~Refusal() { FileReplacer::FoldersRefuseTemporaryFiles = false; }
+    } refusal(injected);
+    std::optional<FileLock> folderLock;
+    if (!injected) {
+      folderLock.emplace(folder);
+      if (!folderLock->Locked()) QSKIP("this filesystem cannot lock a folder for this user");
+    }
+    QVERIFY(WriteGraph(ws, path));
+    QCOMPARE(Contents(path), GraphFileBytes(ws));
+    QVERIFY(p.log.isEmpty());
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    QVERIFY(!WriteGraph(ws, fresh));
+    QVERIFY(!QFileInfo::exists(fresh));
+    QCOMPARE(p.messages.size(), size_t(1));
+    QVERIFY(p.messages[0].text.startsWith(
+        QStringLiteral("The file %1 could not be written: ").arg(fresh)));
+
+    FileLock fileLock(path);
+    if (!fileLock.Locked()) return;
+    const QByteArray before = Contents(path);
+    s->SetCell(ColX, 2, QStringLiteral("5"));
+    QVERIFY(!WriteGraph(ws, path));
+    QCOMPARE(Contents(path), before);
+    QCOMPARE(p.messages.size(), size_t(2));
+  }
+
+  // Written in place, a write that fails half way is still reported (the buffer is flushed and
+  // every step checked), not taken for a saved file.
+  void inPlaceWriteFailureIsReported() {
+#ifdef Q_OS_LINUX
+    const QString path = Fixture(QByteArrayLiteral("old graph\r\n"), QStringLiteral("inplace.gra"));
+    ScriptedPrompter p;
+    Workspace ws(p);
+    ws.NewRowCount = 500;
+    ws.CreateSeries();
+    FileReplacer::FoldersRefuseTemporaryFiles = true;
+    struct rlimit saved;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 1000;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = WriteGraph(ws, path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    FileReplacer::FoldersRefuseTemporaryFiles = false;
+    QVERIFY(!ok);
+    QCOMPARE(p.messages.size(), size_t(1));
+    QVERIFY(p.messages[0].text.startsWith(
+        QStringLiteral("The file %1 could not be written: ").arg(path)));
 #else
     QSKIP("needs a file-size limit");
 #endif
@@ -919,6 +1055,21 @@ class TestGraphFile : public QObject {
     QCOMPARE(ws.MainTitle3, QStringLiteral("after"));
   }
 
+  // Titles written by the Windows program: bytes that are not UTF-8 are Windows-1252, so 0x80 to
+  // 0x9F are the euro, curly quotes and dashes rather than control characters.
+  void loadWindows1252Texts() {
+    QList<QByteArray> l = {"0"};
+    QList<QByteArray> g = Globals();
+    g[g.size() - 8] = "\x93Sales\x94 \x96 \x80 \xb0";
+    g[g.size() - 7] = "caf\xc3\xa9";  // valid UTF-8 stays UTF-8
+    l += g;
+    ScriptedPrompter p;
+    Workspace ws(p);
+    QVERIFY(LoadGraphFromBytes(ws, Lines(l), QStringLiteral("win.gra")));
+    QCOMPARE(ws.MainTitle1, QString::fromUtf8("\u201cSales\u201d \u2013 \u20ac \u00b0"));
+    QCOMPARE(ws.MainTitle2, QString::fromUtf8("caf\u00e9"));
+  }
+
   void loadCapsSeries() {
     // 25 series: the first 21 are kept, the cap box comes once, and the settings after the
     // dropped series are read as usual.
@@ -966,52 +1117,49 @@ class TestGraphFile : public QObject {
 
   void loadFailure_data() {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<int>("seriesLeft");
 
     const QList<QByteArray> globals = Globals();
-    QTest::newRow("empty file") << QByteArray() << 0;
-    QTest::newRow("blanks only") << QByteArray("  \r\n\r\n\t\n") << 0;
-    QTest::newRow("word for count") << Lines({"abc"}) << 0;
-    QTest::newRow("binary") << QByteArray("\x01\x02\xff\xfe\x00\x7fGRA\x00", 10) << 0;
-    QTest::newRow("data file") << Lines({" 1.5 2.5", " 2.5 3.5"}) << 0;
-    QTest::newRow("real count") << Lines({"1.5"}) << 0;
-    QTest::newRow("count overflow") << Lines({"99999999999"}) << 0;
-    QTest::newRow("negative count") << Lines({"-1"}) << 0;
-    QTest::newRow("count beyond file") << Lines({"2147483647", "1", "1"}) << 0;
-    QTest::newRow("negative rows") << Lines({"1", "-1", "1"}) << 0;
-    QTest::newRow("rows beyond file") << Lines({"1", "1000000", "1", " 1 2"}) << 0;
-    QTest::newRow("rows above any series")
-        << Lines({"1", "100001", "1"}) + QByteArray(200010, ' ') << 0;
-    QTest::newRow("series number 0") << Lines(QList<QByteArray>{"1"} + SeriesLines(0, {})) << 0;
-    QTest::newRow("series number 22") << Lines(QList<QByteArray>{"1"} + SeriesLines(22, {})) << 0;
-    QTest::newRow("series number -3") << Lines(QList<QByteArray>{"1"} + SeriesLines(-3, {})) << 0;
-    QTest::newRow("series cut short")
-        << Lines(QList<QByteArray>{"2"} + SeriesLines(1, {" 1 1"})) << 1;
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("blanks only") << QByteArray("  \r\n\r\n\t\n");
+    QTest::newRow("word for count") << Lines({"abc"});
+    QTest::newRow("binary") << QByteArray("\x01\x02\xff\xfe\x00\x7fGRA\x00", 10);
+    QTest::newRow("data file") << Lines({" 1.5 2.5", " 2.5 3.5"});
+    QTest::newRow("real count") << Lines({"1.5"});
+    QTest::newRow("count overflow") << Lines({"99999999999"});
+    QTest::newRow("negative count") << Lines({"-1"});
+    QTest::newRow("count beyond file") << Lines({"2147483647", "1", "1"});
+    QTest::newRow("negative rows") << Lines({"1", "-1", "1"});
+    QTest::newRow("rows beyond file") << Lines({"1", "1000000", "1", " 1 2"});
+    QTest::newRow("rows above any series") << Lines({"1", "100001", "1"}) + QByteArray(200010, ' ');
+    QTest::newRow("series number 0") << Lines(QList<QByteArray>{"1"} + SeriesLines(0, {}));
+    QTest::newRow("series number 22") << Lines(QList<QByteArray>{"1"} + SeriesLines(22, {}));
+    QTest::newRow("series number -3") << Lines(QList<QByteArray>{"1"} + SeriesLines(-3, {}));
+    QTest::newRow("series cut short") << Lines(QList<QByteArray>{"2"} + SeriesLines(1, {" 1 1"}));
     QTest::newRow("duplicate series number")
-        << Lines(QList<QByteArray>{"2"} + SeriesLines(4, {" 1 1"}) + SeriesLines(4, {" 2 2"})) << 1;
-    QTest::newRow("word in point") << Lines({"1", "2", "1", " 1.0 abc", " 2 3"}) << 1;
-    QTest::newRow("nan in point") << Lines({"1", "1", "1", " nan 1"}) << 1;
-    QTest::newRow("negative overflow in point") << Lines({"1", "1", "1", " -1E+5000 1"}) << 1;
-    QTest::newRow("hex in point") << Lines({"1", "1", "1", " 0x10 1"}) << 1;
+        << Lines(QList<QByteArray>{"2"} + SeriesLines(4, {" 1 1"}) + SeriesLines(4, {" 2 2"}));
+    QTest::newRow("word in point") << Lines({"1", "2", "1", " 1.0 abc", " 2 3"});
+    QTest::newRow("nan in point") << Lines({"1", "1", "1", " nan 1"});
+    QTest::newRow("negative overflow in point") << Lines({"1", "1", "1", " -1E+5000 1"});
+    QTest::newRow("hex in point") << Lines({"1", "1", "1", " 0x10 1"});
     QList<QByteArray> badType = QList<QByteArray>{"1"} + SeriesLines(1, {});
     badType[3 + 2] = "Line";
-    QTest::newRow("word for graph type") << Lines(badType) << 1;
+    QTest::newRow("word for graph type") << Lines(badType);
     QList<QByteArray> badCoef = QList<QByteArray>{"1"} + SeriesLines(1, {});
     badCoef[3 + 6] = "inf";
-    QTest::newRow("inf coefficient") << Lines(badCoef) << 1;
+    QTest::newRow("inf coefficient") << Lines(badCoef);
     badCoef[3 + 6] = "1E+5000";
-    QTest::newRow("overflowing coefficient") << Lines(badCoef) << 1;
+    QTest::newRow("overflowing coefficient") << Lines(badCoef);
     QList<QByteArray> badGlobal = QList<QByteArray>{"1"} + SeriesLines(1, {}) + globals;
     badGlobal[badGlobal.size() - 8 - 1] = "2.5";  // YRDecimals
-    QTest::newRow("real for decimals") << Lines(badGlobal) << 1;
+    QTest::newRow("real for decimals") << Lines(badGlobal);
   }
 
   void loadFailure() {
     QFETCH(QByteArray, content);
-    QFETCH(int, seriesLeft);
     for (bool fromFile : {true, false}) {
       ScriptedPrompter p;
       Workspace ws(p);
+      OpenWorkspace before(ws);
       const QString path = Fixture(content);
       const bool ok = fromFile ? LoadGraph(ws, path) : LoadGraphFromBytes(ws, content, path);
       QVERIFY(!ok);
@@ -1019,37 +1167,23 @@ class TestGraphFile : public QObject {
       QCOMPARE(p.log, QStringList({QStringLiteral("The file ") + path + Incompatible}));
       QCOMPARE(p.messages[0].type, MsgType::Error);
       QCOMPARE(p.messages[0].buttons, MsgButtons(mbOK));
-      QCOMPARE(ws.SpreadList.size(), size_t(seriesLeft));
-      QCOMPARE(ws.GraFileName, path);
+      // Nothing of the damaged file arrived and nothing of the open workspace went.
+      before.Check();
     }
   }
 
-  void loadFailureKeepsWhatWasRead() {
-    // Series 2 is fitted and unsorted; an error in the settings skips the sort and the refit.
+  // A damaged file whose first series and the start of its second read well still changes
+  // nothing: the file is read to its end before the open series are closed.
+  void loadFailureAfterGoodSeriesKeepsTheWorkspace() {
     QList<QByteArray> l = {"2"};
-    QList<QByteArray> fitted = SeriesLines(6, {" 3 7", " 1 3"});
-    fitted[2 + 2 + 4] = "0";  // FitShown
-    fitted[2 + 2 + 5] = "1";  // linear
-    l += fitted;
+    l += SeriesLines(6, {" 3 7", " 1 3"});
     l += {"3", "2", " 1 1", " 2 abc", " 3 3"};
     ScriptedPrompter p;
     Workspace ws(p);
-    ws.XMax = 5;
+    OpenWorkspace before(ws);
     QVERIFY(!LoadGraphFromBytes(ws, Lines(l), QStringLiteral("half.gra")));
     QVERIFY(ws.GraReadError);
-    QCOMPARE(ws.SpreadList.size(), size_t(2));
-    // In the order read, not sorted.
-    QCOMPARE(ws.SpreadList[0]->SeriesNumber, 6);
-    QCOMPARE(ws.SpreadList[1]->SeriesNumber, 2);
-    const Series& f = *ws.SpreadList[0];
-    QVERIFY(f.FitShown);
-    QCOMPARE(Column(f, ColX), QStringList({"3", "1"}));
-    QCOMPARE(Column(f, ColYFit), QStringList({"", ""}));
-    // The series being read shows what was read before the bad value.
-    const Series& h = *ws.SpreadList[1];
-    QCOMPARE(Column(h, ColX), QStringList({"1", "2", ""}));
-    QCOMPARE(Column(h, ColY), QStringList({"1", "", ""}));
-    QCOMPARE(double(ws.XMax), 5.0);
+    before.Check();
   }
 
   void loadFileFailure_data() {
@@ -1080,13 +1214,11 @@ class TestGraphFile : public QObject {
     }
     ScriptedPrompter p;
     Workspace ws(p);
-    ws.NewRowCount = 2;
-    ws.CreateSeries();
+    OpenWorkspace before(ws);
     QVERIFY(!LoadGraph(ws, path));
     QVERIFY(ws.GraReadError);
     QCOMPARE(p.log, QStringList({QStringLiteral("The file ") + path + Incompatible}));
-    // The series were closed before the file was tried.
-    QVERIFY(ws.SpreadList.empty());
+    before.Check();
   }
 
   void loadTooLargeFile() {

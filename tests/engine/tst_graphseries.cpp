@@ -879,7 +879,8 @@ class TestGraphSeries : public QObject {
   // --- the fitted curve -------------------------------------------------------------------------
 
   void curveTracer_data() {
-    QTest::addColumn<QList<QPoint>>("samples");  // row −1: a sample that could not be worked out
+    // Row −1: a sample that could not be worked out; row −2: a column where the curve is undefined.
+    QTest::addColumn<QList<QPoint>>("samples");
     QTest::addColumn<QString>("expected");
     // Plot rows 10 (top) to 20 (bottom).
     QTest::newRow("inside") << QList<QPoint>{{0, 15}, {1, 16}, {2, 14}} << "[(0,15)(1,16)(2,14)]";
@@ -902,13 +903,23 @@ class TestGraphSeries : public QObject {
     QTest::newRow("skipped sample keeps above")
         << QList<QPoint>{{0, 5}, {1, -1}, {2, 12}} << "[(2,10)(2,12)]";
     QTest::newRow("never inside") << QList<QPoint>{{0, 25}, {1, 30}} << "";
+    QTest::newRow("undefined column lifts the pen")
+        << QList<QPoint>{{0, 15}, {1, -2}, {2, 17}} << "[(0,15)][(2,17)]";
+    QTest::newRow("undefined column forgets below")
+        << QList<QPoint>{{0, 25}, {1, -2}, {2, 5}, {3, 15}} << "[(3,10)(3,15)]";
+    QTest::newRow("undefined column forgets above")
+        << QList<QPoint>{{0, 5}, {1, -2}, {2, 12}} << "[(2,12)]";
   }
   void curveTracer() {
     QFETCH(QList<QPoint>, samples);
     QFETCH(QString, expected);
     CurveTracer t(10, 20);
-    for (const QPoint& s : samples)
-      t.Sample(s.x(), s.y() < 0 ? std::nullopt : std::optional<int>(s.y()));
+    for (const QPoint& s : samples) {
+      if (s.y() == -2)
+        t.Lift();
+      else
+        t.Sample(s.x(), s.y() < 0 ? std::nullopt : std::optional<int>(s.y()));
+    }
     t.Finish();
     QCOMPARE(Describe(t), expected);
   }
@@ -946,9 +957,9 @@ class TestGraphSeries : public QObject {
     QCOMPARE(sc.CountDrawn(404, 100, 500, 400), 0);
   }
 
-  // The power fit 1/X on X −1..1 and Y 0.5..10: at X ≤ 0 it is 0, below the plot; at the first
-  // column right of 0 it is far above, so a line spans the plot there; it comes in from the top
-  // edge where 1/X falls to 10.
+  // The power fit 1/X on X −1..1 and Y 0.5..10: at X ≤ 0 the fit does not exist, so nothing is
+  // drawn there and no line joins that part to the first column right of 0, where 1/X is far
+  // above the plot; the curve comes in from the top edge where 1/X falls to 10.
   void powerFitThroughItsPole() {
     Scene sc;
     sc.frame.XOrigin = -1;
@@ -961,15 +972,30 @@ class TestGraphSeries : public QObject {
     s->FitObj.Coef[2] = -1;
     sc.Draw();
     const QColor c = SeriesColor(1);
-    QCOMPARE(sc.CountDrawn(100, 100, 300, 400), 0);
-    for (int y = 100; y <= 400; ++y)
-      QCOMPARE(sc.At(301, y), c);
-    QCOMPARE(sc.CountDrawn(302, 101, 318, 400), 0);
+    QCOMPARE(sc.CountDrawn(100, 100, 318, 400), 0);
     QCOMPARE(sc.At(320, 100), c);
     // X = 0.15: 1/X = 6.67, row 400 − Trunc(300 × 6.1667 / 9.5) = 206.
     QCOMPARE(sc.At(330, 206), c);
     // X = 1: row 400 − Trunc(300 × 0.5 / 9.5) = 385.
     QCOMPARE(sc.At(500, 385), c);
+  }
+
+  // The log fit 5 + ln X on X −1..1 and Y 0..10 does not exist at X ≤ 0: no flat line along the
+  // bottom there; the curve rises from the bottom edge where 5 + ln X reaches 0 (X = 0.0067,
+  // column 302) and is at 5 at X = 1.
+  void logFitIsNotDrawnWhereItIsUndefined() {
+    Scene sc;
+    sc.frame.XOrigin = -1;
+    sc.frame.XSpan = 2;
+    Series* s = sc.Add({{1, 1}}, 3);
+    s->FitObj.FitKind = 8;
+    s->FitObj.Coef[1] = 5;
+    s->FitObj.Coef[2] = 1;
+    sc.Draw();
+    const QColor c = SeriesColor(1);
+    QCOMPARE(sc.CountDrawn(100, 100, 301, 400), 0);
+    QVERIFY(sc.CountDrawn(302, 300, 310, 400) > 0);
+    QCOMPARE(sc.At(500, 250), c);
   }
 
   // y = X² − 0.25 on a logarithmic Y axis 0.01..10: where the fit is not positive the curve is
@@ -1145,6 +1171,28 @@ class TestGraphSeries : public QObject {
     // Column 2 and the untitled series stay empty.
     QCOMPARE(sc.CountDrawn(340, 430, 599, 499), 0);
     QCOMPARE(sc.CountLike(SeriesColor(b->SeriesNumber), 0, 0, 599, 499), 0);
+  }
+
+  // A title wider than its column is cut with an ellipsis before the next entry's marker; the
+  // next entry stays whole, and the last column is cut at the plot's right edge.
+  void legendEntriesStayInTheirColumns() {
+    Scene sc;
+    Series* a = sc.Add({{1, 1}}, 4, false);
+    Series* b = sc.Add({{1, 1}}, 4, false);
+    Series* c = sc.Add({{1, 1}}, 4, false);
+    const QString wide = QString(40, QLatin1Char('W'));
+    a->SeriesTitle = wide;
+    b->SeriesTitle = QStringLiteral("Beta");
+    c->SeriesTitle = wide;
+    sc.Draw();
+    const QColor ca = SeriesColor(1), cb = SeriesColor(2), cc = SeriesColor(3);
+    QCOMPARE(LegendTextWidth(sc.frame), 400 / 3 - 5 * 4 - 2);
+    QVERIFY(sc.CountLike(ca, 100, 440, 210, 460) > 0);
+    // Column 1's marker spans 213..221 and its text starts at 233.
+    QCOMPARE(sc.CountLike(ca, 212, 430, 599, 470), 0);
+    QVERIFY(sc.CountLike(cb, 233, 440, 280, 460) > 0);
+    QVERIFY(sc.CountLike(cc, 366, 440, 470, 460) > 0);
+    QCOMPARE(sc.CountLike(cc, 479, 430, 599, 470), 0);
   }
 
   void legendOfSevenSeriesHasThreeRows() {

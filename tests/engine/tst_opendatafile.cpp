@@ -94,6 +94,37 @@ class TestOpenDataFile : public QObject {
     QCOMPARE(ws.NewRowCount, 2);
   }
 
+  // Binary data (NUL bytes count as blanks between fields, so such a file looks like many
+  // columns) is refused before any series is made, however far into the file the NUL lies.
+  void binaryFileIsRefused_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray wide;
+    for (int i = 0; i < 40; ++i)
+      wide += QByteArray("1", 1) + QByteArray(1, '\0');
+    QTest::newRow("NUL-separated numbers") << wide + "\r\n";
+    QTest::newRow("NUL after 200000 good bytes")
+        << QByteArray("1 2 3\r\n").repeated(40000) + QByteArray(1, '\0');
+  }
+  void binaryFileIsRefused() {
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("b.prn");
+    {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(bytes);
+    }
+    ScriptedPrompter p;
+    Workspace ws(p);
+    const OpenedDataFile opened = OpenDataFileAsSeries(ws, path);
+    QCOMPARE(opened.result, DataFileOpen::Refused);
+    QVERIFY(ws.SpreadList.empty());
+    QCOMPARE(p.log, QStringList{QStringLiteral("The file \"%1\" holds binary data (NUL bytes) "
+                                               "and cannot be opened as a data file.")
+                                    .arg(path)});
+    QCOMPARE(p.beeps, 0);
+  }
+
   // A file that cannot be used makes nothing and says why.
   void refused() {
     ScriptedPrompter p;

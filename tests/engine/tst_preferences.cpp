@@ -8,6 +8,7 @@
 #include <climits>
 #include <memory>
 
+#include "FileLock.h"
 #include "ScriptedPrompter.h"
 #include "core/Workspace.h"
 #include "files/Preferences.h"
@@ -118,10 +119,10 @@ class TestPreferences : public QObject {
 
   // --- Reading, repairing and rewriting --------------------------------------------------
 
-  void readRepairsAndRewrites_data() {
+  void readRepairsAndRewritesRepairs_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QList<int>>("values");
-    QTest::addColumn<QByteArray>("rewritten");
+    QTest::addColumn<QByteArray>("after");  // the file after reading
     QTest::newRow("out of range, three lines")
         << Bytes("20000\r\n0\r\n5\r\n") << QList<int>{10, 1, 5, 0}
         << Bytes("10\r\n1\r\n5\r\n0\r\n");
@@ -137,19 +138,20 @@ class TestPreferences : public QObject {
         << Bytes("10\r\n1\r\n0\r\n1\r\n");
     QTest::newRow("zero and negative") << Bytes("0\r\n-3\r\n0\r\n2\r\n") << QList<int>{10, 1, 0, 2}
                                        << Bytes("10\r\n1\r\n0\r\n2\r\n");
-    QTest::newRow("line feeds only") << Bytes("250\n3\n-7\n5\n") << QList<int>{250, 3, -7, 5}
-                                     << Bytes("250\r\n3\r\n-7\r\n5\r\n");
+    QTest::newRow("line feeds only")
+        << Bytes("250\n3\n-7\n5\n") << QList<int>{250, 3, -7, 5} << Bytes("250\n3\n-7\n5\n");
     QTest::newRow("lone carriage returns")
-        << Bytes("250\r3\r0\r5\r") << QList<int>{250, 3, 0, 5} << Bytes("250\r\n3\r\n0\r\n5\r\n");
+        << Bytes("250\r3\r0\r5\r") << QList<int>{250, 3, 0, 5} << Bytes("250\r3\r0\r5\r");
     QTest::newRow("mixed line ends")
-        << Bytes("250\n3\r\n0\r4") << QList<int>{250, 3, 0, 4} << Bytes("250\r\n3\r\n0\r\n4\r\n");
+        << Bytes("250\n3\r\n0\r4") << QList<int>{250, 3, 0, 4} << Bytes("250\n3\r\n0\r4");
     QTest::newRow("three lines, no last line end")
-        << Bytes("100\r\n2\r\n9") << QList<int>{100, 2, 9, 0} << Bytes("100\r\n2\r\n9\r\n0\r\n");
+        << Bytes("100\r\n2\r\n9") << QList<int>{100, 2, 9, 0} << Bytes("100\r\n2\r\n9");
     QTest::newRow("empty fourth line") << Bytes("100\r\n2\r\n0\r\n\r\n") << QList<int>{100, 2, 0, 0}
-                                       << Bytes("100\r\n2\r\n0\r\n0\r\n");
+                                       << Bytes("100\r\n2\r\n0\r\n\r\n");
     QTest::newRow("blanks, empty lines, trailing words")
         << Bytes("  \r\n\r\n 100  rows\r\n\t2 wide\r\n0\r\n3 printer\r\n")
-        << QList<int>{100, 2, 0, 3} << Bytes("100\r\n2\r\n0\r\n3\r\n");
+        << QList<int>{100, 2, 0, 3}
+        << Bytes("  \r\n\r\n 100  rows\r\n\t2 wide\r\n0\r\n3 printer\r\n");
     QTest::newRow("printer option as stored")
         << Bytes("10\r\n1\r\n0\r\n99\r\n") << QList<int>{10, 1, 0, 99}
         << Bytes("10\r\n1\r\n0\r\n99\r\n");
@@ -158,19 +160,19 @@ class TestPreferences : public QObject {
         << Bytes("10\r\n1\r\n-2147483648\r\n2147483647\r\n");
     QTest::newRow("plus sign and leading zeros")
         << Bytes("+0050\r\n007\r\n-0\r\n+3\r\n") << QList<int>{50, 7, 0, 3}
-        << Bytes("50\r\n7\r\n0\r\n3\r\n");
+        << Bytes("+0050\r\n007\r\n-0\r\n+3\r\n");
     QTest::newRow("lines after the fourth ignored")
         << Bytes("10\r\n1\r\n0\r\n1\r\nnot a number\r\n\x01\x02") << QList<int>{10, 1, 0, 1}
-        << Bytes("10\r\n1\r\n0\r\n1\r\n");
+        << Bytes("10\r\n1\r\n0\r\n1\r\nnot a number\r\n\x01\x02");
     QTest::newRow("empty file") << QByteArray() << QList<int>{10, 1, 0, 0}
                                 << Bytes("10\r\n1\r\n0\r\n0\r\n");
     QTest::newRow("one value") << Bytes("77") << QList<int>{77, 1, 0, 0}
                                << Bytes("77\r\n1\r\n0\r\n0\r\n");
   }
-  void readRepairsAndRewrites() {
+  void readRepairsAndRewritesRepairs() {
     QFETCH(QByteArray, file);
     QFETCH(QList<int>, values);
-    QFETCH(QByteArray, rewritten);
+    QFETCH(QByteArray, after);
     const QString path = NewPath();
     Put(path, file);
     ScriptedPrompter p;
@@ -178,12 +180,53 @@ class TestPreferences : public QObject {
     SetOdd(ws);
     QCOMPARE(ReadPreferences(ws, path), PreferencesRead::Read);
     QCOMPARE(Values(ws), values);
-    QCOMPARE(Contents(path), rewritten);
+    QCOMPARE(Contents(path), after);
     QVERIFY(p.log.isEmpty());
-    // Reading the rewritten file gives the same values and the same bytes.
+    // Reading the file again gives the same values and leaves the same bytes.
     QCOMPARE(ReadPreferences(ws, path), PreferencesRead::Read);
     QCOMPARE(Values(ws), values);
-    QCOMPARE(Contents(path), rewritten);
+    QCOMPARE(Contents(path), after);
+  }
+
+  // A preferences file kept read-only, or one in a folder that may not be written: the values
+  // read stand at every start and nothing is said. A value that needs a repair is repaired in
+  // memory; the file is rewritten only where it may be written (a writable file in a locked
+  // folder is rewritten in place).
+  void lockedFileOrFolderKeepsTheValues_data() {
+    QTest::addColumn<bool>("lockFolder");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QList<int>>("values");
+    QTest::addColumn<QByteArray>("after");
+    const QByteArray valid = Bytes("250\n3\n0\n5\n");
+    const QByteArray repair = Bytes("20000\r\n3\r\n0\r\n5\r\n");
+    QTest::newRow("locked file, valid") << false << valid << QList<int>{250, 3, 0, 5} << valid;
+    QTest::newRow("locked file, needs a repair")
+        << false << repair << QList<int>{10, 3, 0, 5} << repair;
+    QTest::newRow("locked folder, valid") << true << valid << QList<int>{250, 3, 0, 5} << valid;
+    QTest::newRow("locked folder, needs a repair")
+        << true << repair << QList<int>{10, 3, 0, 5} << Bytes("10\r\n3\r\n0\r\n5\r\n");
+  }
+  void lockedFileOrFolderKeepsTheValues() {
+    QFETCH(bool, lockFolder);
+    QFETCH(QByteArray, file);
+    QFETCH(QList<int>, values);
+    QFETCH(QByteArray, after);
+    const QString folder = dir_->filePath(QStringLiteral("locked%1").arg(++counter_));
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/zel32.cfg");
+    Put(path, file);
+    FileLock lock(lockFolder ? folder : path);
+    if (!lock.Locked()) QSKIP("this filesystem cannot lock a file for this user");
+    for (int start = 0; start < 2; ++start) {
+      ScriptedPrompter p;
+      Workspace ws(p);
+      SetOdd(ws);
+      QCOMPARE(ReadPreferences(ws, path), PreferencesRead::Read);
+      QCOMPARE(Values(ws), values);
+      QVERIFY2(p.log.isEmpty(), qPrintable(p.log.join('|')));
+      QCOMPARE(Contents(path), after);
+      QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
   }
 
   void missingFileKeepsTheValues() {
@@ -303,7 +346,9 @@ class TestPreferences : public QObject {
 #endif
   }
 
-  void rewriteFailureFailsAndKeepsTheFile() {
+  // A rewrite that fails costs nothing: the values read stand, nothing is said, and the file
+  // stays as it was with no temporary file beside it.
+  void rewriteFailureKeepsTheValuesAndTheFile() {
 #ifdef Q_OS_LINUX
     const QString path = NewPath();
     const QByteArray bytes = Bytes("20000\r\n2\r\n3\r\n4\r\n");
@@ -320,10 +365,9 @@ class TestPreferences : public QObject {
     const PreferencesRead result = ReadPreferences(ws, path);
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, oldHandler);
-    QCOMPARE(result, PreferencesRead::Failed);
-    QCOMPARE(Values(ws), (QList<int>{10, 1, 0, 0}));
-    QCOMPARE(p.messages.size(), size_t(1));
-    QCOMPARE(p.messages[0].text, kIncompatible.arg(path));
+    QCOMPARE(result, PreferencesRead::Read);
+    QCOMPARE(Values(ws), (QList<int>{10, 2, 3, 4}));
+    QVERIFY(p.log.isEmpty());
     QCOMPARE(Contents(path), bytes);
     // No temporary file is left beside it.
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
@@ -343,7 +387,7 @@ class TestPreferences : public QObject {
     Workspace ws(p);
     QCOMPARE(ReadPreferences(ws, path), PreferencesRead::Read);
     QCOMPARE(Values(ws), (QList<int>{500, 4, 0, 2}));
-    QCOMPARE(Contents(path), Bytes("500\r\n4\r\n0\r\n2\r\n"));
+    QCOMPARE(Contents(path), bytes);  // nothing to repair: not rewritten
   }
 
   void valuesPastTheReadLimitFail_data() {

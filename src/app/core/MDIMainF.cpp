@@ -423,7 +423,8 @@ void TMDIMainF::OpenFile(const QString& fileName, int filterIndex) {
 }
 
 void TMDIMainF::OpenGraphFile(const QString& fileName) {
-  ws.GraFileName = fileName;
+  // The loader names the workspace after the file once it has read it whole; a damaged file
+  // leaves the open workspace and its name as they were.
   if (LoadGraph(ws, fileName)) {
     ShowGraph();
     ws.GraphOpening = true;
@@ -613,8 +614,9 @@ void TMDIMainF::Contents1Click() {
 }
 
 void TMDIMainF::FormShow() {
-  // The first argument names a graph file to open; a missing file starts empty.
-  if (arguments_.isEmpty() || !QFileInfo::exists(arguments_.first())) return;
+  // The first argument names a graph file to open. Only an existing regular file is tried: a
+  // missing file, a folder or a device starts empty, without a word.
+  if (arguments_.isEmpty() || !QFileInfo(arguments_.first()).isFile()) return;
   OpenGraphFile(arguments_.first());
 }
 

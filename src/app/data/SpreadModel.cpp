@@ -5,10 +5,12 @@
 namespace zel {
 
 SpreadModel::SpreadModel(Series* series, QObject* parent)
-    : QAbstractTableModel(parent), series_(series) {}
+    : QAbstractTableModel(parent), series_(series), rows_(series ? series->MaxIndex : 0) {
+  if (series_) series_->OnRowsAdded = [this](int a, int b) { RowsAdded(a, b); };
+}
 
 int SpreadModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() || !series_ ? 0 : series_->MaxIndex;
+  return parent.isValid() || !series_ ? 0 : rows_;
 }
 
 int SpreadModel::columnCount(const QModelIndex& parent) const {
@@ -49,8 +51,17 @@ Qt::ItemFlags SpreadModel::flags(const QModelIndex& index) const {
 
 void SpreadModel::Detach() {
   beginResetModel();
+  if (series_) series_->OnRowsAdded = nullptr;
   series_ = nullptr;
+  rows_ = 0;
   endResetModel();
+}
+
+void SpreadModel::RowsAdded(int, int newRows) {
+  if (!series_ || newRows <= rows_) return;
+  beginInsertRows(QModelIndex(), rows_, newRows - 1);
+  rows_ = newRows;
+  endInsertRows();
 }
 
 void SpreadModel::CellsChanged(int firstRow, int lastRow) {

@@ -23,11 +23,15 @@ class SpreadModel : public QAbstractTableModel {
 
   // The series went away with its window.
   void Detach();
+  // The series grew by rows at its end (a paste); the model follows it by itself.
+  void RowsAdded(int oldRows, int newRows);
   void CellsChanged(int firstRow, int lastRow);
   void HeadingsChanged();
 
  private:
   Series* series_;
+  // The row count the views know; it changes only inside the insert notification.
+  int rows_ = 0;
 };
 
 }  // namespace zel

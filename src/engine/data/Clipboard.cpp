@@ -78,68 +78,208 @@ QString CutCells(Series& s, GridEdit& g) {
   return text;
 }
 
+namespace {
+
+bool IsDigit(char16_t c) {
+  return c >= '0' && c <= '9';
+}
+
+// Blanks and other control characters between fields.
+bool IsBlank(char16_t c) {
+  return c <= ' ' && !IsLineEnd(c);
+}
+
+// Index just past the line end at i (CR, LF or CR LF), which must be on one.
+qsizetype PastLineEnd(QStringView text, qsizetype i) {
+  if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+  return i + 1;
+}
+
+// The lines from `from` on: how many there are up to the last one that holds something a number
+// may begin with, and how many hold such a character at all.
+struct LineCount {
+  int lastFilled = 0;  // 1-based; 0 when no line holds anything
+  int filled = 0;
+};
+LineCount CountLines(QStringView text, qsizetype from) {
+  LineCount count;
+  int line = 1;
+  bool filled = false;
+  for (qsizetype i = from; i < text.size();) {
+    const char16_t c = text[i].unicode();
+    if (IsLineEnd(c)) {
+      if (filled) ++count.filled, count.lastFilled = line;
+      filled = false;
+      ++line;
+      i = PastLineEnd(text, i);
+      continue;
+    }
+    filled = filled || MayBeginNumber(c);
+    ++i;
+  }
+  if (filled) ++count.filled, count.lastFilled = line;
+  return count;
+}
+
+// Writes a number that passed the check into a cell, with the paste's rules for the fit: a Y,
+// or an X beside a Y, clears it; an X without Y reads its Y off the fit when `fillFromFit`.
+void PutNumber(Series& s, int col, int row, Real value, bool fillFromFit, ChangedRows& changed) {
+  s.LastValue = value;
+  if (s.SetCellQuiet(col, row, NumToText(value, 14))) changed.Note(row);
+  if (col != ColX) {
+    s.ClearFit();
+    return;
+  }
+  if (!s.Cell(ColY, row).isEmpty()) {
+    s.ClearFit();
+  } else if (fillFromFit && s.FitObj.FitKind != 0) {
+    // An X without Y reads its Y off the fit, which stays. A curve value too large for a real
+    // has no cell text and leaves the Y empty.
+    const Real y = s.FitObj.YFIT(value);
+    if (s.FitObj.EvalOK && std::isfinite(y) && s.SetCellQuiet(ColY, row, NumToText(y, 14)))
+      changed.Note(row);
+  }
+}
+
+// A field of tab-separated text into its cell. Blank: the cell is emptied, as the copy that
+// wrote the empty field had it. Otherwise the field's first number goes in, a comma between two
+// digits taken for the decimal point ("0,5" from a spreadsheet set to a comma locale); a field
+// without a number (a column heading), or whose number fails the check, leaves the cell alone.
+void PutField(Series& s, int col, int row, QStringView field, bool fillFromFit,
+              ChangedRows& changed) {
+  qsizetype i = 0;
+  while (i < field.size() && (IsBlank(field[i].unicode()) || !MayBeginNumber(field[i].unicode())))
+    ++i;
+  if (i == field.size()) {
+    const bool blank =
+        std::all_of(field.begin(), field.end(), [](QChar c) { return IsBlank(c.unicode()); });
+    if (!blank || s.Cell(col, row).isEmpty()) return;
+    s.SetCellQuiet(col, row, QString());
+    changed.Note(row);
+    s.ClearFit();
+    return;
+  }
+  qsizetype end = i;
+  bool comma = false;
+  for (; end < field.size(); ++end) {
+    const char16_t c = field[end].unicode();
+    const bool decimalComma = c == ',' && end > 0 && end + 1 < field.size() &&
+                              IsDigit(field[end - 1].unicode()) &&
+                              IsDigit(field[end + 1].unicode());
+    if (!decimalComma && !IsNumberChar(c)) break;
+    comma = comma || decimalComma;
+  }
+  QStringView token = field.sliced(i, end - i);
+  QString withPoint;
+  if (comma) {
+    withPoint = token.toString();
+    withPoint.replace(QLatin1Char(','), QLatin1Char('.'));
+    token = withPoint;
+  }
+  Real value;
+  if (CheckNumber(token, value)) PutNumber(s, col, row, value, fillFromFit, changed);
+}
+
+}  // namespace
+
 void PasteCells(Series& s, GridEdit& g, QStringView text) {
   // Closing the editor commits the cell it was opened on. Done after the paste, that commit
   // would take a pasted cell for a typed one and clear a fit the paste keeps; done first, a
   // pending edit is checked before the paste writes over it.
   g.SetEditing(false);
 
+  const QStringView whole = text;
   text = text.first(std::min(text.size(), MaxPasteChars));
   const qsizetype n = text.size();
-  qsizetype i = 0;
-  // Letters, blanks, tabs and commas separate numbers but are no fields.
-  auto skip = [&] {
-    while (i < n && !IsLineEnd(text[i].unicode()) && !MayBeginNumber(text[i].unicode()))
-      ++i;
-  };
-
   const int startCol = g.Col;
   int row = g.Row;
-  int col = startCol;
-  int count = startCol;
+
+  // The window grows to hold the rows the text fills, up to the row limit (a window read from a
+  // graph file may already hold more).
+  const bool writes = startCol >= ColX && startCol <= ColY && row >= 1 && row <= s.MaxIndex;
+  const int rowLimit = std::max(s.MaxIndex, Workspace::MaxDataIndexLimit);
+  if (writes) {
+    const int lastRow = row - 1 + CountLines(text, 0).lastFilled;
+    s.GrowRows(std::min(lastRow, rowLimit));
+  }
+
   ChangedRows changed;
-  skip();
-  for (;;) {
-    const qsizetype start = i;
-    while (i < n && IsNumberChar(text[i].unicode()))
-      ++i;
-    if (count < 3 && col >= ColX && row >= 1 && row <= s.MaxIndex) {
-      // A token that fails the check still takes its field.
-      Real value;
-      if (CheckNumber(text.sliced(start, i - start), value)) {
-        s.LastValue = value;
-        if (s.SetCellQuiet(col, row, NumToText(value, 14))) changed.Note(row);
-        if (col == ColX) {
-          if (!s.Cell(ColY, row).isEmpty()) {
-            s.ClearFit();
-          } else if (s.FitObj.FitKind != 0) {
-            // An X without Y reads its Y off the fit, which stays. A curve value too large
-            // for a real has no cell text and leaves the Y empty.
-            const Real y = s.FitObj.YFIT(value);
-            if (s.FitObj.EvalOK && std::isfinite(y) && s.SetCellQuiet(ColY, row, NumToText(y, 14)))
-              changed.Note(row);
-          }
-        } else {
-          s.ClearFit();
+  qsizetype i = 0;
+  if (text.contains(u'\t')) {
+    // Tab-separated text, as Copy and spreadsheets write it: each tab starts the next column's
+    // field, so an empty field keeps its place.
+    while (i < n && row <= s.MaxIndex) {
+      qsizetype end = i;
+      while (end < n && !IsLineEnd(text[end].unicode()))
+        ++end;
+      const QStringView line = text.sliced(i, end - i);
+      const bool empty =
+          std::all_of(line.begin(), line.end(), [](QChar c) { return IsBlank(c.unicode()); }) &&
+          !line.contains(u'\t');
+      if (writes && !empty) {
+        const bool hasY = startCol == ColX && line.contains(u'\t');
+        qsizetype from = 0;
+        for (int col = startCol; col <= ColY; ++col) {
+          qsizetype to = line.indexOf(u'\t', from);
+          if (to < 0) to = line.size();
+          PutField(s, col, row, line.sliced(from, to - from), !hasY, changed);
+          if (to == line.size()) break;
+          from = to + 1;
         }
       }
-    }
-    if (col < ColY) ++col;
-    ++count;
-    skip();
-    if (i >= n) break;
-    if (IsLineEnd(text[i].unicode())) {
-      // CR, LF and CR LF each end one line: clipboards of other systems end lines with LF.
-      if (text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
-      ++i;
-      col = startCol;
-      count = startCol;
+      i = end < n ? PastLineEnd(text, end) : n;
       ++row;
-      if (row > s.MaxIndex) break;  // the grid never grows
+    }
+  } else {
+    // Letters, blanks, tabs and commas separate numbers but are no fields.
+    auto skip = [&] {
+      while (i < n && !IsLineEnd(text[i].unicode()) && !MayBeginNumber(text[i].unicode()))
+        ++i;
+    };
+    int col = startCol;
+    int count = startCol;
+    skip();
+    for (;;) {
+      const qsizetype start = i;
+      while (i < n && IsNumberChar(text[i].unicode()))
+        ++i;
+      if (count < 3 && writes && row <= s.MaxIndex) {
+        // A token that fails the check still takes its field.
+        Real value;
+        if (CheckNumber(text.sliced(start, i - start), value))
+          PutNumber(s, col, row, value, true, changed);
+      }
+      if (col < ColY) ++col;
+      ++count;
       skip();
+      if (i >= n) break;
+      if (IsLineEnd(text[i].unicode())) {
+        // CR, LF and CR LF each end one line: clipboards of other systems end lines with LF.
+        i = PastLineEnd(text, i);
+        col = startCol;
+        count = startCol;
+        ++row;
+        if (row > s.MaxIndex) break;
+        skip();
+      }
     }
   }
   changed.Tell(s);
+
+  // Rows the window could not take (or the text that was not read) are told, not dropped
+  // without a word.
+  if (writes && (row > s.MaxIndex || i >= n) && i < whole.size()) {
+    const int lost = CountLines(whole, i).filled;
+    if (lost > 0) {
+      s.ws.prompter.Beep();
+      s.ws.prompter.Message(
+          MsgType::Error,
+          (lost == 1 ? QStringLiteral("1 row was not pasted")
+                     : QStringLiteral("%1 rows were not pasted").arg(lost)) +
+              QStringLiteral(": a data window holds at most %1 rows.").arg(rowLimit),
+          mbOK);
+    }
+  }
   s.ws.RedrawGraph();
 }
 
@@ -172,8 +312,8 @@ Series* DuplicateData(Series& s, QString& clipboardText) {
   ws.NewRowCount = rowCount;
   ws.SortSpreadList();
 
-  // Column by column rather than through the paste scanner: tabs are no fields there, so the Y
-  // of a row without X would land in the X column. Each cell gets what a paste would write.
+  // Cell by cell rather than through the text: each cell gets what a paste of the text would
+  // write, without reading the numbers back out of it.
   ChangedRows changed;
   const int rows = std::min(s.MaxIndex, copy->MaxIndex);
   for (int r = 1; r <= rows; ++r) {

@@ -9,8 +9,10 @@ namespace zel {
 class GridEdit;
 class Series;
 
-// The most clipboard text a paste reads; anything after it is dropped.
-inline constexpr qsizetype MaxPasteChars = 99999;
+// The most clipboard text a paste reads: room for every row a window can hold, copied with all
+// three columns. Rows of the text that are not pasted, beyond it or beyond the row limit, are
+// counted in a message.
+inline constexpr qsizetype MaxPasteChars = qsizetype(16) * 1024 * 1024;
 
 // Text of a block of cells (columns 1..3, rows 1..MaxIndex; the block is cut to that range):
 // each row's cells joined by tabs and ended by CR LF. Empty cells give empty fields.
@@ -21,11 +23,16 @@ QString CopyCells(const Series& s, const QRect& block);
 // the clipboard.
 QString CutCells(Series& s, GridEdit& g);
 
-// Reads numbers from the text into the X and Y cells from the grid's current cell on: the first
-// number of a line goes to the current column, the second to the next one up to Y, the rest of
-// the line is ignored; each line end (CR, LF or CR LF) moves on one row. `g` is the grid of `s`.
-// Editing ends before anything is written, so a pending edit is committed first and the pasted
-// cells are never taken for an edit afterwards.
+// Reads numbers from the text into the X and Y cells from the grid's current cell on; each line
+// end (CR, LF or CR LF) moves on one row. Text holding tabs is read as fields, as Copy writes
+// them: the first field of a line goes to the current column, the next to the next one up to Y;
+// a blank field empties its cell, a comma between two digits is a decimal point, and a field
+// without a number leaves its cell alone. Other text is scanned for numbers: the first number of
+// a line goes to the current column, the second to the next one up to Y, the rest of the line is
+// ignored. The window grows to hold the rows the text fills, up to Workspace::MaxDataIndexLimit
+// rows (or the rows it already has, if more); rows beyond are counted in an error box.
+// `g` is the grid of `s`. Editing ends before anything is written, so a pending edit is committed
+// first and the pasted cells are never taken for an edit afterwards.
 void PasteCells(Series& s, GridEdit& g, QStringView text);
 
 // The Duplicate Data text: one line per row, the X text, a tab, the Y text, CR LF.

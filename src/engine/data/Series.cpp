@@ -243,6 +243,16 @@ void Series::ClearFit() {
   if (MaxIndex > 0) NotifyCells(1, MaxIndex);
 }
 
+void Series::GrowRows(int rows) {
+  if (rows <= MaxIndex) return;
+  const int old = MaxIndex;
+  MaxIndex = rows;
+  DataList.resize(size_t(rows));
+  cells_.resize(size_t(rows) * 3);
+  sortValid_ = false;
+  if (OnRowsAdded) OnRowsAdded(old, rows);
+}
+
 void Series::BeginEdit(int col, int row) {
   EditOldText = CellText(col, row);
   EditRow = row;

@@ -82,6 +82,8 @@ class Series {
   // Removes the fit: coefficients, YFit column and heading, fit kind, and the fit from the
   // graph type.
   void ClearFit();
+  // Adds empty rows at the end up to `rows` in all (a paste that needs them); never removes any.
+  void GrowRows(int rows);
 
   // The grid opened its editor on a cell.
   void BeginEdit(int col, int row);
@@ -92,6 +94,8 @@ class Series {
   std::function<void(int firstRow, int lastRow)> OnCellsChanged;
   std::function<void()> OnHeadingsChanged;
   std::function<void()> OnCaptionChanged;
+  // Rows oldRows + 1 .. newRows were added at the end.
+  std::function<void(int oldRows, int newRows)> OnRowsAdded;
   // The window that shows this series; opaque to the engine.
   void* Window = nullptr;
 

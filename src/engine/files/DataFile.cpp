@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -14,6 +13,8 @@
 #include "core/Prompter.h"
 #include "core/Workspace.h"
 #include "data/Series.h"
+#include "files/FileReplace.h"
+#include "text/TextFile.h"
 
 namespace zel {
 
@@ -27,7 +28,9 @@ constexpr qint64 ChunkSize = qint64(1) << 16;
 // whatever the shape of the file (no line ends, one huge line, binary).
 class ByteReader {
  public:
-  explicit ByteReader(QFile& file) : file_(file), buf_(new char[size_t(ChunkSize)]) {}
+  // With refuseBinary, a chunk holding a NUL byte ends the reading and Binary() tells so.
+  ByteReader(QFile& file, bool refuseBinary)
+      : file_(file), buf_(new char[size_t(ChunkSize)]), refuseBinary_(refuseBinary) {}
 
   // The byte at the cursor, or -1 at the end (also after a failure).
   int Peek() {
@@ -38,6 +41,7 @@ class ByteReader {
 
   bool Failed() const { return failed_; }
   bool TooLarge() const { return tooLarge_; }
+  bool Binary() const { return binary_; }
   const QString& ErrorString() const { return error_; }
 
  private:
@@ -58,6 +62,11 @@ class ByteReader {
       ended_ = tooLarge_ = true;
       return false;
     }
+    // NUL bytes make a file binary data, not numbers.
+    if (refuseBinary_ && HoldsBinaryData(QByteArrayView(buf_.get(), n))) {
+      ended_ = binary_ = true;
+      return false;
+    }
     pos_ = 0;
     len_ = n;
     return true;
@@ -66,7 +75,8 @@ class ByteReader {
   QFile& file_;
   std::unique_ptr<char[]> buf_;
   qint64 pos_ = 0, len_ = 0, total_ = 0;
-  bool ended_ = false, failed_ = false, tooLarge_ = false;
+  bool refuseBinary_;
+  bool ended_ = false, failed_ = false, tooLarge_ = false, binary_ = false;
   QString error_;
 };
 
@@ -163,7 +173,7 @@ std::optional<DataFileScan> PrescanDataFile(Workspace& ws, const QString& path,
   QString why;
   if (!OpenDataFile(file, why)) return fail(why);
 
-  ByteReader in(file);
+  ByteReader in(file, true);
   DataFileScan scan;
   std::array<char, FieldMax> field;
   while (in.Peek() >= 0) {
@@ -190,6 +200,7 @@ std::optional<DataFileScan> PrescanDataFile(Workspace& ws, const QString& path,
     return fail(QStringLiteral("The file %1 is too large: a data file may hold at most %2 MB.")
                     .arg(path)
                     .arg(MaxDataFileBytes / (1024 * 1024)));
+  if (in.Binary()) return fail(BinaryDataText(path, QStringLiteral("a data file")));
   return scan;
 }
 
@@ -198,14 +209,14 @@ bool WriteDataFile(Series& s, const QString& fileName) {
   s.DataFileName = fileName;
   s.SetFileCaption(fileName);
 
-  QSaveFile file(fileName);
-  bool ok = file.open(QIODevice::WriteOnly);
+  FileReplacer file(fileName);
+  bool ok = file.Open();
   if (ok) {
     const std::string missing = FileReal(MissingValue);
     std::string out;
     out.reserve(size_t(ChunkSize) + 64);
     auto flush = [&] {
-      if (ok && !out.empty()) ok = file.write(out.data(), qint64(out.size())) == qint64(out.size());
+      if (ok && !out.empty()) ok = file.Write(out.data(), qint64(out.size()));
       out.clear();
     };
     const size_t rows = std::min(size_t(std::max(s.MaxIndex, 0)), s.DataList.size());
@@ -218,13 +229,12 @@ bool WriteDataFile(Series& s, const QString& fileName) {
       if (out.size() >= size_t(ChunkSize)) flush();
     }
     flush();
-    // QSaveFile's commit does not report a failure to empty its buffer; flush first.
-    ok = ok && file.flush() && file.commit();
+    ok = ok && file.Commit();
   }
   if (ok) return true;
 
-  const QString reason = file.errorString();
-  file.cancelWriting();
+  const QString reason = file.ErrorString();
+  file.Cancel();
   s.ws.prompter.Message(
       MsgType::Error, QStringLiteral("The file %1 could not be written: %2.").arg(fileName, reason),
       mbOK);
@@ -265,7 +275,8 @@ bool ReadDataFile(Workspace& ws, const QString& fileName, const std::vector<Seri
   QString why;
   bool ok = OpenDataFile(file, why);
   if (ok) {
-    ByteReader in(file);
+    // The pre-scan refused binary data; a file changed since is read as it is.
+    ByteReader in(file, false);
     std::array<char, FieldMax> field;
     for (int r = 0; r < lineCount; ++r) {
       // The X: empty lines are passed over, so the next line fills this row.

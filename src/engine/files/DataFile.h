@@ -28,8 +28,9 @@ struct DataFileScan {
 
 // Counts the lines and the fields of a data file. Every field that is a number is read into
 // ws.ReadValue on the way. Nothing when the file cannot be used (missing, not a regular file,
-// unreadable, larger than MaxDataFileBytes, more than MaxDataFileRows lines); errorText (if
-// given) then holds a sentence for the user, which the caller shows in an error box.
+// unreadable, larger than MaxDataFileBytes, more than MaxDataFileRows lines, binary data holding
+// NUL bytes); errorText (if given) then holds a sentence for the user, which the caller shows in
+// an error box.
 std::optional<DataFileScan> PrescanDataFile(Workspace& ws, const QString& path,
                                             QString* errorText = nullptr);
 

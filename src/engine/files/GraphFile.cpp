@@ -2,13 +2,13 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +19,7 @@
 #include "data/Appearance.h"
 #include "data/Series.h"
 #include "files/DataFile.h"
+#include "files/FileReplace.h"
 
 namespace zel {
 
@@ -47,27 +48,63 @@ bool IsAscii(std::string_view bytes) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// Windows-1252 at 0x80..0x9F, where it differs from Latin-1: the curly quotes, dashes, euro and
+// the rest that titles written on Windows hold. The five codes it leaves unassigned (0x81, 0x8D,
+// 0x8F, 0x90, 0x9D) stand for the C1 control of the same value, so every byte reads as one
+// character and writes back as itself.
+constexpr std::array<char16_t, 32> Cp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString FromCp1252(std::string_view bytes) {
+  QString text(qsizetype(bytes.size()), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    *out++ = QChar(b >= 0x80 && b <= 0x9F ? Cp1252High[b - 0x80] : char16_t(b));
+  }
+  return text;
+}
+
+// The Windows-1252 bytes of a text, or false when it holds a character that has none.
+bool ToCp1252(const QString& text, QByteArray& bytes) {
+  bytes.resize(text.size());
+  char* out = bytes.data();
+  for (QChar ch : text) {
+    const char16_t u = ch.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+      *out++ = char(u);
+      continue;
+    }
+    const auto* hit = std::find(Cp1252High.begin(), Cp1252High.end(), u);
+    if (hit == Cp1252High.end()) return false;
+    *out++ = char(0x80 + (hit - Cp1252High.begin()));
+  }
+  return true;
+}
+
 // Texts are 8-bit characters. A line that is valid UTF-8 beyond ASCII was written for a text
-// that 8 bits cannot hold; every other line is Latin-1.
+// that 8 bits cannot hold; every other line is Windows-1252, the code page of the Windows
+// program whose files these are.
 QString DecodeText(std::string_view bytes) {
   if (IsAscii(bytes)) return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
   QStringDecoder utf8(QStringDecoder::Utf8,
                       QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
   QString text = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
   if (!utf8.hasError()) return text;
-  return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+  return FromCp1252(bytes);
 }
 
-// The line of a text: Latin-1 when that reads back as the same text, else UTF-8. A line end
+// The line of a text: Windows-1252 when that reads back as the same text, else UTF-8. A line end
 // inside a text would split it over two lines and shift every later field, so it becomes a blank
 // (every other kind of line break too, as the graph shows it on one line).
 QByteArray EncodeText(const QString& text) {
   const QString t = OneLineText(text);
-  const bool latin = std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.unicode() < 0x100; });
-  if (latin) {
-    QByteArray bytes = t.toLatin1();
-    if (DecodeText(std::string_view(bytes.constData(), size_t(bytes.size()))) == t) return bytes;
-  }
+  QByteArray bytes;
+  if (ToCp1252(t, bytes) &&
+      DecodeText(std::string_view(bytes.constData(), size_t(bytes.size()))) == t)
+    return bytes;
   return t.toUtf8();
 }
 
@@ -229,63 +266,191 @@ class GraphReader {
   const char* end_;
 };
 
-// The fields of a series after its points, into `target`; a null target reads them for a series
-// that is not kept.
-bool ReadSeriesFields(Workspace& ws, GraphReader& in, Series* target) {
-  bool leftAxis = true, showPoints = true, fitShown = false;
-  int graphType = 1, fitKind = 0, color = 0, option = 0;
-  std::array<Real, 8> coef{};
-  QString title;
-  if (!in.Bool(leftAxis)) return false;
-  if (target) target->LeftAxis = leftAxis;
-  if (!in.Bool(showPoints)) return false;
-  if (target) target->ShowPoints = showPoints;
-  if (!in.Int(graphType)) return false;
+// One series as the file holds it.
+struct FileSeries {
+  int Number = 0;
+  std::vector<Tdata> Points;
+  bool LeftAxis = true;
+  bool ShowPoints = true;
+  int GraphType = 1;
+  QString Title;
+  bool FitShown = false;
+  int FitKind = 0;
+  std::array<Real, 8> Coef{};
+  int PrintColor = 2;
+};
+
+// The graph settings after the series, as stored.
+struct FileSettings {
+  std::array<Real, 6> Ranges{};  // XMax, XMin, YLMax, YLMin, YRMax, YRMin
+  std::array<bool, 3> MultiScale{};
+  Real ConstantK = 0;
+  int LogCode = 0;
+  bool LogY = false;
+  int MaxDataIndex = 0;
+  int BarWidth = 0;
+  std::array<int, 10> Grid{};  // the grid counts, ticks and decimals in file order
+  std::array<QString, 8> Titles;
+};
+
+// A whole graph file, read before anything in the workspace changes.
+struct FileContents {
+  std::vector<FileSeries> SeriesList;
+  bool CapExceeded = false;          // more series than the cap; the rest were read and dropped
+  std::optional<int> PrinterOption;  // repeated in every series; the last kept one counts
+  FileSettings Settings;
+};
+
+std::array<Real*, 6> RangeFields(Workspace& ws) {
+  return {&ws.XMax, &ws.XMin, &ws.YLMax, &ws.YLMin, &ws.YRMax, &ws.YRMin};
+}
+std::array<bool*, 3> MultiScaleFields(Workspace& ws) {
+  return {&ws.MultiScaleX, &ws.MultiScaleYL, &ws.MultiScaleYR};
+}
+std::array<int*, 10> GridFields(Workspace& ws) {
+  return {&ws.XMajorGrid, &ws.XMinorGrid, &ws.YMajorGrid, &ws.YMinorGrid, &ws.XTicks,
+          &ws.YLTicks,    &ws.YRTicks,    &ws.XDecimals,  &ws.YLDecimals, &ws.YRDecimals};
+}
+std::array<QString*, 8> TitleFields(Workspace& ws) {
+  return {&ws.MainTitle1, &ws.MainTitle2, &ws.MainTitle3, &ws.XTitle1,
+          &ws.XTitle2,    &ws.XTitle3,    &ws.YLTitle,    &ws.YRTitle};
+}
+
+// The fields of a series after its points; the printer option they repeat into `option`.
+bool ReadSeriesFields(GraphReader& in, FileSeries& s, int& option) {
+  if (!in.Bool(s.LeftAxis)) return false;
+  if (!in.Bool(s.ShowPoints)) return false;
+  if (!in.Int(s.GraphType)) return false;
   // A type the graph does not know draws the series as a line.
-  if (graphType < 1 || graphType > 7) graphType = 1;
-  if (target) target->GraphType = graphType;
-  title = in.Text();
-  if (target) target->SeriesTitle = title;
-  if (!in.Bool(fitShown)) return false;
-  if (target) target->FitShown = fitShown;
-  if (!in.Int(fitKind)) return false;
-  if (target) target->FitObj.FitKind = fitKind;
-  for (size_t k = 1; k <= 7; ++k) {
-    if (!in.RealLine(coef[k])) return false;
-    if (target) target->FitObj.Coef[k] = coef[k];
-  }
-  if (target) target->FitObj.FitOK = true;
+  if (s.GraphType < 1 || s.GraphType > 7) s.GraphType = 1;
+  s.Title = in.Text();
+  if (!in.Bool(s.FitShown)) return false;
+  if (!in.Int(s.FitKind)) return false;
+  for (size_t k = 1; k <= 7; ++k)
+    if (!in.RealLine(s.Coef[k])) return false;
+  int color = 0;
   if (!in.Int(color)) return false;
-  if (target) target->PrintColor = color >= 2 ? color - 2 : 2;
+  s.PrintColor = color >= 2 ? color - 2 : 2;
   if (!in.Int(option)) return false;
-  if (target) ws.PrinterOption = option >= 2 ? option - 2 : 0;
+  option = option >= 2 ? option - 2 : 0;
   return true;
 }
 
-// The graph settings after the series.
-bool ReadGlobalFields(Workspace& ws, GraphReader& in) {
-  for (Real* r : {&ws.XMax, &ws.XMin, &ws.YLMax, &ws.YLMin, &ws.YRMax, &ws.YRMin})
-    if (!in.RealLine(*r)) return false;
-  for (bool* b : {&ws.MultiScaleX, &ws.MultiScaleYL, &ws.MultiScaleYR})
-    if (!in.Bool(*b)) return false;
-  if (!in.RealLine(ws.ConstantK)) return false;
-  int logCode = 0;
-  if (!in.Int(logCode)) return false;
-  ws.LogX = logCode == 0 || logCode == 2;
-  ws.LogExpFormat = logCode == 0 || logCode == 1;
-  if (!in.Bool(ws.LogY)) return false;
-  int maxDataIndex = 0;
-  if (!in.Int(maxDataIndex)) return false;
-  // Every New Data allocates this many rows: a damaged value must not make that unbounded.
-  ws.MaxDataIndex = maxDataIndex < 1 ? 10 : std::min(maxDataIndex, Workspace::MaxDataIndexLimit);
-  if (!in.Int(ws.BarWidth)) return false;
-  for (int* i : {&ws.XMajorGrid, &ws.XMinorGrid, &ws.YMajorGrid, &ws.YMinorGrid, &ws.XTicks,
-                 &ws.YLTicks, &ws.YRTicks, &ws.XDecimals, &ws.YLDecimals, &ws.YRDecimals})
-    if (!in.Int(*i)) return false;
-  for (QString* t : {&ws.MainTitle1, &ws.MainTitle2, &ws.MainTitle3, &ws.XTitle1, &ws.XTitle2,
-                     &ws.XTitle3, &ws.YLTitle, &ws.YRTitle})
-    *t = in.Text();
+bool ReadSettings(GraphReader& in, FileSettings& g) {
+  for (Real& r : g.Ranges)
+    if (!in.RealLine(r)) return false;
+  for (bool& b : g.MultiScale)
+    if (!in.Bool(b)) return false;
+  if (!in.RealLine(g.ConstantK)) return false;
+  if (!in.Int(g.LogCode)) return false;
+  if (!in.Bool(g.LogY)) return false;
+  if (!in.Int(g.MaxDataIndex)) return false;
+  if (!in.Int(g.BarWidth)) return false;
+  for (int& i : g.Grid)
+    if (!in.Int(i)) return false;
+  for (QString& t : g.Titles)
+    t = in.Text();
   return true;
+}
+
+// Reads the whole file; false when it is damaged. Nothing outside `out` changes.
+bool ParseGraph(const char* data, size_t size, FileContents& out) {
+  GraphReader in(data, size);
+  // A file without a single value is no graph file, not an empty workspace.
+  if (!in.HasToken()) return false;
+
+  int seriesCount = 0;
+  if (!in.Int(seriesCount)) return false;
+  // Each series needs at least its row count and number: a count that the file cannot hold is
+  // damage, not a request to read that many series of zeros.
+  if (seriesCount < 0 || size_t(seriesCount) > in.Remaining() / 2) return false;
+
+  // Loading closes every series first, so all numbers are free and the cap counts from none.
+  std::array<bool, Workspace::MaxSeries + 1> used{};
+  for (int k = 0; k < seriesCount; ++k) {
+    // Series past the cap are read and dropped; once the file has ended they are all empty.
+    if (out.CapExceeded && in.AtEndOfNumbers()) break;
+    if (out.SeriesList.size() >= size_t(Workspace::MaxSeries)) out.CapExceeded = true;
+    int rows = 0, number = 0;
+    if (!in.Int(rows) || !in.Int(number)) return false;
+    if (rows < 0 || rows > MaxGraphRows ||
+        (rows > RowsWithoutBytes && size_t(rows) > in.Remaining() / 2))
+      return false;
+
+    FileSeries dropped;
+    FileSeries* s = &dropped;
+    if (!out.CapExceeded) {
+      // Series numbers are unique and 1..MaxSeries: they pick colours and find a fit's series.
+      if (number < 1 || number > Workspace::MaxSeries || used[size_t(number)]) return false;
+      used[size_t(number)] = true;
+      s = &out.SeriesList.emplace_back();
+      s->Number = number;
+      s->Points.resize(size_t(rows));
+    }
+    Tdata skipped;
+    for (int r = 0; r < rows; ++r)
+      if (!in.Point(s == &dropped ? skipped : s->Points[size_t(r)])) return false;
+    int option = 0;
+    if (!ReadSeriesFields(in, *s, option)) return false;
+    if (s != &dropped) out.PrinterOption = option;
+  }
+  return ReadSettings(in, out.Settings);
+}
+
+// Replaces the workspace's series and saved settings by those read.
+void ApplyGraph(Workspace& ws, FileContents& file, const QString& name) {
+  ws.DestroyAllSeries();
+  ws.GraFileName = name;
+  if (file.CapExceeded) {
+    ws.prompter.Beep();
+    ws.prompter.Message(
+        MsgType::Error,
+        QStringLiteral("Sorry the number of series is LIMITED to %1.").arg(Workspace::MaxSeries),
+        mbOK);
+  }
+  for (FileSeries& f : file.SeriesList) {
+    ws.NewRowCount = int(f.Points.size());
+    ws.LoadSeriesNumber = f.Number;
+    ws.LoadingSeries = true;
+    Series* s = ws.CreateSeries();
+    s->DataList = std::move(f.Points);
+    s->LeftAxis = f.LeftAxis;
+    s->ShowPoints = f.ShowPoints;
+    s->GraphType = f.GraphType;
+    s->SeriesTitle = f.Title;
+    s->FitShown = f.FitShown;
+    s->FitObj.FitKind = f.FitKind;
+    for (size_t k = 1; k <= 7; ++k)
+      s->FitObj.Coef[k] = f.Coef[k];
+    s->FitObj.FitOK = true;
+    s->PrintColor = f.PrintColor;
+    s->DataToGrid();
+  }
+  if (file.PrinterOption) ws.PrinterOption = *file.PrinterOption;
+
+  const FileSettings& g = file.Settings;
+  for (size_t i = 0; i < g.Ranges.size(); ++i)
+    *RangeFields(ws)[i] = g.Ranges[i];
+  for (size_t i = 0; i < g.MultiScale.size(); ++i)
+    *MultiScaleFields(ws)[i] = g.MultiScale[i];
+  ws.ConstantK = g.ConstantK;
+  ws.LogX = g.LogCode == 0 || g.LogCode == 2;
+  ws.LogExpFormat = g.LogCode == 0 || g.LogCode == 1;
+  ws.LogY = g.LogY;
+  // Every New Data allocates this many rows: a damaged value must not make that unbounded.
+  ws.MaxDataIndex =
+      g.MaxDataIndex < 1 ? 10 : std::min(g.MaxDataIndex, Workspace::MaxDataIndexLimit);
+  ws.BarWidth = g.BarWidth;
+  for (size_t i = 0; i < g.Grid.size(); ++i)
+    *GridFields(ws)[i] = g.Grid[i];
+  for (size_t i = 0; i < g.Titles.size(); ++i)
+    *TitleFields(ws)[i] = g.Titles[i];
+
+  ws.SortSpreadList();
+  // A fit is stored as its kind; its coefficients and YFit column come from the data again.
+  const std::vector<Series*> list = ws.SpreadList;
+  for (Series* s : list)
+    if (s->FitShown) s->FitObj.RunFit();
 }
 
 bool ReportReadFailure(Workspace& ws, const QString& text) {
@@ -294,68 +459,12 @@ bool ReportReadFailure(Workspace& ws, const QString& text) {
   return false;
 }
 
-// The file's contents after the series were closed.
-bool ReadGraph(Workspace& ws, const char* data, size_t size) {
-  const auto incompatible = [&ws] {
-    return ReportReadFailure(ws, IncompatibleText(ws.GraFileName));
-  };
-  GraphReader in(data, size);
-  // A file without a single value is no graph file, not an empty workspace.
-  if (!in.HasToken()) return incompatible();
-
-  int seriesCount = 0;
-  if (!in.Int(seriesCount)) return incompatible();
-  // Each series needs at least its row count and number: a count that the file cannot hold is
-  // damage, not a request to read that many series of zeros.
-  if (seriesCount < 0 || size_t(seriesCount) > in.Remaining() / 2) return incompatible();
-
-  bool capReported = false;
-  for (int k = 0; k < seriesCount; ++k) {
-    // Series past the cap are read and dropped; once the file has ended they are all empty.
-    if (capReported && in.AtEndOfNumbers()) break;
-    if (!capReported && ws.SpreadList.size() >= size_t(Workspace::MaxSeries)) {
-      ws.prompter.Beep();
-      ws.prompter.Message(
-          MsgType::Error,
-          QStringLiteral("Sorry the number of series is LIMITED to %1.").arg(Workspace::MaxSeries),
-          mbOK);
-      capReported = true;
-    }
-    int rows = 0, number = 0;
-    if (!in.Int(rows) || !in.Int(number)) return incompatible();
-    if (rows < 0 || rows > MaxGraphRows ||
-        (rows > RowsWithoutBytes && size_t(rows) > in.Remaining() / 2))
-      return incompatible();
-
-    Series* s = nullptr;
-    if (!capReported) {
-      // Series numbers are unique and 1..MaxSeries: they pick colours and find a fit's series.
-      if (number < 1 || number > Workspace::MaxSeries || ws.SeriesUsed[size_t(number)] ||
-          ws.FindSeries(number))
-        return incompatible();
-      ws.NewRowCount = rows;
-      ws.LoadSeriesNumber = number;
-      ws.LoadingSeries = true;
-      s = ws.CreateSeries();
-    }
-
-    bool ok = true;
-    Tdata skipped;
-    for (int r = 0; r < rows && ok; ++r)
-      ok = in.Point(s ? s->DataList[size_t(r)] : skipped);
-    ok = ok && ReadSeriesFields(ws, in, s);
-    // The window shows what was read, also when the reading stopped half way.
-    if (s) s->DataToGrid();
-    if (!ok) return incompatible();
-  }
-
-  if (!ReadGlobalFields(ws, in)) return incompatible();
-
-  ws.SortSpreadList();
-  // A fit is stored as its kind; its coefficients and YFit column come from the data again.
-  const std::vector<Series*> list = ws.SpreadList;
-  for (Series* s : list)
-    if (s->FitShown) s->FitObj.RunFit();
+// Reads the file first; only a file read to its end replaces the workspace. A damaged one is
+// reported and changes nothing.
+bool ReadGraph(Workspace& ws, const char* data, size_t size, const QString& name) {
+  FileContents file;
+  if (!ParseGraph(data, size, file)) return ReportReadFailure(ws, IncompatibleText(name));
+  ApplyGraph(ws, file, name);
   return true;
 }
 
@@ -495,19 +604,15 @@ QByteArray GraphFileBytes(Workspace& ws) {
 
 bool WriteGraph(Workspace& ws, const QString& fileName) {
   ws.GraFileName = fileName;
-  QSaveFile file(fileName);
-  bool ok = file.open(QIODevice::WriteOnly);
-  if (ok) {
-    const QByteArray bytes = GraphFileBytes(ws);
-    // The write may only fill a buffer, and commit does not report a failure to empty it.
-    ok = file.write(bytes) == bytes.size() && file.flush() && file.commit();
-  }
+  FileReplacer file(fileName);
+  bool ok = file.Open();
+  if (ok) ok = file.Write(GraphFileBytes(ws)) && file.Commit();
   if (ok) {
     ws.RedrawGraph();
     return true;
   }
-  const QString reason = file.errorString();
-  file.cancelWriting();
+  const QString reason = file.ErrorString();
+  file.Cancel();
   ws.prompter.Message(MsgType::Error,
                       QStringLiteral("The file %1 could not be written: %2.").arg(fileName, reason),
                       mbOK);
@@ -541,19 +646,15 @@ void SaveGraphAs(Workspace& ws) {
 }
 
 bool LoadGraph(Workspace& ws, const QString& fileName) {
-  ws.DestroyAllSeries();
-  ws.GraFileName = fileName;
   ws.GraReadError = false;
   QByteArray bytes;
   if (!ReadWholeFile(ws, fileName, bytes)) return false;
-  return ReadGraph(ws, bytes.constData(), size_t(bytes.size()));
+  return ReadGraph(ws, bytes.constData(), size_t(bytes.size()), fileName);
 }
 
 bool LoadGraphFromBytes(Workspace& ws, const QByteArray& bytes, const QString& displayName) {
-  ws.DestroyAllSeries();
-  ws.GraFileName = displayName;
   ws.GraReadError = false;
-  return ReadGraph(ws, bytes.constData(), size_t(bytes.size()));
+  return ReadGraph(ws, bytes.constData(), size_t(bytes.size()), displayName);
 }
 
 }  // namespace zel

@@ -35,11 +35,13 @@ QByteArray GraphFileBytes(Workspace& ws);
 // overwrite question for another existing file, then WriteGraph.
 void SaveGraphAs(Workspace& ws);
 
-// Replaces every series and the saved settings by those of the named file. Every series is
-// closed first (the graph window goes with the last one); GraFileName := fileName.
-// True when the whole file was read: the series are then in order, the fitted ones refitted, and
-// the program shows the graph window and tiles its children vertically. False after a failure,
-// which was reported in an error box; GraReadError is then set and the series read so far stay.
+// Replaces every series and the saved settings by those of the named file. The whole file is
+// read first: only then is every series closed (the graph window goes with the last one) and
+// GraFileName := fileName. True when the file was read: the series are then in order, the fitted
+// ones refitted, and the program shows the graph window and tiles its children vertically.
+// A file that ends early is no failure (what it lacks reads as 0 and empty texts). False when
+// the file cannot be read or is damaged: that is reported in an error box, GraReadError is set,
+// and the workspace (series, settings, GraFileName) is as it was.
 bool LoadGraph(Workspace& ws, const QString& fileName);
 
 // The same from bytes already in memory; displayName stands for the file in GraFileName and in

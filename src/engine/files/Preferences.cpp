@@ -2,13 +2,13 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <charconv>
 #include <system_error>
 
 #include "core/Prompter.h"
 #include "core/Workspace.h"
+#include "files/FileReplace.h"
 #include "files/ProgramFiles.h"
 
 namespace zel {
@@ -130,15 +130,18 @@ QString PreferencesPath() {
   return LocateProgramFiles().Preferences;
 }
 
-bool ParsePreferences(QByteArrayView bytes, PreferenceValues& values, bool truncated) {
+bool ParsePreferences(QByteArrayView bytes, PreferenceValues& values, bool truncated,
+                      bool* repaired) {
   Cursor in(bytes, truncated);
   PreferenceValues v;
   int n = 0;
   if (!ReadInt(in, n)) return false;
   v.MaxDataIndex = n < 1 || n > Workspace::MaxDataIndexLimit ? 10 : n;
+  bool changed = v.MaxDataIndex != n;
   SkipLine(in);
   if (!ReadInt(in, n)) return false;
   v.BarWidth = n < 1 || n > Workspace::MaxBarWidth ? 1 : n;
+  changed = changed || v.BarWidth != n;
   SkipLine(in);
   if (!ReadInt(in, v.CfgReserved)) return false;
   SkipLine(in);
@@ -150,6 +153,7 @@ bool ParsePreferences(QByteArrayView bytes, PreferenceValues& values, bool trunc
   // Anything after the fourth value is ignored.
   if (in.Overrun()) return false;
   values = v;
+  if (repaired) *repaired = changed;
   return true;
 }
 
@@ -169,17 +173,11 @@ PreferenceValues CurrentPreferences(const Workspace& ws) {
 }
 
 bool WritePreferences(const Workspace& ws, const QString& path, QString* why) {
-  const QByteArray text = PreferencesText(CurrentPreferences(ws));
-  QSaveFile file(path);
-  bool ok = file.open(QIODevice::WriteOnly);
-  ok = ok && file.write(text) == text.size();
-  // The write only fills a buffer. A failure to empty it must be seen here: commit would not
-  // report it and would put the short file in place of the old one.
-  ok = ok && file.flush();
-  ok = ok && file.commit();
-  if (ok) return true;
-  if (why) *why = file.errorString();
-  file.cancelWriting();
+  FileReplacer file(path);
+  if (file.Open() && file.Write(PreferencesText(CurrentPreferences(ws))) && file.Commit())
+    return true;
+  if (why) *why = file.ErrorString();
+  file.Cancel();
   return false;
 }
 
@@ -190,18 +188,22 @@ PreferencesRead ReadPreferences(Workspace& ws, const QString& path) {
 
   QByteArray data;
   bool truncated = false;
+  bool repaired = false;
   PreferenceValues values;
   // A folder, device or pipe is no preferences file: opening a pipe could wait for ever.
-  bool ok = info.isFile() && ReadStart(path, data, truncated) &&
-            ParsePreferences(data, values, truncated);
+  const bool ok = info.isFile() && ReadStart(path, data, truncated) &&
+                  ParsePreferences(data, values, truncated, &repaired);
   if (ok) {
     ws.MaxDataIndex = values.MaxDataIndex;
     ws.BarWidth = values.BarWidth;
     ws.CfgReserved = values.CfgReserved;
     ws.PrinterOption = values.PrinterOption;
-    ok = WritePreferences(ws, path);
+    // The values read are what counts. The file is rewritten only to store a repair, and only
+    // when it may be written: a file kept read-only, or one the rewrite fails on, stays as it is
+    // without a word, and is repaired again at the next start.
+    if (repaired && info.isWritable()) WritePreferences(ws, path);
+    return PreferencesRead::Read;
   }
-  if (ok) return PreferencesRead::Read;
 
   SetDefaults(ws);
   ws.prompter.Message(

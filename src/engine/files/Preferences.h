@@ -36,27 +36,32 @@ struct PreferenceValues {
 // 10) and BarWidth (1..10, else 1). Blanks and line ends before a number are skipped, the rest of
 // a number's line is ignored, and a number missing at the end reads as 0. False when a value is
 // not a 32-bit decimal integer, or when the answer would depend on bytes past the end of
-// `bytes` while `truncated` says the file goes on.
-bool ParsePreferences(QByteArrayView bytes, PreferenceValues& values, bool truncated = false);
+// `bytes` while `truncated` says the file goes on. `repaired` (if given) tells whether a value
+// was out of its range.
+bool ParsePreferences(QByteArrayView bytes, PreferenceValues& values, bool truncated = false,
+                      bool* repaired = nullptr);
 
 // The bytes of a preferences file holding these values.
 QByteArray PreferencesText(const PreferenceValues& values);
 // The workspace's current preferences.
 PreferenceValues CurrentPreferences(const Workspace& ws);
 
-// Replaces the file atomically with the workspace's four values. On failure the file is left as
-// it was, `why` (if given) holds the system's reason and false is returned; nothing is shown.
+// Replaces the file atomically with the workspace's four values (written in place when its
+// folder lets no temporary file be made). On failure the file is left as it was, `why` (if
+// given) holds the system's reason and false is returned; nothing is shown.
 bool WritePreferences(const Workspace& ws, const QString& path, QString* why = nullptr);
 
 enum class PreferencesRead {
   NoFile,  // nothing at the path: the values in memory stay as they are
-  Read,    // read, repaired and written back
+  Read,    // read and repaired
   Failed,  // reported to the user; the defaults are in place and the file is as it was
 };
 
 // Reads the preferences file at start-up and on Clear All: CfgReserved := 0; a missing file
-// leaves everything else as it is; otherwise the values are read and repaired and the file is
-// rewritten with them. Any failure to read or rewrite (not a regular file, unreadable, a value
+// leaves everything else as it is; otherwise the values are read and repaired. The file is
+// rewritten only when a value had to be repaired and the file may be written; a file that
+// cannot be rewritten (read-only, in a read-only folder) keeps its bytes and the values read
+// stand, without a message. A file that cannot be read (not a regular file, unreadable, a value
 // that is not a number) shows "The file <path> has an incompatible format." in an error box and
 // puts the defaults 10, 1, 0, 0 in place.
 PreferencesRead ReadPreferences(Workspace& ws, const QString& path);

@@ -1,5 +1,6 @@
 #include "graph/SeriesDraw.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
@@ -176,6 +177,12 @@ void DrawCurve(QPainter& p, const Workspace& ws, Series& s, const SeriesMapping&
     const Real x = ws.LogX ? std::exp(m) : m;
     if (!std::isfinite(x)) continue;
     Real v = s.FitObj.YFIT(x);
+    // Where the model is undefined (a power or log fit at X <= 0) its value is no point of the
+    // curve: the pen lifts, so nothing joins the parts on either side of the gap.
+    if (!s.FitObj.EvalOK) {
+      tracer.Lift();
+      continue;
+    }
     if (!std::isfinite(v)) continue;
     // Where the fit is not positive on a logarithmic axis it runs below the plot.
     if (ws.LogY) v = v > 0 ? std::log(v) : map.Y.Origin - 1;
@@ -324,6 +331,12 @@ LegendSpot LegendPosition(int index, const GraphFrame& frame) {
   const int y = row * 40 * frame.PageHeight / 1000 + frame.LegendTop;
   return {QPoint(frame.PlotLeft - 4 * frame.MarkSize + offset, y),
           QPoint(frame.PlotLeft + offset, y)};
+}
+
+int LegendTextWidth(const GraphFrame& frame) {
+  // From the text's start to the left edge of the next column's marker, less a pixel or two so
+  // that the marker stands clear.
+  return std::max(0, frame.PlotWidth / 3 - 5 * frame.MarkSize - 2);
 }
 
 QColor SeriesPenColour(const Series& s, bool screenColours) {
@@ -518,6 +531,11 @@ void CurveTracer::Finish() {
   current_.clear();
 }
 
+void CurveTracer::Lift() {
+  up_ = true;
+  above_ = below_ = false;
+}
+
 void CurveTracer::Sample(int column, std::optional<int> row) {
   if (!row) return;
   const int y = *row;
@@ -590,8 +608,10 @@ void DrawAllSeries(QPainter& p, Workspace& ws, const GraphFrame& frame, const Gr
     if (!s->SeriesTitle.isEmpty()) {
       const LegendSpot spot = LegendPosition(legendIndex++, frame);
       DrawMarker(p, s->SeriesNumber, spot.Marker.x(), spot.Marker.y(), frame.MarkSize);
-      DrawLabel(p, spot.Text.x(), spot.Text.y(), s->SeriesTitle, Workspace::TextLeft,
-                style.Background);
+      const QFontMetrics fm(p.font(), p.device());
+      DrawLabel(p, spot.Text.x(), spot.Text.y(),
+                fm.elidedText(s->SeriesTitle, Qt::ElideRight, LegendTextWidth(frame)),
+                Workspace::TextLeft, style.Background);
     }
     s->SortData(true);
     const SeriesMapping map = MappingFor(ws, *s, frame);

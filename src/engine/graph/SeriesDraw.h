@@ -57,6 +57,9 @@ struct LegendSpot {
   QPoint Text;
 };
 LegendSpot LegendPosition(int index, const GraphFrame& frame);
+// The widest a legend text may be: a longer title is cut with an ellipsis, so that it ends before
+// the marker of the entry to its right.
+int LegendTextWidth(const GraphFrame& frame);
 
 // Pen colour of a series: its screen colour, or its printer colour by its PrintColor choice.
 QColor SeriesPenColour(const Series& s, bool screenColours);
@@ -101,6 +104,9 @@ class CurveTracer {
   CurveTracer(int top, int bottom) : top_(top), bottom_(bottom) {}
 
   void Sample(int column, std::optional<int> row);
+  // A column where the curve does not exist: the pen goes up, and the next sample starts afresh
+  // where it lies (not from an edge the curve left before the gap).
+  void Lift();
   // Ends the current polyline; call once after the last column.
   void Finish();
 

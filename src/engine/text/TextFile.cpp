@@ -48,12 +48,6 @@ QString TooLarge(const QString& fileName) {
       .arg(MaxTextFileBytes / (1024 * 1024));
 }
 
-QString Binary(const QString& fileName) {
-  return QStringLiteral(
-             "The file \"%1\" holds binary data (NUL bytes) and cannot be opened as text.")
-      .arg(fileName);
-}
-
 // Strict UTF-8: an invalid or truncated sequence makes the whole text Latin-1.
 bool DecodeUtf8(QByteArrayView bytes, QString& out) {
   QStringDecoder decoder(QStringDecoder::Utf8,
@@ -97,8 +91,8 @@ TextReadResult ReadTextFile(const QString& fileName) {
     result.error = TooLarge(fileName);
     return result;
   }
-  if (bytes.contains('\0')) {
-    result.error = Binary(fileName);
+  if (HoldsBinaryData(bytes)) {
+    result.error = BinaryDataText(fileName, QStringLiteral("text"));
     return result;
   }
   return DecodeTextBytes(bytes);
@@ -106,7 +100,7 @@ TextReadResult ReadTextFile(const QString& fileName) {
 
 TextReadResult DecodeTextBytes(const QByteArray& bytes) {
   TextReadResult result;
-  if (bytes.contains('\0')) {
+  if (HoldsBinaryData(bytes)) {
     result.error = QStringLiteral("The text holds binary data (NUL bytes).");
     return result;
   }

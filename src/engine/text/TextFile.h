@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,17 @@ struct TextWriteResult {
   bool ok = false;
   QString error;
 };
+
+// A file holding NUL bytes is binary data, not text of any kind. (Inline: the data-file reader
+// uses it without the rest of the text file code.)
+inline bool HoldsBinaryData(QByteArrayView bytes) {
+  return bytes.contains('\0');
+}
+// The message for such a file, opened as `asWhat` ("text", "a data file").
+inline QString BinaryDataText(const QString& fileName, const QString& asWhat) {
+  return QStringLiteral("The file \"%1\" holds binary data (NUL bytes) and cannot be opened as %2.")
+      .arg(fileName, asWhat);
+}
 
 // Reads a file as lines. CR LF, a lone LF and a lone CR each end a line; a last line without
 // an ending still counts, and an empty file has no lines. Refuses (with a message) what is not
