@@ -565,7 +565,7 @@ class TestInstaller : public QObject {
     CheckFinished(*form, target);
     CheckMenu(target);
     // GLib looks for the program with the Exec line's %% still doubled, so an entry for a path
-    // with a percent sign, correct by the specification, does not start there.
+    // with a percent sign, correct by the desktop-entry rules, does not start there.
     if (!name.contains('%')) QCOMPARE(Launch(), target);
   }
 
