@@ -19,8 +19,8 @@ const QString kVendor = QStringLiteral("zelvo-graphics");
 // The program's icon by its theme name.
 const QString kIconName = QStringLiteral("zelvo-graphics");
 
-// An XDG base directory: the variable when it holds an absolute path (the base directory
-// specification ignores a relative one), else its default under HOME; empty when neither works.
+// An XDG base directory: the variable when it holds an absolute path (the base-directory
+// rules ignore a relative one), else its default under HOME; empty when neither works.
 QString BaseDirectory(const char* variable, const QString& home, const QString& fallback) {
   const QString value = qEnvironmentVariable(variable);
   if (QDir::isAbsolutePath(value)) return QDir::cleanPath(value);

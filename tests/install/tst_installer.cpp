@@ -205,7 +205,7 @@ class TestInstaller : public QObject {
   }
 
   // Starts the Zel32 entry as the desktop would (GLib's launcher reads the Exec and Path keys
-  // by the specification) and returns the folder the program ran in.
+  // by the desktop-entry rules) and returns the folder the program ran in.
   QString Launch() {
     QFile::remove(marker_);
     QProcess p;
