@@ -23,18 +23,7 @@ constexpr int kHelpContext = 1140;
 }
 
 TFillF::TFillF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
-  setObjectName(QStringLiteral("FillF"));
-  setWindowTitle(QStringLiteral("Math Fill Cells"));
-  // A dialog border: a title and a close box, nothing to minimise or maximise.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-  setModal(true);
-  SetHelpContext(this, kHelpContext);
-  QFont f;
-  f.setFamilies({QStringLiteral("Times New Roman Special G1"), QStringLiteral("Times New Roman")});
-  f.setBold(true);
-  f.setPixelSize(15);
-  setFont(f);
+  SetUpMathDialog(*this, QStringLiteral("FillF"), QStringLiteral("Math Fill Cells"), kHelpContext);
 
   // The title's own face; its colour is the dialog's readable text colour, since a green title
   // would vanish on the green of series 1.

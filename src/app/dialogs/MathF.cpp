@@ -28,18 +28,9 @@ constexpr int kHelpContext = 1120;
 }
 
 TMathF::TMathF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
-  setObjectName(QStringLiteral("MathF"));
-  setWindowTitle(QStringLiteral("Math Operations on Cells"));
-  // A dialog border: a title and a close box, nothing to minimise or maximise.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-  setModal(true);
-  SetHelpContext(this, kHelpContext);
-  QFont f;
-  f.setFamilies({QStringLiteral("Times New Roman Special G1"), QStringLiteral("Times New Roman")});
-  f.setBold(true);
-  f.setPixelSize(15);
-  setFont(f);
+  SetUpMathDialog(*this, QStringLiteral("MathF"), QStringLiteral("Math Operations on Cells"),
+                  kHelpContext);
+  const QFont f = font();
 
   Label1 = new QLabel(this);
   Label1->setAlignment(Qt::AlignCenter);

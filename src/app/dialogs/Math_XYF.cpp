@@ -21,18 +21,9 @@ constexpr int kHelpContext = 1160;
 }
 
 TMath_XYF::TMath_XYF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
-  setObjectName(QStringLiteral("Math_XYF"));
-  setWindowTitle(QStringLiteral("Math X & Y Operations"));
-  // A dialog border: a title and a close box, nothing to minimise or maximise.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-  setModal(true);
-  SetHelpContext(this, kHelpContext);
-  QFont f;
-  f.setFamilies({QStringLiteral("Times New Roman Special G1"), QStringLiteral("Times New Roman")});
-  f.setBold(true);
-  f.setPixelSize(15);
-  setFont(f);
+  SetUpMathDialog(*this, QStringLiteral("Math_XYF"), QStringLiteral("Math X & Y Operations"),
+                  kHelpContext);
+  const QFont f = font();
 
   Label1 = new QLabel(this);
   Label1->setAlignment(Qt::AlignCenter);

@@ -1,5 +1,7 @@
 #include "dialogs/SeriesDialog.h"
 
+#include <QDialog>
+#include <QFont>
 #include <QMdiSubWindow>
 #include <QPalette>
 #include <QPushButton>
@@ -8,6 +10,7 @@
 #include "core/MDIMainF.h"
 #include "core/Workspace.h"
 #include "data/SpreadF.h"
+#include "platform/Help.h"
 
 namespace zel {
 
@@ -41,6 +44,22 @@ void EndGridEdit(TSpreadF& window) {
     window.Edit().SetEditing(false);
     grid->Sync();
   }
+}
+
+void SetUpMathDialog(QDialog& dialog, const QString& objectName, const QString& caption,
+                     int helpContext) {
+  dialog.setObjectName(objectName);
+  dialog.setWindowTitle(caption);
+  // A dialog border: a title and a close box, nothing to minimise or maximise.
+  dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowCloseButtonHint);
+  dialog.setModal(true);
+  SetHelpContext(&dialog, helpContext);
+  QFont f;
+  f.setFamilies({QStringLiteral("Times New Roman Special G1"), QStringLiteral("Times New Roman")});
+  f.setBold(true);
+  f.setPixelSize(15);
+  dialog.setFont(f);
 }
 
 }  // namespace zel
