@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
+./scripts/check_sources.sh
 san="${ZEL_SANITIZE:-OFF}"
 dir=build
 opts=(-DCMAKE_BUILD_TYPE=Release -DZEL_SANITIZE=OFF)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Prompter.h"
+#include "engine/core/Prompter.h"
 
 namespace zel {
 

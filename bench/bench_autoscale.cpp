@@ -6,10 +6,10 @@
 #include <random>
 
 #include "SilentPrompter.h"
-#include "core/NumText.h"
-#include "core/Workspace.h"
-#include "data/Series.h"
-#include "graph/AutoScale.h"
+#include "engine/core/NumText.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Series.h"
+#include "engine/graph/AutoScale.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <QString>
 
 #include "SilentPrompter.h"
-#include "core/NumText.h"
-#include "core/Workspace.h"
-#include "data/DataMath.h"
-#include "data/Series.h"
+#include "engine/core/NumText.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/DataMath.h"
+#include "engine/data/Series.h"
 
 namespace {
 

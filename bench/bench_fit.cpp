@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "SilentPrompter.h"
-#include "core/NumText.h"
-#include "core/Workspace.h"
-#include "data/Series.h"
-#include "fit/FitObj.h"
+#include "engine/core/NumText.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Series.h"
+#include "engine/fit/FitObj.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <cmath>
 
 #include "SilentPrompter.h"
-#include "core/NumText.h"
-#include "core/Workspace.h"
-#include "data/Series.h"
-#include "graph/DrawGraph.h"
+#include "engine/core/NumText.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Series.h"
+#include "engine/graph/DrawGraph.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "SilentPrompter.h"
-#include "core/NumText.h"
-#include "core/Workspace.h"
-#include "data/Series.h"
-#include "files/GraphFile.h"
+#include "engine/core/NumText.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Series.h"
+#include "engine/files/GraphFile.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/NumText.h"
+#include "engine/core/NumText.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "SilentPrompter.h"
-#include "core/MDIMainF.h"
-#include "core/NumText.h"
-#include "core/Workspace.h"
+#include "app/core/MDIMainF.h"
+#include "engine/core/NumText.h"
+#include "engine/core/Workspace.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "core/NumText.h"
-#include "core/Prompter.h"
-#include "core/Workspace.h"
-#include "data/Series.h"
-#include "files/DataFile.h"
+#include "engine/core/NumText.h"
+#include "engine/core/Prompter.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Series.h"
+#include "engine/files/DataFile.h"
 
 namespace {
 

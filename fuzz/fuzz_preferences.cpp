@@ -11,9 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/Prompter.h"
-#include "core/Workspace.h"
-#include "files/Preferences.h"
+#include "engine/core/Prompter.h"
+#include "engine/core/Workspace.h"
+#include "engine/files/Preferences.h"
 
 namespace {
 

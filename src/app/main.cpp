@@ -1,9 +1,9 @@
 #include <QApplication>
 
-#include "core/Glyphs.h"
-#include "core/MDIMainF.h"
-#include "core/QtPrompter.h"
-#include "core/Workspace.h"
+#include "app/core/Glyphs.h"
+#include "app/core/MDIMainF.h"
+#include "app/core/QtPrompter.h"
+#include "engine/core/Workspace.h"
 #include "platform/Help.h"
 
 int main(int argc, char* argv[]) {

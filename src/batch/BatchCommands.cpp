@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "batch/GraphExport.h"
-#include "core/NumText.h"
-#include "core/Prompter.h"
-#include "core/Workspace.h"
-#include "data/Series.h"
-#include "files/DataFile.h"
-#include "files/GraphFile.h"
-#include "fit/FitObj.h"
-#include "graph/AutoScale.h"
+#include "engine/core/NumText.h"
+#include "engine/core/Prompter.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Series.h"
+#include "engine/files/DataFile.h"
+#include "engine/files/GraphFile.h"
+#include "engine/fit/FitObj.h"
+#include "engine/graph/AutoScale.h"
 
 namespace zel {
 

@@ -13,8 +13,8 @@
 
 #include <zlib.h>
 
-#include "core/Workspace.h"
-#include "graph/DrawGraph.h"
+#include "engine/core/Workspace.h"
+#include "engine/graph/DrawGraph.h"
 
 namespace zel {
 

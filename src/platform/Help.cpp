@@ -20,7 +20,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "files/ProgramFiles.h"
+#include "engine/files/ProgramFiles.h"
 
 namespace zel {
 

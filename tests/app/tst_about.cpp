@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "core/AboutF.h"
+#include "app/core/AboutF.h"
 #include "platform/Help.h"
 
 using namespace zel;

@@ -15,13 +15,13 @@
 #include <functional>
 
 #include "AppFixture.h"
-#include "dialogs/FitF.h"
-#include "dialogs/GTypeF.h"
-#include "dialogs/PrintCF.h"
-#include "dialogs/RadioGroup.h"
-#include "dialogs/TitleF.h"
-#include "files/GraphFile.h"
-#include "graph/GraphF.h"
+#include "app/dialogs/FitF.h"
+#include "app/dialogs/GTypeF.h"
+#include "app/dialogs/PrintCF.h"
+#include "app/dialogs/RadioGroup.h"
+#include "app/dialogs/TitleF.h"
+#include "app/graph/GraphF.h"
+#include "engine/files/GraphFile.h"
 
 using namespace zel;
 

@@ -10,15 +10,15 @@
 #include <functional>
 
 #include "ScriptedPrompter.h"
-#include "core/MDIMainF.h"
-#include "core/NumText.h"
-#include "data/Series.h"
-#include "data/SpreadF.h"
-#include "dialogs/GridF.h"
-#include "dialogs/LogScaleF.h"
-#include "dialogs/RadioGroup.h"
-#include "dialogs/ScaleF.h"
-#include "graph/GraphF.h"
+#include "app/core/MDIMainF.h"
+#include "app/data/SpreadF.h"
+#include "app/dialogs/GridF.h"
+#include "app/dialogs/LogScaleF.h"
+#include "app/dialogs/RadioGroup.h"
+#include "app/dialogs/ScaleF.h"
+#include "app/graph/GraphF.h"
+#include "engine/core/NumText.h"
+#include "engine/data/Series.h"
 #include "platform/Help.h"
 
 using namespace zel;

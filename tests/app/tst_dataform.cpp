@@ -8,8 +8,8 @@
 #include <QLineEdit>
 
 #include "AppFixture.h"
-#include "data/SpreadModel.h"
-#include "graph/GraphF.h"
+#include "app/data/SpreadModel.h"
+#include "app/graph/GraphF.h"
 
 using namespace zel;
 

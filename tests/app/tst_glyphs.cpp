@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "core/Glyphs.h"
+#include "app/core/Glyphs.h"
 
 using namespace zel;
 

@@ -8,11 +8,11 @@
 #include <QTemporaryDir>
 
 #include "ScriptedPrompter.h"
-#include "core/MDIMainF.h"
-#include "core/NumText.h"
-#include "data/Series.h"
-#include "graph/Bitmap.h"
-#include "graph/GraphF.h"
+#include "app/core/MDIMainF.h"
+#include "app/graph/GraphF.h"
+#include "engine/core/NumText.h"
+#include "engine/data/Series.h"
+#include "engine/graph/Bitmap.h"
 
 using namespace zel;
 

@@ -8,15 +8,15 @@
 #include <QTimer>
 
 #include "ScriptedPrompter.h"
-#include "core/MDIMainF.h"
-#include "core/NumText.h"
-#include "data/Series.h"
-#include "data/SeriesDialogLoop.h"
-#include "data/SpreadF.h"
-#include "dialogs/FitF.h"
-#include "dialogs/RadioGroup.h"
-#include "files/GraphFile.h"
-#include "graph/GraphF.h"
+#include "app/core/MDIMainF.h"
+#include "app/data/SeriesDialogLoop.h"
+#include "app/data/SpreadF.h"
+#include "app/dialogs/FitF.h"
+#include "app/dialogs/RadioGroup.h"
+#include "app/graph/GraphF.h"
+#include "engine/core/NumText.h"
+#include "engine/data/Series.h"
+#include "engine/files/GraphFile.h"
 
 using namespace zel;
 

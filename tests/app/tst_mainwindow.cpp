@@ -10,15 +10,15 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "dialogs/PreferF.h"
+#include "app/dialogs/PreferF.h"
 
 #include "ScriptedPrompter.h"
-#include "core/MDIMainF.h"
-#include "core/QtPrompter.h"
-#include "data/Series.h"
-#include "data/SeriesDialogLoop.h"
-#include "data/SpreadF.h"
-#include "data/SpreadModel.h"
+#include "app/core/MDIMainF.h"
+#include "app/core/QtPrompter.h"
+#include "app/data/SeriesDialogLoop.h"
+#include "app/data/SpreadF.h"
+#include "app/data/SpreadModel.h"
+#include "engine/data/Series.h"
 
 using namespace zel;
 

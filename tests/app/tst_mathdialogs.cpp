@@ -13,13 +13,13 @@
 #include <memory>
 
 #include "AppFixture.h"
-#include "data/DataMath.h"
-#include "data/SpreadModel.h"
-#include "dialogs/FillF.h"
-#include "dialogs/MathF.h"
-#include "dialogs/Math_XYF.h"
-#include "dialogs/RadioGroup.h"
-#include "dialogs/SeriesDialog.h"
+#include "app/data/SpreadModel.h"
+#include "app/dialogs/FillF.h"
+#include "app/dialogs/MathF.h"
+#include "app/dialogs/Math_XYF.h"
+#include "app/dialogs/RadioGroup.h"
+#include "app/dialogs/SeriesDialog.h"
+#include "engine/data/DataMath.h"
 #include "platform/Help.h"
 
 using namespace zel;

@@ -13,10 +13,10 @@
 #include <memory>
 
 #include "ScriptedPrompter.h"
-#include "core/MDIMainF.h"
-#include "dialogs/PreferF.h"
-#include "dialogs/RadioGroup.h"
-#include "files/Preferences.h"
+#include "app/core/MDIMainF.h"
+#include "app/dialogs/PreferF.h"
+#include "app/dialogs/RadioGroup.h"
+#include "engine/files/Preferences.h"
 #include "platform/Help.h"
 
 using namespace zel;

@@ -13,9 +13,9 @@
 #include <QTimer>
 
 #include "ScriptedPrompter.h"
-#include "core/MDIMainF.h"
+#include "app/core/MDIMainF.h"
+#include "app/text/TextF.h"
 #include "platform/Help.h"
-#include "text/TextF.h"
 
 using namespace zel;
 

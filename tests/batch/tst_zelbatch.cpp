@@ -13,12 +13,12 @@
 
 #include "ScriptedPrompter.h"
 #include "batch/GraphExport.h"
-#include "core/NumText.h"
-#include "core/Workspace.h"
-#include "data/Series.h"
-#include "files/DataFile.h"
-#include "files/GraphFile.h"
-#include "graph/AutoScale.h"
+#include "engine/core/NumText.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Series.h"
+#include "engine/files/DataFile.h"
+#include "engine/files/GraphFile.h"
+#include "engine/graph/AutoScale.h"
 
 using namespace zel;
 

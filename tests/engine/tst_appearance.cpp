@@ -6,12 +6,12 @@
 #include <QtTest>
 
 #include "ScriptedPrompter.h"
-#include "core/NumText.h"
-#include "core/Workspace.h"
-#include "data/Appearance.h"
-#include "data/Series.h"
-#include "files/GraphFile.h"
-#include "graph/DrawGraph.h"
+#include "engine/core/NumText.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Appearance.h"
+#include "engine/data/Series.h"
+#include "engine/files/GraphFile.h"
+#include "engine/graph/DrawGraph.h"
 
 using namespace zel;
 

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "ScriptedPrompter.h"
-#include "core/NumText.h"
-#include "core/Workspace.h"
-#include "data/Series.h"
-#include "files/GraphFile.h"
-#include "graph/AutoScale.h"
-#include "graph/DrawGraph.h"
-#include "graph/RangeSearch.h"
+#include "engine/core/NumText.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Series.h"
+#include "engine/files/GraphFile.h"
+#include "engine/graph/AutoScale.h"
+#include "engine/graph/DrawGraph.h"
+#include "engine/graph/RangeSearch.h"
 
 using namespace zel;
 

@@ -9,11 +9,11 @@
 
 #include "FileLock.h"
 #include "ScriptedPrompter.h"
-#include "core/NumText.h"
-#include "core/Workspace.h"
-#include "data/Series.h"
-#include "files/DataFile.h"
-#include "files/FileReplace.h"
+#include "engine/core/NumText.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Series.h"
+#include "engine/files/DataFile.h"
+#include "engine/files/FileReplace.h"
 
 #ifdef Q_OS_LINUX
 #include <signal.h>

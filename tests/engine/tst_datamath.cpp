@@ -6,11 +6,11 @@
 #include <climits>
 
 #include "ScriptedPrompter.h"
-#include "core/NumText.h"
-#include "core/Workspace.h"
-#include "data/DataMath.h"
-#include "data/GridEdit.h"
-#include "data/Series.h"
+#include "engine/core/NumText.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/DataMath.h"
+#include "engine/data/GridEdit.h"
+#include "engine/data/Series.h"
 
 using namespace zel;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ExactCheck.h"
-#include "fit/Exact.h"
+#include "engine/fit/Exact.h"
 
 using namespace zel;
 using namespace zel::test;

@@ -6,10 +6,10 @@
 
 #include "ExactCheck.h"
 #include "ScriptedPrompter.h"
-#include "core/NumText.h"
-#include "core/Workspace.h"
-#include "data/Series.h"
-#include "fit/FitObj.h"
+#include "engine/core/NumText.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Series.h"
+#include "engine/fit/FitObj.h"
 
 using namespace zel;
 using namespace zel::test;

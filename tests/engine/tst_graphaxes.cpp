@@ -6,14 +6,14 @@
 #include <cmath>
 
 #include "ScriptedPrompter.h"
-#include "core/NumText.h"
-#include "core/Workspace.h"
-#include "data/Series.h"
-#include "graph/AxisLabels.h"
-#include "graph/DrawGraph.h"
-#include "graph/GraphText.h"
-#include "graph/Layout.h"
-#include "graph/RangeSearch.h"
+#include "engine/core/NumText.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Series.h"
+#include "engine/graph/AxisLabels.h"
+#include "engine/graph/DrawGraph.h"
+#include "engine/graph/GraphText.h"
+#include "engine/graph/Layout.h"
+#include "engine/graph/RangeSearch.h"
 
 using namespace zel;
 

@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "ScriptedPrompter.h"
-#include "core/NumText.h"
-#include "core/Workspace.h"
-#include "data/Series.h"
-#include "graph/DrawGraph.h"
-#include "graph/SeriesDraw.h"
+#include "engine/core/NumText.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Series.h"
+#include "engine/graph/DrawGraph.h"
+#include "engine/graph/SeriesDraw.h"
 
 using namespace zel;
 

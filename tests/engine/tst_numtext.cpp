@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "core/NumText.h"
+#include "engine/core/NumText.h"
 
 using zel::Real;
 

@@ -4,9 +4,9 @@
 #include <QtTest>
 
 #include "ScriptedPrompter.h"
-#include "core/Workspace.h"
-#include "data/Series.h"
-#include "files/DataFile.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Series.h"
+#include "engine/files/DataFile.h"
 
 using namespace zel;
 

@@ -10,8 +10,8 @@
 
 #include "FileLock.h"
 #include "ScriptedPrompter.h"
-#include "core/Workspace.h"
-#include "files/Preferences.h"
+#include "engine/core/Workspace.h"
+#include "engine/files/Preferences.h"
 
 #ifdef Q_OS_LINUX
 #include <signal.h>

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "files/ProgramFiles.h"
+#include "engine/files/ProgramFiles.h"
 
 using namespace zel;
 

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "text/TextFile.h"
+#include "engine/text/TextFile.h"
 
 using namespace zel;
 

@@ -1,9 +1,9 @@
 #include <QtTest>
 
 #include "ScriptedPrompter.h"
-#include "core/Workspace.h"
-#include "data/Series.h"
-#include "fit/FitObj.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Series.h"
+#include "engine/fit/FitObj.h"
 
 using namespace zel;
 

@@ -6,12 +6,12 @@
 #include <QPointF>
 
 #include "ScriptedPrompter.h"
-#include "core/MDIMainF.h"
-#include "core/NumText.h"
-#include "core/Workspace.h"
-#include "data/Series.h"
-#include "data/SeriesDialogLoop.h"
-#include "data/SpreadF.h"
+#include "app/core/MDIMainF.h"
+#include "app/data/SeriesDialogLoop.h"
+#include "app/data/SpreadF.h"
+#include "engine/core/NumText.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Series.h"
 
 namespace zel {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/Real.h"
+#include "engine/core/Real.h"
 
 namespace zel::test {
 

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <deque>
 
-#include "core/Prompter.h"
+#include "engine/core/Prompter.h"
 
 namespace zel {
 

@@ -1,4 +1,4 @@
-#include "core/AboutF.h"
+#include "app/core/AboutF.h"
 
 #include <QColor>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
-#include "core/ChildForm.h"
+#include "app/core/ChildForm.h"
 
 #include <QAction>
 #include <QKeySequence>
 
-#include "core/MDIMainF.h"
+#include "app/core/MDIMainF.h"
 #include "platform/Help.h"
 
 namespace zel {

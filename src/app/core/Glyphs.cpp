@@ -1,4 +1,4 @@
-#include "core/Glyphs.h"
+#include "app/core/Glyphs.h"
 
 #include <QImage>
 #include <QPainter>

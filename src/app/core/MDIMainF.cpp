@@ -1,4 +1,4 @@
-#include "core/MDIMainF.h"
+#include "app/core/MDIMainF.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,28 +15,28 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "core/AboutF.h"
-#include "core/Glyphs.h"
-#include "data/Series.h"
-#include "data/SpreadF.h"
-#include "dialogs/AxisCommands.h"
-#include "dialogs/FillF.h"
-#include "dialogs/FitF.h"
-#include "dialogs/GTypeF.h"
-#include "dialogs/GridF.h"
-#include "dialogs/LogScaleF.h"
-#include "dialogs/MathF.h"
-#include "dialogs/Math_XYF.h"
-#include "dialogs/PreferF.h"
-#include "dialogs/PrintCF.h"
-#include "dialogs/ScaleF.h"
-#include "dialogs/TitleF.h"
-#include "files/DataFile.h"
-#include "files/GraphFile.h"
-#include "files/Preferences.h"
-#include "graph/GraphF.h"
+#include "app/core/AboutF.h"
+#include "app/core/Glyphs.h"
+#include "app/data/SpreadF.h"
+#include "app/dialogs/AxisCommands.h"
+#include "app/dialogs/FillF.h"
+#include "app/dialogs/FitF.h"
+#include "app/dialogs/GTypeF.h"
+#include "app/dialogs/GridF.h"
+#include "app/dialogs/LogScaleF.h"
+#include "app/dialogs/MathF.h"
+#include "app/dialogs/Math_XYF.h"
+#include "app/dialogs/PreferF.h"
+#include "app/dialogs/PrintCF.h"
+#include "app/dialogs/ScaleF.h"
+#include "app/dialogs/TitleF.h"
+#include "app/graph/GraphF.h"
+#include "app/text/TextF.h"
+#include "engine/data/Series.h"
+#include "engine/files/DataFile.h"
+#include "engine/files/GraphFile.h"
+#include "engine/files/Preferences.h"
 #include "platform/Help.h"
-#include "text/TextF.h"
 
 namespace zel {
 

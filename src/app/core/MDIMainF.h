@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <vector>
 
-#include "core/ChildForm.h"
-#include "core/Workspace.h"
+#include "app/core/ChildForm.h"
+#include "engine/core/Workspace.h"
 
 class QAction;
 class QMdiSubWindow;

@@ -1,4 +1,4 @@
-#include "core/QtPrompter.h"
+#include "app/core/QtPrompter.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "core/Prompter.h"
+#include "engine/core/Prompter.h"
 
 namespace zel {
 

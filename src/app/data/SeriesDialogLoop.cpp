@@ -1,12 +1,12 @@
-#include "data/SeriesDialogLoop.h"
+#include "app/data/SeriesDialogLoop.h"
 
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "core/MDIMainF.h"
-#include "data/Series.h"
-#include "data/SpreadF.h"
+#include "app/core/MDIMainF.h"
+#include "app/data/SpreadF.h"
+#include "engine/data/Series.h"
 
 namespace zel {
 

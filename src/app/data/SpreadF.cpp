@@ -1,4 +1,4 @@
-#include "data/SpreadF.h"
+#include "app/data/SpreadF.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -14,23 +14,23 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-#include "core/MDIMainF.h"
-#include "core/Workspace.h"
-#include "data/Clipboard.h"
-#include "data/Series.h"
-#include "data/SeriesDialogLoop.h"
-#include "data/SpreadModel.h"
-#include "dialogs/AxisCommands.h"
-#include "dialogs/FillF.h"
-#include "dialogs/FitF.h"
-#include "dialogs/GTypeF.h"
-#include "dialogs/MathF.h"
-#include "dialogs/Math_XYF.h"
-#include "dialogs/PrintCF.h"
-#include "dialogs/TitleF.h"
-#include "files/DataFile.h"
-#include "fit/FitCommands.h"
-#include "graph/GraphF.h"
+#include "app/core/MDIMainF.h"
+#include "app/data/SeriesDialogLoop.h"
+#include "app/data/SpreadModel.h"
+#include "app/dialogs/AxisCommands.h"
+#include "app/dialogs/FillF.h"
+#include "app/dialogs/FitF.h"
+#include "app/dialogs/GTypeF.h"
+#include "app/dialogs/MathF.h"
+#include "app/dialogs/Math_XYF.h"
+#include "app/dialogs/PrintCF.h"
+#include "app/dialogs/TitleF.h"
+#include "app/graph/GraphF.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Clipboard.h"
+#include "engine/data/Series.h"
+#include "engine/files/DataFile.h"
+#include "engine/fit/FitCommands.h"
 #include "platform/Help.h"
 
 namespace zel {

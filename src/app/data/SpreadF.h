@@ -4,8 +4,8 @@
 #include <QTableView>
 #include <memory>
 
-#include "core/ChildForm.h"
-#include "data/GridEdit.h"
+#include "app/core/ChildForm.h"
+#include "engine/data/GridEdit.h"
 
 class QLabel;
 class QMenu;

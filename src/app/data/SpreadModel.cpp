@@ -1,6 +1,6 @@
-#include "data/SpreadModel.h"
+#include "app/data/SpreadModel.h"
 
-#include "data/Series.h"
+#include "engine/data/Series.h"
 
 namespace zel {
 

@@ -1,10 +1,10 @@
-#include "dialogs/AxisCommands.h"
+#include "app/dialogs/AxisCommands.h"
 
-#include "core/MDIMainF.h"
-#include "dialogs/GridF.h"
-#include "dialogs/LogScaleF.h"
-#include "dialogs/ScaleF.h"
-#include "graph/AutoScale.h"
+#include "app/core/MDIMainF.h"
+#include "app/dialogs/GridF.h"
+#include "app/dialogs/LogScaleF.h"
+#include "app/dialogs/ScaleF.h"
+#include "engine/graph/AutoScale.h"
 
 namespace zel {
 

@@ -1,13 +1,13 @@
-#include "dialogs/DialogLook.h"
+#include "app/dialogs/DialogLook.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
 
-#include "core/MDIMainF.h"
-#include "core/Workspace.h"
-#include "data/SpreadF.h"
+#include "app/core/MDIMainF.h"
+#include "app/data/SpreadF.h"
+#include "engine/core/Workspace.h"
 
 namespace zel {
 

@@ -1,4 +1,4 @@
-#include "dialogs/DialogPlace.h"
+#include "app/dialogs/DialogPlace.h"
 
 #include <QScreen>
 #include <QWidget>

@@ -1,10 +1,10 @@
-#include "dialogs/EditNumber.h"
+#include "app/dialogs/EditNumber.h"
 
 #include <charconv>
 #include <cmath>
 #include <system_error>
 
-#include "core/NumText.h"
+#include "engine/core/NumText.h"
 
 namespace zel {
 

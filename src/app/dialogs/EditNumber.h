@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "core/Real.h"
+#include "engine/core/Real.h"
 
 namespace zel {
 

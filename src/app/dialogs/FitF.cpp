@@ -1,4 +1,4 @@
-#include "dialogs/FitF.h"
+#include "app/dialogs/FitF.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -8,12 +8,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/MDIMainF.h"
-#include "data/Series.h"
-#include "data/SpreadF.h"
-#include "dialogs/DialogPlace.h"
-#include "dialogs/RadioGroup.h"
-#include "fit/FitCommands.h"
+#include "app/core/MDIMainF.h"
+#include "app/data/SpreadF.h"
+#include "app/dialogs/DialogPlace.h"
+#include "app/dialogs/RadioGroup.h"
+#include "engine/data/Series.h"
+#include "engine/fit/FitCommands.h"
 #include "platform/Help.h"
 
 namespace zel {

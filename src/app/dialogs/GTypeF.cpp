@@ -1,4 +1,4 @@
-#include "dialogs/GTypeF.h"
+#include "app/dialogs/GTypeF.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -6,14 +6,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/MDIMainF.h"
-#include "data/Appearance.h"
-#include "data/Series.h"
-#include "data/SpreadF.h"
-#include "dialogs/DialogLook.h"
-#include "dialogs/DialogPlace.h"
-#include "dialogs/FitF.h"
-#include "dialogs/RadioGroup.h"
+#include "app/core/MDIMainF.h"
+#include "app/data/SpreadF.h"
+#include "app/dialogs/DialogLook.h"
+#include "app/dialogs/DialogPlace.h"
+#include "app/dialogs/FitF.h"
+#include "app/dialogs/RadioGroup.h"
+#include "engine/data/Appearance.h"
+#include "engine/data/Series.h"
 #include "platform/Help.h"
 
 namespace zel {

@@ -1,4 +1,4 @@
-#include "dialogs/GridF.h"
+#include "app/dialogs/GridF.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/MDIMainF.h"
-#include "dialogs/DialogPlace.h"
-#include "dialogs/EditNumber.h"
-#include "dialogs/ScaleF.h"
-#include "graph/AutoScale.h"
+#include "app/core/MDIMainF.h"
+#include "app/dialogs/DialogPlace.h"
+#include "app/dialogs/EditNumber.h"
+#include "app/dialogs/ScaleF.h"
+#include "engine/graph/AutoScale.h"
 #include "platform/Help.h"
 
 namespace zel {

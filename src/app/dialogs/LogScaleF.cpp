@@ -1,12 +1,12 @@
-#include "dialogs/LogScaleF.h"
+#include "app/dialogs/LogScaleF.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/MDIMainF.h"
-#include "dialogs/DialogPlace.h"
-#include "dialogs/RadioGroup.h"
+#include "app/core/MDIMainF.h"
+#include "app/dialogs/DialogPlace.h"
+#include "app/dialogs/RadioGroup.h"
 #include "platform/Help.h"
 
 namespace zel {

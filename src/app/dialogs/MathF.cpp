@@ -1,4 +1,4 @@
-#include "dialogs/MathF.h"
+#include "app/dialogs/MathF.h"
 
 #include <QClipboard>
 #include <QGridLayout>
@@ -11,14 +11,14 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "core/MDIMainF.h"
-#include "core/NumText.h"
-#include "data/DataMath.h"
-#include "data/Series.h"
-#include "data/SpreadF.h"
-#include "dialogs/DialogPlace.h"
-#include "dialogs/RadioGroup.h"
-#include "dialogs/SeriesDialog.h"
+#include "app/core/MDIMainF.h"
+#include "app/data/SpreadF.h"
+#include "app/dialogs/DialogPlace.h"
+#include "app/dialogs/RadioGroup.h"
+#include "app/dialogs/SeriesDialog.h"
+#include "engine/core/NumText.h"
+#include "engine/data/DataMath.h"
+#include "engine/data/Series.h"
 #include "platform/Help.h"
 
 namespace zel {

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "data/DataMath.h"
+#include "engine/data/DataMath.h"
 
 class QGroupBox;
 class QLabel;

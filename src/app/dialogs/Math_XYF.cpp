@@ -1,17 +1,17 @@
-#include "dialogs/Math_XYF.h"
+#include "app/dialogs/Math_XYF.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/MDIMainF.h"
-#include "data/DataMath.h"
-#include "data/Series.h"
-#include "data/SpreadF.h"
-#include "dialogs/DialogPlace.h"
-#include "dialogs/RadioGroup.h"
-#include "dialogs/SeriesDialog.h"
+#include "app/core/MDIMainF.h"
+#include "app/data/SpreadF.h"
+#include "app/dialogs/DialogPlace.h"
+#include "app/dialogs/RadioGroup.h"
+#include "app/dialogs/SeriesDialog.h"
+#include "engine/data/DataMath.h"
+#include "engine/data/Series.h"
 #include "platform/Help.h"
 
 namespace zel {

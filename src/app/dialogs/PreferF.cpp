@@ -1,4 +1,4 @@
-#include "dialogs/PreferF.h"
+#include "app/dialogs/PreferF.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -9,11 +9,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "core/MDIMainF.h"
-#include "dialogs/DialogPlace.h"
-#include "dialogs/EditNumber.h"
-#include "dialogs/RadioGroup.h"
-#include "files/Preferences.h"
+#include "app/core/MDIMainF.h"
+#include "app/dialogs/DialogPlace.h"
+#include "app/dialogs/EditNumber.h"
+#include "app/dialogs/RadioGroup.h"
+#include "engine/files/Preferences.h"
 #include "platform/Help.h"
 
 namespace zel {

@@ -1,4 +1,4 @@
-#include "dialogs/RadioGroup.h"
+#include "app/dialogs/RadioGroup.h"
 
 #include <QRadioButton>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "dialogs/ScaleF.h"
+#include "app/dialogs/ScaleF.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -8,14 +8,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/MDIMainF.h"
-#include "core/NumText.h"
-#include "dialogs/DialogPlace.h"
-#include "dialogs/EditNumber.h"
-#include "dialogs/GridF.h"
-#include "dialogs/RadioGroup.h"
-#include "graph/AutoScale.h"
-#include "graph/RangeSearch.h"
+#include "app/core/MDIMainF.h"
+#include "app/dialogs/DialogPlace.h"
+#include "app/dialogs/EditNumber.h"
+#include "app/dialogs/GridF.h"
+#include "app/dialogs/RadioGroup.h"
+#include "engine/core/NumText.h"
+#include "engine/graph/AutoScale.h"
+#include "engine/graph/RangeSearch.h"
 #include "platform/Help.h"
 
 namespace zel {

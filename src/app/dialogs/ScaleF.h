@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "core/Real.h"
+#include "engine/core/Real.h"
 
 class QGroupBox;
 class QLabel;

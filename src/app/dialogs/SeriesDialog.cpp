@@ -1,4 +1,4 @@
-#include "dialogs/SeriesDialog.h"
+#include "app/dialogs/SeriesDialog.h"
 
 #include <QDialog>
 #include <QFont>
@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "core/MDIMainF.h"
-#include "core/Workspace.h"
-#include "data/SpreadF.h"
+#include "app/core/MDIMainF.h"
+#include "app/data/SpreadF.h"
+#include "engine/core/Workspace.h"
 #include "platform/Help.h"
 
 namespace zel {

@@ -1,4 +1,4 @@
-#include "dialogs/TitleF.h"
+#include "app/dialogs/TitleF.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,13 +9,13 @@
 #include <QVBoxLayout>
 #include <limits>
 
-#include "core/MDIMainF.h"
-#include "core/Workspace.h"
-#include "data/Appearance.h"
-#include "data/Series.h"
-#include "data/SpreadF.h"
-#include "dialogs/DialogLook.h"
-#include "dialogs/DialogPlace.h"
+#include "app/core/MDIMainF.h"
+#include "app/data/SpreadF.h"
+#include "app/dialogs/DialogLook.h"
+#include "app/dialogs/DialogPlace.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Appearance.h"
+#include "engine/data/Series.h"
 #include "platform/Help.h"
 
 namespace zel {

@@ -1,4 +1,4 @@
-#include "graph/GraphF.h"
+#include "app/graph/GraphF.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -15,17 +15,17 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/core/MDIMainF.h"
+#include "app/data/SeriesDialogLoop.h"
+#include "app/dialogs/AxisCommands.h"
+#include "app/dialogs/FitF.h"
+#include "app/dialogs/GTypeF.h"
+#include "app/dialogs/TitleF.h"
 #include "batch/GraphExport.h"
-#include "core/MDIMainF.h"
-#include "core/Workspace.h"
-#include "data/Series.h"
-#include "data/SeriesDialogLoop.h"
-#include "dialogs/AxisCommands.h"
-#include "dialogs/FitF.h"
-#include "dialogs/GTypeF.h"
-#include "dialogs/TitleF.h"
-#include "graph/Bitmap.h"
-#include "graph/DrawGraph.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Series.h"
+#include "engine/graph/Bitmap.h"
+#include "engine/graph/DrawGraph.h"
 #include "platform/Help.h"
 
 namespace zel {

@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
-#include "core/ChildForm.h"
-#include "graph/GraphFrame.h"
+#include "app/core/ChildForm.h"
+#include "engine/graph/GraphFrame.h"
 
 class QDialog;
 class QMenu;

@@ -1,4 +1,4 @@
-#include "text/TextF.h"
+#include "app/text/TextF.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -17,8 +17,8 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-#include "core/MDIMainF.h"
-#include "core/Workspace.h"
+#include "app/core/MDIMainF.h"
+#include "engine/core/Workspace.h"
 #include "platform/Help.h"
 
 namespace zel {

@@ -5,8 +5,8 @@
 #include <QStringList>
 #include <memory>
 
-#include "core/ChildForm.h"
-#include "text/TextFile.h"
+#include "app/core/ChildForm.h"
+#include "engine/text/TextFile.h"
 
 class QAction;
 class QCloseEvent;

@@ -1,4 +1,4 @@
-#include "core/NumText.h"
+#include "engine/core/NumText.h"
 
 #include <locale.h>
 #include <charconv>

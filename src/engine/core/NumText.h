@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/Real.h"
+#include "engine/core/Real.h"
 
 namespace zel {
 

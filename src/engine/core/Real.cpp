@@ -1,4 +1,4 @@
-#include "core/Real.h"
+#include "engine/core/Real.h"
 
 #include <cmath>
 

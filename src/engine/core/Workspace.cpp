@@ -1,9 +1,9 @@
-#include "core/Workspace.h"
+#include "engine/core/Workspace.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "data/Series.h"
+#include "engine/data/Series.h"
 
 namespace zel {
 

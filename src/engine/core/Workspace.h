@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/Prompter.h"
-#include "core/Real.h"
+#include "engine/core/Prompter.h"
+#include "engine/core/Real.h"
 
 namespace zel {
 

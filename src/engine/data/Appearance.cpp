@@ -1,9 +1,9 @@
-#include "data/Appearance.h"
+#include "engine/data/Appearance.h"
 
 #include <array>
 
-#include "core/Workspace.h"
-#include "data/Series.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Series.h"
 
 namespace zel {
 

@@ -1,13 +1,13 @@
-#include "data/Clipboard.h"
+#include "engine/data/Clipboard.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
-#include "core/NumText.h"
-#include "core/Workspace.h"
-#include "data/GridEdit.h"
-#include "data/Series.h"
+#include "engine/core/NumText.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/GridEdit.h"
+#include "engine/data/Series.h"
 
 namespace zel {
 

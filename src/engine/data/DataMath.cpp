@@ -1,4 +1,4 @@
-#include "data/DataMath.h"
+#include "engine/data/DataMath.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/NumText.h"
-#include "core/Workspace.h"
-#include "data/GridEdit.h"
-#include "data/Series.h"
+#include "engine/core/NumText.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/GridEdit.h"
+#include "engine/data/Series.h"
 
 namespace zel {
 

@@ -6,7 +6,7 @@
 #include <QStringView>
 #include <functional>
 
-#include "core/Real.h"
+#include "engine/core/Real.h"
 
 namespace zel {
 

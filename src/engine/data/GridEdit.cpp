@@ -1,10 +1,10 @@
-#include "data/GridEdit.h"
+#include "engine/data/GridEdit.h"
 
 #include <QString>
 #include <algorithm>
 
-#include "core/Workspace.h"
-#include "data/Series.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Series.h"
 
 namespace zel {
 

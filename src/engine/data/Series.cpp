@@ -1,4 +1,4 @@
-#include "data/Series.h"
+#include "engine/data/Series.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/NumText.h"
-#include "core/Workspace.h"
+#include "engine/core/NumText.h"
+#include "engine/core/Workspace.h"
 
 namespace zel {
 

@@ -4,9 +4,9 @@
 #include <functional>
 #include <vector>
 
-#include "core/Real.h"
-#include "data/Tdata.h"
-#include "fit/FitObj.h"
+#include "engine/core/Real.h"
+#include "engine/data/Tdata.h"
+#include "engine/fit/FitObj.h"
 
 namespace zel {
 

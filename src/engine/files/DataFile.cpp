@@ -1,4 +1,4 @@
-#include "files/DataFile.h"
+#include "engine/files/DataFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "core/NumText.h"
-#include "core/Prompter.h"
-#include "core/Workspace.h"
-#include "data/Series.h"
-#include "files/FileReplace.h"
-#include "text/TextFile.h"
+#include "engine/core/NumText.h"
+#include "engine/core/Prompter.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Series.h"
+#include "engine/files/FileReplace.h"
+#include "engine/text/TextFile.h"
 
 namespace zel {
 

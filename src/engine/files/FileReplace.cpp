@@ -1,4 +1,4 @@
-#include "files/FileReplace.h"
+#include "engine/files/FileReplace.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "files/GraphFile.h"
+#include "engine/files/GraphFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,13 +13,13 @@
 #include <string_view>
 #include <vector>
 
-#include "core/NumText.h"
-#include "core/Prompter.h"
-#include "core/Workspace.h"
-#include "data/Appearance.h"
-#include "data/Series.h"
-#include "files/DataFile.h"
-#include "files/FileReplace.h"
+#include "engine/core/NumText.h"
+#include "engine/core/Prompter.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Appearance.h"
+#include "engine/data/Series.h"
+#include "engine/files/DataFile.h"
+#include "engine/files/FileReplace.h"
 
 namespace zel {
 

@@ -1,4 +1,4 @@
-#include "files/Preferences.h"
+#include "engine/files/Preferences.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -6,10 +6,10 @@
 #include <charconv>
 #include <system_error>
 
-#include "core/Prompter.h"
-#include "core/Workspace.h"
-#include "files/FileReplace.h"
-#include "files/ProgramFiles.h"
+#include "engine/core/Prompter.h"
+#include "engine/core/Workspace.h"
+#include "engine/files/FileReplace.h"
+#include "engine/files/ProgramFiles.h"
 
 namespace zel {
 

@@ -1,11 +1,11 @@
-#include "files/ProgramFiles.h"
+#include "engine/files/ProgramFiles.h"
 
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
-#include "files/Preferences.h"
+#include "engine/files/Preferences.h"
 
 #ifndef ZEL_DATA_FROM_BIN
 #define ZEL_DATA_FROM_BIN "../share/zelvo-graphics"

@@ -1,4 +1,4 @@
-#include "fit/Exact.h"
+#include "engine/fit/Exact.h"
 
 #include <algorithm>
 #include <climits>

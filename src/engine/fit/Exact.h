@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/Real.h"
+#include "engine/core/Real.h"
 
 namespace zel {
 

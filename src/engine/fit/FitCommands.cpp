@@ -1,9 +1,9 @@
-#include "fit/FitCommands.h"
+#include "engine/fit/FitCommands.h"
 
-#include "core/NumText.h"
-#include "core/Workspace.h"
-#include "data/Series.h"
-#include "fit/FitObj.h"
+#include "engine/core/NumText.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Series.h"
+#include "engine/fit/FitObj.h"
 
 namespace zel {
 

@@ -1,11 +1,11 @@
-#include "fit/FitObj.h"
+#include "engine/fit/FitObj.h"
 
 #include <cmath>
 #include <vector>
 
-#include "core/Workspace.h"
-#include "data/Series.h"
-#include "fit/Exact.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Series.h"
+#include "engine/fit/Exact.h"
 
 namespace zel {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-#include "core/Real.h"
+#include "engine/core/Real.h"
 
 namespace zel {
 

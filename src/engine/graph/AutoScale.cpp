@@ -1,10 +1,10 @@
-#include "graph/AutoScale.h"
+#include "engine/graph/AutoScale.h"
 
 #include <cmath>
 #include <cstdint>
 
-#include "core/Workspace.h"
-#include "graph/RangeSearch.h"
+#include "engine/core/Workspace.h"
+#include "engine/graph/RangeSearch.h"
 
 namespace zel {
 

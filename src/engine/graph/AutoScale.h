@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Real.h"
+#include "engine/core/Real.h"
 
 namespace zel {
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/Workspace.h"
-#include "graph/AxisLabels.h"
-#include "graph/DrawGraph.h"
-#include "graph/GraphText.h"
+#include "engine/core/Workspace.h"
+#include "engine/graph/AxisLabels.h"
+#include "engine/graph/DrawGraph.h"
+#include "engine/graph/GraphText.h"
 
 namespace zel {
 

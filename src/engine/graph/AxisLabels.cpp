@@ -1,4 +1,4 @@
-#include "graph/AxisLabels.h"
+#include "engine/graph/AxisLabels.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/NumText.h"
+#include "engine/core/NumText.h"
 
 namespace zel {
 

@@ -1,8 +1,8 @@
 #include <cmath>
 
-#include "core/Workspace.h"
-#include "graph/DrawGraph.h"
-#include "graph/RangeSearch.h"
+#include "engine/core/Workspace.h"
+#include "engine/graph/DrawGraph.h"
+#include "engine/graph/RangeSearch.h"
 
 namespace zel {
 

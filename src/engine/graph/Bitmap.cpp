@@ -1,11 +1,11 @@
-#include "graph/Bitmap.h"
+#include "engine/graph/Bitmap.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <QSaveFile>
 
-#include "core/Workspace.h"
+#include "engine/core/Workspace.h"
 
 namespace zel {
 

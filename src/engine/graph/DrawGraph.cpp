@@ -1,9 +1,9 @@
-#include "graph/DrawGraph.h"
+#include "engine/graph/DrawGraph.h"
 
 #include <QPainter>
 
-#include "core/Workspace.h"
-#include "graph/GraphText.h"
+#include "engine/core/Workspace.h"
+#include "engine/graph/GraphText.h"
 
 namespace zel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graph/GraphFrame.h"
+#include "engine/graph/GraphFrame.h"
 
 class QPainter;
 

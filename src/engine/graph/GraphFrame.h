@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QString>
 
-#include "core/Real.h"
+#include "engine/core/Real.h"
 
 namespace zel {
 

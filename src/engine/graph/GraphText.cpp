@@ -1,10 +1,10 @@
-#include "graph/GraphText.h"
+#include "engine/graph/GraphText.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "core/Workspace.h"
-#include "data/Appearance.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Appearance.h"
 
 namespace zel {
 

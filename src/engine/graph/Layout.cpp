@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/Workspace.h"
-#include "data/Series.h"
-#include "graph/DrawGraph.h"
-#include "graph/Layout.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Series.h"
+#include "engine/graph/DrawGraph.h"
+#include "engine/graph/Layout.h"
 
 namespace zel {
 

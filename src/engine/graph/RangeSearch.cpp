@@ -1,8 +1,8 @@
-#include "graph/RangeSearch.h"
+#include "engine/graph/RangeSearch.h"
 
-#include "core/NumText.h"
-#include "core/Workspace.h"
-#include "data/Series.h"
+#include "engine/core/NumText.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Series.h"
 
 namespace zel {
 

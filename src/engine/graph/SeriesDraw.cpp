@@ -1,4 +1,4 @@
-#include "graph/SeriesDraw.h"
+#include "engine/graph/SeriesDraw.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -11,10 +11,10 @@
 #include <cstring>
 #include <iterator>
 
-#include "core/Workspace.h"
-#include "data/Series.h"
-#include "graph/DrawGraph.h"
-#include "graph/GraphText.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Series.h"
+#include "engine/graph/DrawGraph.h"
+#include "engine/graph/GraphText.h"
 
 namespace zel {
 

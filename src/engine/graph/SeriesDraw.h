@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/Real.h"
-#include "graph/GraphFrame.h"
+#include "engine/core/Real.h"
+#include "engine/graph/GraphFrame.h"
 
 class QColor;
 

@@ -1,4 +1,4 @@
-#include "text/TextFile.h"
+#include "engine/text/TextFile.h"
 
 #include <QFile>
 #include <QFont>
