@@ -422,7 +422,16 @@ void DrawMarker(QPainter& p, int n, int x, int y, int s) {
   }
   const int l = x - s, r = x + s, t = y - s, b = y + s;
   // The inside first, then the outline as separate edges, so that every corner gets its pixel.
-  auto polygon = [&p](std::initializer_list<QPoint> points) {
+  // (Only pixels have corners to miss: a document page, printed or exported as PDF or SVG,
+  // outlines the filled figure in one go, which keeps a page of many markers small.)
+  const QPaintEngine* engine = p.paintEngine();
+  const bool document =
+      engine && (engine->type() == QPaintEngine::Pdf || engine->type() == QPaintEngine::SVG);
+  auto polygon = [&p, document](std::initializer_list<QPoint> points) {
+    if (document) {
+      p.drawPolygon(std::data(points), int(points.size()));
+      return;
+    }
     const QPen pen = p.pen();
     p.setPen(Qt::NoPen);
     p.drawPolygon(std::data(points), int(points.size()));
