@@ -26,7 +26,7 @@ const QRgb kWhite = qRgb(255, 255, 255);
 const QRgb kBlack = qRgb(0, 0, 0);
 
 // A page that keeps what is drawn on it: every text with its font, place and colour. It can be
-// told to fail at its n-th text, as a printer whose spooler gives up would.
+// told to fail at its n-th set of lines, as a printer whose spooler gives up would.
 struct DrawnText {
   QString Text;
   QFont Font;
@@ -43,15 +43,22 @@ class RecordingEngine : public QPaintEngine {
   void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
   void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
   void drawPath(const QPainterPath&) override {}
-  void drawTextItem(const QPointF& p, const QTextItem& item) override {
-    if (FailAtText > 0 && int(Texts.size()) + 1 == FailAtText)
+  void drawLines(const QLine* lines, int count) override {
+    if (FailAtLines > 0 && ++linesDrawn_ == FailAtLines)
       throw std::runtime_error("the printer stopped");
+    QPaintEngine::drawLines(lines, count);
+  }
+  void drawLines(const QLineF*, int) override {}
+  void drawTextItem(const QPointF& p, const QTextItem& item) override {
     Texts.push_back({item.text(), item.font(), p, painter()->pen().color()});
   }
   Type type() const override { return QPaintEngine::User; }
 
   std::vector<DrawnText> Texts;
-  int FailAtText = 0;
+  int FailAtLines = 0;
+
+ private:
+  int linesDrawn_ = 0;
 };
 
 class RecordingPage : public QPaintDevice {
@@ -491,7 +498,7 @@ void TestPrintGraph::painterUsableAfterFailure() {
   sheet.ws.MainTitle1 = QStringLiteral("Main");
   const PrinterPage page = Page(true);
   RecordingPage device(page.Width, page.Height, kDpi);
-  device.Engine().FailAtText = 3;
+  device.Engine().FailAtLines = 3;
   QPainter p(&device);
   const QPen pen(QColor(10, 20, 30), 7);
   const QFont font(QStringLiteral("Serif"), 33);
@@ -511,7 +518,7 @@ void TestPrintGraph::painterUsableAfterFailure() {
   QCOMPARE(p.brush().color(), QColor(40, 50, 60));
   QVERIFY(p.end());
   // And a drawing that succeeds leaves the state as it found it too.
-  device.Engine().FailAtText = 0;
+  device.Engine().FailAtLines = 0;
   QVERIFY(p.begin(&device));
   p.setPen(pen);
   PrintGraph(p, sheet.ws, page);
