@@ -79,4 +79,25 @@ GraphFrame ComputeLayout(const Workspace& ws, int pageWidth, int pageHeight, int
   return f;
 }
 
+GraphFrame ComputePrinterLayout(const Workspace& ws, int pageWidth, int pageHeight, bool portrait) {
+  // Counts, side units, plot left and width and the bar unit are the screen's.
+  GraphFrame f = ComputeLayout(ws, pageWidth, pageHeight, 1024);
+  using i64 = std::int64_t;
+  const i64 ph = pageHeight;
+  f.RowUnit = Pixels(ph * (portrait ? 45 : 50) / 10000 + 1);
+  const i64 t = f.RowUnit;
+  // Room below the plot for the numbers, the X titles and the legend, above it for the main and
+  // the Y titles, in row units.
+  const i64 below = ph * 100 / 1000 + 4 * t * (f.LegendRows + f.XTitleCount);
+  const i64 above = ph * 100 / 1000 + 4 * t * (f.MainCount + f.YTitleRows - 1);
+  f.PlotBottom = Pixels(ph - below);
+  // Only a page a few dozen pixels high runs out of room; it keeps a sliver of a plot.
+  f.PlotHeight = Pixels(std::max<i64>(3, ph - below - above));
+  f.BarHalf = std::max(1, f.BarHalf);
+  f.MarkSize = 10;
+  f.NumberSize = 10;
+  f.FontName = QStringLiteral("Arial Narrow");
+  return f;
+}
+
 }  // namespace zel

@@ -17,8 +17,14 @@ struct PrinterPage {
   bool Colour = true;  // the printer reports more than two colours
 };
 
+// The page description of a printer page: black on white, the minor grid pen of the printer
+// option (grey shades only on a colour printer), the printer's fonts, offsets and title rows.
+GraphStyle PrinterStyle(int printerOption, const PrinterPage& page);
+
 // The graph on one printer page: the picture DrawGraph makes, black on white, with the printer's
-// fonts, pens, colours and offsets. Returns the frame it used.
+// fonts, pens, colours and offsets. Returns the frame it used. Settings are written back as the
+// screen's redraw does. The painter's state is as it was afterwards, also when the drawing fails,
+// so the caller can always end the document.
 GraphFrame PrintGraph(QPainter& p, Workspace& ws, const PrinterPage& page);
 
 }  // namespace zel

@@ -325,10 +325,10 @@ QFont TitleFont(const QString& faceName, int pointSize) {
   return font;
 }
 
-LegendSpot LegendPosition(int index, const GraphFrame& frame) {
+LegendSpot LegendPosition(int index, const GraphFrame& frame, const GraphStyle& style) {
   const int row = index / 3, column = index % 3;
-  const int offset = column * (frame.PlotWidth / 3);
-  const int y = row * 40 * frame.PageHeight / 1000 + frame.LegendTop;
+  const int offset = column * (frame.PlotWidth / 3) + style.LegendShift;
+  const int y = PagePlace(frame, style, row * style.LegendRowStep) + frame.LegendTop;
   return {QPoint(frame.PlotLeft - 4 * frame.MarkSize + offset, y),
           QPoint(frame.PlotLeft + offset, y)};
 }
@@ -422,7 +422,16 @@ void DrawMarker(QPainter& p, int n, int x, int y, int s) {
   }
   const int l = x - s, r = x + s, t = y - s, b = y + s;
   // The inside first, then the outline as separate edges, so that every corner gets its pixel.
-  auto polygon = [&p](std::initializer_list<QPoint> points) {
+  // (Only pixels have corners to miss: a document page, printed or exported as PDF or SVG,
+  // outlines the filled figure in one go, which keeps a page of many markers small.)
+  const QPaintEngine* engine = p.paintEngine();
+  const bool document =
+      engine && (engine->type() == QPaintEngine::Pdf || engine->type() == QPaintEngine::SVG);
+  auto polygon = [&p, document](std::initializer_list<QPoint> points) {
+    if (document) {
+      p.drawPolygon(std::data(points), int(points.size()));
+      return;
+    }
     const QPen pen = p.pen();
     p.setPen(Qt::NoPen);
     p.drawPolygon(std::data(points), int(points.size()));
@@ -563,40 +572,53 @@ void CurveTracer::Sample(int column, std::optional<int> row) {
   }
 }
 
+QFont TitlesFont(const GraphFrame& frame, const GraphStyle& style, int pointSize) {
+  QFont font =
+      TitleFont(style.TitleFace.isEmpty() ? frame.FontName : style.TitleFace,
+                pointSize > 0 ? pointSize : TitleFontSize(frame.PageWidth, frame.PageHeight));
+  if (style.TitleBold) font.setBold(true);
+  return font;
+}
+
 void DrawTitles(QPainter& p, const Workspace& ws, GraphFrame& frame, const GraphStyle& style) {
-  const int P = frame.PageWidth, Q = frame.PageHeight, B = frame.PlotBottom;
-  p.save();
-  p.setFont(TitleFont(frame.FontName, TitleFontSize(P, Q)));
+  const int P = frame.PageWidth, B = frame.PlotBottom;
+  const PainterSave keep(p);
+  p.setFont(TitlesFont(frame, style, style.TitlePointSize));
   p.setPen(QPen(style.Titles));
+  auto place = [&](int units) { return PagePlace(frame, style, units); };
   // Empty titles leave no gap: each title takes the next free row.
   int c = 0;
   for (const QString* title : {&ws.MainTitle1, &ws.MainTitle2, &ws.MainTitle3}) {
     if (title->isEmpty()) continue;
+    DrawLabel(p, P / 2, place(style.TitleRowStep * c + style.MainTitleFirst), *title,
+              Workspace::TextCenter, style.Background);
     ++c;
-    DrawLabel(p, P / 2, c * 40 * Q / 1000, *title, Workspace::TextCenter, style.Background);
   }
   c = 0;
   for (const QString* title : {&ws.XTitle1, &ws.XTitle2, &ws.XTitle3}) {
     if (title->isEmpty()) continue;
+    DrawLabel(p, P / 2, place(style.TitleRowStep * c + style.XTitleFirst) + B + style.XTitleShift,
+              *title, Workspace::TextCenter, style.Background);
     ++c;
-    DrawLabel(p, P / 2, (c * 40 + 36) * Q / 1000 + B - 2, *title, Workspace::TextCenter,
-              style.Background);
   }
-  frame.LegendTop = (c * 40 + 74) * Q / 1000 + B - 2;
-  const int titleY = frame.PlotTop() - 4 * frame.RowUnit;
+  if (style.LegendAtBottom)
+    frame.LegendTop =
+        frame.PageHeight - place(style.LegendRowStep * frame.LegendRows + style.LegendBottom);
+  else
+    frame.LegendTop = place(style.TitleRowStep * c + style.LegendFirst) + B + style.XTitleShift;
+  const int titleY = frame.PlotTop() - style.YTitleRise * frame.RowUnit;
   if (frame.HasLeft)
     DrawLabel(p, frame.PlotLeft - frame.SideUnit, titleY, ws.YLTitle, Workspace::TextLeft,
               style.Background);
   if (frame.HasRight)
     DrawLabel(p, frame.PlotRight() + frame.SideUnit, titleY, ws.YRTitle, Workspace::TextRight,
               style.Background);
-  p.restore();
 }
 
 void DrawAllSeries(QPainter& p, Workspace& ws, const GraphFrame& frame, const GraphStyle& style) {
-  p.save();
+  const PainterSave keep(p);
   p.setRenderHint(QPainter::Antialiasing, false);
-  p.setFont(TitleFont(frame.FontName, TitleFontSize(frame.PageWidth, frame.PageHeight)));
+  p.setFont(TitlesFont(frame, style, style.LegendPointSize));
   const int penWidth = frame.PageWidth > style.WidePageLimit ? style.WideSeriesPen : 1;
   const QBrush background(style.Background, Qt::SolidPattern);
   int legendIndex = 0;
@@ -606,7 +628,7 @@ void DrawAllSeries(QPainter& p, Workspace& ws, const GraphFrame& frame, const Gr
     p.setPen(pen);
     p.setBrush(background);
     if (!s->SeriesTitle.isEmpty()) {
-      const LegendSpot spot = LegendPosition(legendIndex++, frame);
+      const LegendSpot spot = LegendPosition(legendIndex++, frame, style);
       DrawMarker(p, s->SeriesNumber, spot.Marker.x(), spot.Marker.y(), frame.MarkSize);
       const QFontMetrics fm(p.font(), p.device());
       DrawLabel(p, spot.Text.x(), spot.Text.y(),
@@ -619,7 +641,6 @@ void DrawAllSeries(QPainter& p, Workspace& ws, const GraphFrame& frame, const Gr
     if (DrawsCurve(s->GraphType)) DrawCurve(p, ws, *s, map, frame);
     DrawPoints(p, ws, *s, map, frame, pen, background);
   }
-  p.restore();
 }
 
 }  // namespace zel

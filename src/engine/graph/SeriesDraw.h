@@ -50,13 +50,16 @@ bool SeriesHidden(const Workspace& ws, const Series& s);
 int TitleFontSize(int pageWidth, int pageHeight);
 // The font of the titles and legend: face of the graph, that size, underlined.
 QFont TitleFont(const QString& faceName, int pointSize);
+// The title font of a page: the style's face (or the frame's), the given size (0: the size that
+// follows from the page), bold when the style asks for it.
+QFont TitlesFont(const GraphFrame& frame, const GraphStyle& style, int pointSize);
 
 // Centre of the legend marker and start of the legend text of the i-th titled series.
 struct LegendSpot {
   QPoint Marker;
   QPoint Text;
 };
-LegendSpot LegendPosition(int index, const GraphFrame& frame);
+LegendSpot LegendPosition(int index, const GraphFrame& frame, const GraphStyle& style = {});
 // The widest a legend text may be: a longer title is cut with an ellipsis, so that it ends before
 // the marker of the entry to its right.
 int LegendTextWidth(const GraphFrame& frame);
