@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <tuple>
 
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
@@ -163,6 +164,12 @@ bool MergesStraightRuns(const QPen& pen) {
   return pen.widthF() <= 2;
 }
 
+// A page kept as figures (printed, or exported as PDF or SVG) rather than pixels.
+bool DocumentPage(const QPainter& p) {
+  const QPaintEngine* engine = p.paintEngine();
+  return engine && (engine->type() == QPaintEngine::Pdf || engine->type() == QPaintEngine::SVG);
+}
+
 void DrawLineList(QPainter& p, const std::vector<QLine>& lines) {
   if (!lines.empty()) p.drawLines(lines.data(), int(lines.size()));
 }
@@ -275,6 +282,8 @@ void DrawPoints(QPainter& p, const Workspace& ws, const Series& s, const SeriesM
     if (line) polyline.Add(pt);
   }
 
+  // Every line costs the page its own bytes, and dense stroke markers repeat most of their arms.
+  if (DocumentPage(p)) JoinCollinearLines(strokes);
   DrawLineList(p, strokes);
   if (!barRects.empty()) {
     p.setBrush(barBrush);
@@ -412,6 +421,62 @@ void AppendMarkerStrokes(int n, int x, int y, int s, std::vector<QLine>& out) {
   }
 }
 
+void JoinCollinearLines(std::vector<QLine>& lines) {
+  // Each line as the place of its carrier (a row, a column or a diagonal) and its span along it.
+  enum Direction { Row, Column, Falling, Rising };
+  struct Span {
+    Direction Dir;
+    int Place, From, To;
+    bool operator<(const Span& o) const {
+      return std::tie(Dir, Place, From, To) < std::tie(o.Dir, o.Place, o.From, o.To);
+    }
+  };
+  std::vector<Span> spans;
+  spans.reserve(lines.size());
+  std::vector<QLine> others;
+  for (const QLine& l : lines) {
+    const int dx = l.dx(), dy = l.dy();
+    const int x1 = std::min(l.x1(), l.x2()), x2 = std::max(l.x1(), l.x2());
+    if (dx == 0 && dy == 0)
+      others.push_back(l);  // a dot's square has no direction to join along
+    else if (dy == 0)
+      spans.push_back({Row, l.y1(), x1, x2});
+    else if (dx == 0)
+      spans.push_back({Column, l.x1(), std::min(l.y1(), l.y2()), std::max(l.y1(), l.y2())});
+    else if (dx == dy)
+      spans.push_back({Falling, l.y1() - l.x1(), x1, x2});
+    else if (dx == -dy)
+      spans.push_back({Rising, l.x1() + l.y1(), x1, x2});
+    else
+      others.push_back(l);
+  }
+  std::sort(spans.begin(), spans.end());
+  lines = std::move(others);
+  auto put = [&lines](const Span& s) {
+    switch (s.Dir) {
+      case Row:
+        lines.emplace_back(s.From, s.Place, s.To, s.Place);
+        break;
+      case Column:
+        lines.emplace_back(s.Place, s.From, s.Place, s.To);
+        break;
+      case Falling:
+        lines.emplace_back(s.From, s.Place + s.From, s.To, s.Place + s.To);
+        break;
+      case Rising:
+        lines.emplace_back(s.From, s.Place - s.From, s.To, s.Place - s.To);
+        break;
+    }
+  };
+  for (size_t i = 0; i < spans.size();) {
+    Span joined = spans[i++];
+    while (i < spans.size() && spans[i].Dir == joined.Dir && spans[i].Place == joined.Place &&
+           spans[i].From <= joined.To)
+      joined.To = std::max(joined.To, spans[i++].To);
+    put(joined);
+  }
+}
+
 void DrawMarker(QPainter& p, int n, int x, int y, int s) {
   if (MarkerIsStrokes(n)) {
     std::vector<QLine> lines;
@@ -424,9 +489,7 @@ void DrawMarker(QPainter& p, int n, int x, int y, int s) {
   // The inside first, then the outline as separate edges, so that every corner gets its pixel.
   // (Only pixels have corners to miss: a document page, printed or exported as PDF or SVG,
   // outlines the filled figure in one go, which keeps a page of many markers small.)
-  const QPaintEngine* engine = p.paintEngine();
-  const bool document =
-      engine && (engine->type() == QPaintEngine::Pdf || engine->type() == QPaintEngine::SVG);
+  const bool document = DocumentPage(p);
   auto polygon = [&p, document](std::initializer_list<QPoint> points) {
     if (document) {
       p.drawPolygon(std::data(points), int(points.size()));
