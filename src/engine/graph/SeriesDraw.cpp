@@ -423,58 +423,72 @@ void AppendMarkerStrokes(int n, int x, int y, int s, std::vector<QLine>& out) {
 
 void JoinCollinearLines(std::vector<QLine>& lines) {
   // Each line as the place of its carrier (a row, a column or a diagonal) and its span along it.
-  enum Direction { Row, Column, Falling, Rising };
+  // A line that joins nothing keeps its own carrier: its place is its index.
+  enum Direction { Row, Column, Falling, Rising, Alone };
   struct Span {
     Direction Dir;
     int Place, From, To;
+    size_t First;  // the earliest line of the span
     bool operator<(const Span& o) const {
       return std::tie(Dir, Place, From, To) < std::tie(o.Dir, o.Place, o.From, o.To);
     }
   };
   std::vector<Span> spans;
   spans.reserve(lines.size());
-  std::vector<QLine> others;
-  for (const QLine& l : lines) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const QLine& l = lines[i];
     const int dx = l.dx(), dy = l.dy();
     const int x1 = std::min(l.x1(), l.x2()), x2 = std::max(l.x1(), l.x2());
     if (dx == 0 && dy == 0)
-      others.push_back(l);  // a dot's square has no direction to join along
+      spans.push_back({Alone, int(i), 0, 0, i});  // a dot's square has no direction to join along
     else if (dy == 0)
-      spans.push_back({Row, l.y1(), x1, x2});
+      spans.push_back({Row, l.y1(), x1, x2, i});
     else if (dx == 0)
-      spans.push_back({Column, l.x1(), std::min(l.y1(), l.y2()), std::max(l.y1(), l.y2())});
+      spans.push_back({Column, l.x1(), std::min(l.y1(), l.y2()), std::max(l.y1(), l.y2()), i});
     else if (dx == dy)
-      spans.push_back({Falling, l.y1() - l.x1(), x1, x2});
+      spans.push_back({Falling, l.y1() - l.x1(), x1, x2, i});
     else if (dx == -dy)
-      spans.push_back({Rising, l.x1() + l.y1(), x1, x2});
+      spans.push_back({Rising, l.x1() + l.y1(), x1, x2, i});
     else
-      others.push_back(l);
+      spans.push_back({Alone, int(i), 0, 0, i});
   }
   std::sort(spans.begin(), spans.end());
-  lines = std::move(others);
-  auto put = [&lines](const Span& s) {
+  std::vector<Span> joined;
+  for (size_t i = 0; i < spans.size();) {
+    Span span = spans[i++];
+    while (span.Dir != Alone && i < spans.size() && spans[i].Dir == span.Dir &&
+           spans[i].Place == span.Place && spans[i].From <= span.To) {
+      span.To = std::max(span.To, spans[i].To);
+      span.First = std::min(span.First, spans[i++].First);
+    }
+    joined.push_back(span);
+  }
+  // In the order the lines came: neighbouring markers stay neighbours on the page, which the
+  // page's compression finds far quicker than the same lines sorted.
+  std::sort(joined.begin(), joined.end(),
+            [](const Span& a, const Span& b) { return a.First < b.First; });
+  std::vector<QLine> out;
+  out.reserve(joined.size());
+  for (const Span& s : joined) {
     switch (s.Dir) {
       case Row:
-        lines.emplace_back(s.From, s.Place, s.To, s.Place);
+        out.emplace_back(s.From, s.Place, s.To, s.Place);
         break;
       case Column:
-        lines.emplace_back(s.Place, s.From, s.Place, s.To);
+        out.emplace_back(s.Place, s.From, s.Place, s.To);
         break;
       case Falling:
-        lines.emplace_back(s.From, s.Place + s.From, s.To, s.Place + s.To);
+        out.emplace_back(s.From, s.Place + s.From, s.To, s.Place + s.To);
         break;
       case Rising:
-        lines.emplace_back(s.From, s.Place - s.From, s.To, s.Place - s.To);
+        out.emplace_back(s.From, s.Place - s.From, s.To, s.Place - s.To);
+        break;
+      case Alone:
+        out.push_back(lines[s.First]);
         break;
     }
-  };
-  for (size_t i = 0; i < spans.size();) {
-    Span joined = spans[i++];
-    while (i < spans.size() && spans[i].Dir == joined.Dir && spans[i].Place == joined.Place &&
-           spans[i].From <= joined.To)
-      joined.To = std::max(joined.To, spans[i++].To);
-    put(joined);
   }
+  lines = std::move(out);
 }
 
 void DrawMarker(QPainter& p, int n, int x, int y, int s) {
