@@ -2,9 +2,7 @@
 #include <QPicture>
 #include <QRandomGenerator>
 #include <QtTest>
-#include <algorithm>
 #include <cmath>
-#include <tuple>
 #include <utility>
 
 #include "ScriptedPrompter.h"
@@ -531,75 +529,6 @@ class TestGraphSeries : public QObject {
         QPainter painter(image);
         painter.setPen(pen);
         painter.drawLines(lines->data(), int(lines->size()));
-      }
-      QVERIFY2(a == b, qPrintable(QString::number(trial)));
-    }
-  }
-
-  void joinCollinearLines_data() {
-    QTest::addColumn<QList<QLine>>("lines");
-    QTest::addColumn<QList<QLine>>("joined");
-    QTest::newRow("overlapping rows") << QList<QLine>{{1, 4, 6, 4}, {9, 4, 3, 4}, {20, 4, 25, 4}}
-                                      << QList<QLine>{{1, 4, 9, 4}, {20, 4, 25, 4}};
-    QTest::newRow("touching columns, other rows apart")
-        << QList<QLine>{{2, 1, 2, 5}, {2, 5, 2, 8}, {3, 1, 3, 5}}
-        << QList<QLine>{{2, 1, 2, 8}, {3, 1, 3, 5}};
-    QTest::newRow("falling diagonals") << QList<QLine>{{0, 0, 4, 4}, {6, 6, 2, 2}, {1, 0, 5, 4}}
-                                       << QList<QLine>{{0, 0, 6, 6}, {1, 0, 5, 4}};
-    QTest::newRow("rising diagonals") << QList<QLine>{{0, 9, 4, 5}, {7, 2, 3, 6}, {10, 0, 11, -1}}
-                                      << QList<QLine>{{0, 9, 7, 2}, {10, 0, 11, -1}};
-    QTest::newRow("repeats") << QList<QLine>{{1, 1, 1, 5}, {1, 5, 1, 1}, {1, 1, 1, 5}}
-                             << QList<QLine>{{1, 1, 1, 5}};
-    QTest::newRow("dots and steep lines stay")
-        << QList<QLine>{{3, 3, 3, 3}, {3, 3, 3, 3}, {0, 0, 1, 3}}
-        << QList<QLine>{{0, 0, 1, 3}, {3, 3, 3, 3}, {3, 3, 3, 3}};
-  }
-  void joinCollinearLines() {
-    QFETCH(QList<QLine>, lines);
-    QFETCH(QList<QLine>, joined);
-    std::vector<QLine> got(lines.begin(), lines.end());
-    JoinCollinearLines(got);
-    auto order = [](const QLine& a, const QLine& b) {
-      return std::tuple(a.x1(), a.y1(), a.x2(), a.y2()) <
-             std::tuple(b.x1(), b.y1(), b.x2(), b.y2());
-    };
-    std::sort(got.begin(), got.end(), order);
-    std::sort(joined.begin(), joined.end(), order);
-    QCOMPARE(QList<QLine>(got.begin(), got.end()), joined);
-  }
-
-  // Dense stroke markers drawn with their joined arms cover exactly what they cover drawn one by
-  // one, also magnified, where a document page's wide pen and square caps show.
-  void joinedMarkerStrokesKeepThePicture_data() {
-    QTest::addColumn<int>("seriesNumber");
-    for (int n : {1, 6, 10, 15, 17, 18, 19, 20, 21})
-      QTest::newRow(qPrintable(QString::number(n))) << n;
-  }
-  void joinedMarkerStrokesKeepThePicture() {
-    QFETCH(int, seriesNumber);
-    QVERIFY(MarkerIsStrokes(seriesNumber));
-    QRandomGenerator random(quint32(seriesNumber) * 104729);
-    for (int trial = 0; trial < 20; ++trial) {
-      std::vector<QLine> strokes;
-      QPoint p(30, 30);
-      for (int i = 0; i < 60; ++i) {
-        // Mostly neighbours, as dense data gives, with now and then a repeat or a jump.
-        p += QPoint(random.bounded(-1, 3), random.bounded(-2, 3));
-        if (random.bounded(10) == 0) p = QPoint(random.bounded(10, 60), random.bounded(10, 60));
-        p = QPoint(std::clamp(p.x(), 10, 60), std::clamp(p.y(), 10, 60));
-        AppendMarkerStrokes(seriesNumber, p.x(), p.y(), 4, strokes);
-      }
-      std::vector<QLine> joined = strokes;
-      JoinCollinearLines(joined);
-      QVERIFY(joined.size() < strokes.size());
-      QImage a(280, 280, QImage::Format_RGB32), b(280, 280, QImage::Format_RGB32);
-      for (auto [image, lines] : {std::pair(&a, &joined), std::pair(&b, &strokes)}) {
-        image->fill(Black);
-        QPainter painter(image);
-        painter.scale(4, 4);
-        painter.setPen(QPen(Qt::green, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-        for (const QLine& l : *lines)
-          painter.drawLine(l);
       }
       QVERIFY2(a == b, qPrintable(QString::number(trial)));
     }

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
-#include <tuple>
 
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
@@ -164,12 +163,6 @@ bool MergesStraightRuns(const QPen& pen) {
   return pen.widthF() <= 2;
 }
 
-// A page kept as figures (printed, or exported as PDF or SVG) rather than pixels.
-bool DocumentPage(const QPainter& p) {
-  const QPaintEngine* engine = p.paintEngine();
-  return engine && (engine->type() == QPaintEngine::Pdf || engine->type() == QPaintEngine::SVG);
-}
-
 void DrawLineList(QPainter& p, const std::vector<QLine>& lines) {
   if (!lines.empty()) p.drawLines(lines.data(), int(lines.size()));
 }
@@ -282,8 +275,6 @@ void DrawPoints(QPainter& p, const Workspace& ws, const Series& s, const SeriesM
     if (line) polyline.Add(pt);
   }
 
-  // Every line costs the page its own bytes, and dense stroke markers repeat most of their arms.
-  if (DocumentPage(p)) JoinCollinearLines(strokes);
   DrawLineList(p, strokes);
   if (!barRects.empty()) {
     p.setBrush(barBrush);
@@ -421,76 +412,6 @@ void AppendMarkerStrokes(int n, int x, int y, int s, std::vector<QLine>& out) {
   }
 }
 
-void JoinCollinearLines(std::vector<QLine>& lines) {
-  // Each line as the place of its carrier (a row, a column or a diagonal) and its span along it.
-  // A line that joins nothing keeps its own carrier: its place is its index.
-  enum Direction { Row, Column, Falling, Rising, Alone };
-  struct Span {
-    Direction Dir;
-    int Place, From, To;
-    size_t First;  // the earliest line of the span
-    bool operator<(const Span& o) const {
-      return std::tie(Dir, Place, From, To) < std::tie(o.Dir, o.Place, o.From, o.To);
-    }
-  };
-  std::vector<Span> spans;
-  spans.reserve(lines.size());
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const QLine& l = lines[i];
-    const int dx = l.dx(), dy = l.dy();
-    const int x1 = std::min(l.x1(), l.x2()), x2 = std::max(l.x1(), l.x2());
-    if (dx == 0 && dy == 0)
-      spans.push_back({Alone, int(i), 0, 0, i});  // a dot's square has no direction to join along
-    else if (dy == 0)
-      spans.push_back({Row, l.y1(), x1, x2, i});
-    else if (dx == 0)
-      spans.push_back({Column, l.x1(), std::min(l.y1(), l.y2()), std::max(l.y1(), l.y2()), i});
-    else if (dx == dy)
-      spans.push_back({Falling, l.y1() - l.x1(), x1, x2, i});
-    else if (dx == -dy)
-      spans.push_back({Rising, l.x1() + l.y1(), x1, x2, i});
-    else
-      spans.push_back({Alone, int(i), 0, 0, i});
-  }
-  std::sort(spans.begin(), spans.end());
-  std::vector<Span> joined;
-  for (size_t i = 0; i < spans.size();) {
-    Span span = spans[i++];
-    while (span.Dir != Alone && i < spans.size() && spans[i].Dir == span.Dir &&
-           spans[i].Place == span.Place && spans[i].From <= span.To) {
-      span.To = std::max(span.To, spans[i].To);
-      span.First = std::min(span.First, spans[i++].First);
-    }
-    joined.push_back(span);
-  }
-  // In the order the lines came: neighbouring markers stay neighbours on the page, which the
-  // page's compression finds far quicker than the same lines sorted.
-  std::sort(joined.begin(), joined.end(),
-            [](const Span& a, const Span& b) { return a.First < b.First; });
-  std::vector<QLine> out;
-  out.reserve(joined.size());
-  for (const Span& s : joined) {
-    switch (s.Dir) {
-      case Row:
-        out.emplace_back(s.From, s.Place, s.To, s.Place);
-        break;
-      case Column:
-        out.emplace_back(s.Place, s.From, s.Place, s.To);
-        break;
-      case Falling:
-        out.emplace_back(s.From, s.Place + s.From, s.To, s.Place + s.To);
-        break;
-      case Rising:
-        out.emplace_back(s.From, s.Place - s.From, s.To, s.Place - s.To);
-        break;
-      case Alone:
-        out.push_back(lines[s.First]);
-        break;
-    }
-  }
-  lines = std::move(out);
-}
-
 void DrawMarker(QPainter& p, int n, int x, int y, int s) {
   if (MarkerIsStrokes(n)) {
     std::vector<QLine> lines;
@@ -503,7 +424,9 @@ void DrawMarker(QPainter& p, int n, int x, int y, int s) {
   // The inside first, then the outline as separate edges, so that every corner gets its pixel.
   // (Only pixels have corners to miss: a document page, printed or exported as PDF or SVG,
   // outlines the filled figure in one go, which keeps a page of many markers small.)
-  const bool document = DocumentPage(p);
+  const QPaintEngine* engine = p.paintEngine();
+  const bool document =
+      engine && (engine->type() == QPaintEngine::Pdf || engine->type() == QPaintEngine::SVG);
   auto polygon = [&p, document](std::initializer_list<QPoint> points) {
     if (document) {
       p.drawPolygon(std::data(points), int(points.size()));

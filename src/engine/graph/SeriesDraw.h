@@ -71,12 +71,6 @@ QColor SeriesPenColour(const Series& s, bool screenColours);
 bool MarkerIsStrokes(int seriesNumber);
 // The two-point strokes of a stroke marker at (x, y) with half side s, appended to `out`.
 void AppendMarkerStrokes(int seriesNumber, int x, int y, int s, std::vector<QLine>& out);
-// Lines of one pen, drawn in one go, with every set of lines that lie along one row, column or
-// diagonal and overlap or touch joined into one line, and repeats dropped. Drawn with a
-// square-capped pen the result covers exactly the same ground; a document page then holds far
-// fewer lines (dense stroke markers share most of their arms). The order of the lines changes,
-// which one pen does not show. Other lines and single points are kept as they are.
-void JoinCollinearLines(std::vector<QLine>& lines);
 
 // The bar of one point: centred on x, from y down to the bottom edge, cut at the plot's left
 // and right edges to the half that lies inside.
