@@ -40,8 +40,8 @@ struct Scene {
     }
   }
 
-  // One printed page; returns the size of the document.
-  qint64 Print() {
+  // One printed page; returns the document.
+  QByteArray Print() {
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     QPdfWriter writer(&out);
@@ -51,17 +51,44 @@ struct Scene {
     QPainter p(&writer);
     PrintGraph(p, ws, PrinterPage{writer.width(), writer.height(), false, true});
     p.end();
-    return out.size();
+    return out.data();
   }
 };
+
+// What the document's compressed streams hold once inflated: above all the page's drawing
+// commands, whose compression is most of the cost of a page of many figures.
+qint64 InflatedStreamBytes(const QByteArray& pdf) {
+  qint64 total = 0;
+  qsizetype at = 0;
+  while ((at = pdf.indexOf("stream", at)) >= 0) {
+    qsizetype start = at + 6;
+    if (pdf.mid(start, 2) == "\r\n")
+      start += 2;
+    else if (pdf.mid(start, 1) == "\n")
+      ++start;
+    else {
+      at = start;  // "endstream" itself
+      continue;
+    }
+    const qsizetype end = pdf.indexOf("endstream", start);
+    if (end < 0) break;
+    // qUncompress wants the size ahead of the data; a low guess only makes it grow its buffer.
+    QByteArray packed("\x00\x10\x00\x00", 4);
+    packed += pdf.mid(start, end - start);
+    total += qUncompress(packed).size();
+    at = end + 9;
+  }
+  return total;
+}
 
 void BM_PrintGraph(benchmark::State& state) {
   Scene scene(10000, int(state.range(0)), state.range(1) != 0);
   scene.Print();  // the first drawing sorts every series
-  qint64 bytes = 0;
+  QByteArray pdf;
   for (auto _ : state)
-    bytes = scene.Print();
-  state.counters["pdf_kB"] = double(bytes) / 1024;
+    pdf = scene.Print();
+  state.counters["pdf_kB"] = double(pdf.size()) / 1024;
+  state.counters["inflated_kB"] = double(InflatedStreamBytes(pdf)) / 1024;
 }
 // Line & Fit with markers, as the screen's benchmark; Line & Bar; and Line alone.
 BENCHMARK(BM_PrintGraph)
