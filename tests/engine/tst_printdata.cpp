@@ -248,6 +248,66 @@ class TestPrintData : public QObject {
     }
   }
 
+  // Left-aligned texts start at their column (in hundredths of the 2480-pixel width, 24 pixels
+  // each); centred lines have their middle at column 50.
+  void columns_data() {
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("word");  // the first word of that text on the page
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("centred");
+    QTest::newRow("plain Index") << "plain" << 1 << "Index" << 20 << false;
+    QTest::newRow("plain Y") << "plain" << 1 << "Y" << 70 << false;
+    QTest::newRow("plain row number") << "plain" << 1 << "4" << 20 << false;
+    QTest::newRow("plain Y cell") << "plain" << 1 << "5.5" << 70 << false;
+    QTest::newRow("fitted Index") << "fit 1" << 1 << "Index" << 15 << false;
+    QTest::newRow("fitted YFit") << "fit 1" << 1 << "YFit" << 75 << false;
+    QTest::newRow("coefficient") << "fit 1" << 1 << "A" << 35 << false;
+    QTest::newRow("equation") << "fit 1" << 1 << "Y" << 55 << false;
+    QTest::newRow("graph file name") << "plain" << 1 << "NoName.gra" << 50 << true;
+    QTest::newRow("series heading") << "plain" << 1 << "Series" << 50 << true;
+    QTest::newRow("page label") << "long plain" << 2 << "Page" << 50 << true;
+    QTest::newRow("continued heading") << "long plain" << 2 << "Series" << 50 << true;
+    QTest::newRow("continued Index") << "long plain" << 2 << "Index" << 20 << false;
+    QTest::newRow("continued row") << "long plain" << 2 << "51" << 20 << false;
+  }
+  void columns() {
+    QFETCH(QString, scenario);
+    QFETCH(int, page);
+    QFETCH(QString, word);
+    QFETCH(int, column);
+    QFETCH(bool, centred);
+    Sheet sheet;
+    Build(scenario, sheet);
+    const QString pdf = dir_.filePath("columns.pdf");
+    {
+      QPdfWriter w(pdf);
+      SetUpPage(w, false);
+      QVERIFY(PrintData(w, sheet.ws).ok);
+    }
+    const auto words = pdftext::Words(pdf);
+    const double px = kDpi / 72.0;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      const auto& w = words[i];
+      if (w.page != page || w.text != word) continue;
+      if (!centred) {
+        QVERIFY2(std::abs(w.xMin * px - column * 24) <= 3,
+                 qPrintable(QString("starts at %1 px").arg(w.xMin * px)));
+        return;
+      }
+      // The line's last word: the words that follow on the same line.
+      double right = w.xMax;
+      for (std::size_t j = i + 1;
+           j < words.size() && words[j].page == page && std::abs(words[j].yMin - w.yMin) < 1; ++j)
+        right = words[j].xMax;
+      const double middle = (w.xMin + right) / 2 * px;
+      QVERIFY2(std::abs(middle - column * 24) <= 6,
+               qPrintable(QString("middle %1 px").arg(middle)));
+      return;
+    }
+    QFAIL("the word was not printed");
+  }
+
   // The texts in order, as the page reads from top to bottom.
   void layoutOrder() {
     Sheet sheet;

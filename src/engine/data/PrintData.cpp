@@ -115,7 +115,6 @@ class PagePrinter {
       PrintColumnHeadings(withFit);
       Advance(2);
     }
-    PrintAlign = Workspace::TextLeft;
     RowStyle();
     return true;
   }
