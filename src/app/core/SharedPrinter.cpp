@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <exception>
 
 #include "engine/core/Workspace.h"
 #include "engine/data/PrintData.h"
@@ -77,7 +78,14 @@ void SharedPrinter::PrintTextCommand(QWidget* parent, const QStringList& lines, 
 
 bool SharedPrinter::PrintData() {
   Prepare();
-  const PrintOutcome r = zel::PrintData(Printer(), ws_);
+  PrintOutcome r;
+  try {
+    r = zel::PrintData(Printer(), ws_);
+  } catch (const std::exception& e) {
+    // The printout's painter has ended the document on the way out.
+    return Finish(false, QStringLiteral("The data could not be printed: ") +
+                             QString::fromLocal8Bit(e.what()));
+  }
   return Finish(r.ok, r.pages == 0 ? NotStartedText(Printer()) : r.error);
 }
 
@@ -91,9 +99,16 @@ bool SharedPrinter::PrintGraph() {
   page.Height = printer.height();
   page.Portrait = printer.pageLayout().orientation() == QPageLayout::Portrait;
   page.Colour = printer.colorMode() == QPrinter::Color;
-  zel::PrintGraph(painter, ws_, page);
+  QString failure;
+  try {
+    zel::PrintGraph(painter, ws_, page);
+  } catch (const std::exception& e) {
+    failure = QString::fromLocal8Bit(e.what());
+  }
   // The page goes to the printer only when the document ends; it ends on every path.
   const bool ended = painter.end();
+  if (!failure.isEmpty())
+    return Finish(false, QStringLiteral("The graph could not be printed: ") + failure);
   return Finish(ended, QStringLiteral("The printer could not finish the graph."));
 }
 
