@@ -12,6 +12,7 @@ PACKAGES=(
   clang-14 libfuzzer-14-dev zlib1g-dev
   clang-format
   xvfb xauth
+  cups cups-client printer-driver-cups-pdf poppler-utils
   dpkg-dev desktop-file-utils shared-mime-info libxml2-utils libglib2.0-bin
 )
 

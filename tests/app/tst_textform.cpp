@@ -453,12 +453,13 @@ class TestTextForm : public QObject {
     QCOMPARE(clip->text(), nbsp + "\n");
   }
 
-  // The real dialogs come up (page range offered); cancelling them prints nothing.
+  // The real dialogs come up (without a page range: the whole text always prints); cancelling
+  // them prints nothing.
   void printDialogsCancelled() {
     App a;
     TTextF* t = a.NewText();
     t->SetLines({"x"});
-    bool pageRangeOffered = false;
+    bool pageRangeOffered = true;
     int dialogs = 0;
     auto rejectNext = [&] {
       QTimer::singleShot(0, t, [&] {
@@ -475,7 +476,7 @@ class TestTextForm : public QObject {
     rejectNext();
     t->PrintSetup1Click();
     QCOMPARE(dialogs, 2);
-    QVERIFY(pageRangeOffered);
+    QVERIFY(!pageRangeOffered);
     QVERIFY(a.p.log.isEmpty());
   }
 

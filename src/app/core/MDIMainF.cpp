@@ -17,6 +17,7 @@
 
 #include "app/core/AboutF.h"
 #include "app/core/Glyphs.h"
+#include "app/core/SharedPrinter.h"
 #include "app/data/SpreadF.h"
 #include "app/dialogs/AxisCommands.h"
 #include "app/dialogs/FillF.h"
@@ -102,6 +103,11 @@ TMDIMainF::TMDIMainF(Workspace& workspace, QStringList arguments, QWidget* paren
   PrintCF = new TPrintCF(*this);
   // The client area below the menu bar: 596 x 399.
   resize(596, 399 + menuBar()->sizeHint().height());
+}
+
+SharedPrinter& TMDIMainF::Printer() {
+  if (!printer_) printer_ = std::make_unique<SharedPrinter>(ws);
+  return *printer_;
 }
 
 TMDIMainF::~TMDIMainF() {

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 #include "app/core/ChildForm.h"
@@ -28,6 +29,7 @@ class TMath_XYF;
 class TPreferF;
 class TPrintCF;
 class TScaleF;
+class SharedPrinter;
 class TSpreadF;
 class TTextF;
 class TTitleSerF;
@@ -68,6 +70,8 @@ class TMDIMainF : public QMainWindow {
   TMathF* MathF = nullptr;
   // The graph window while one is open.
   TGraphF* GraphF = nullptr;
+  // The printer every window prints on; its set-up stays for the whole run.
+  SharedPrinter& Printer();
   // The height of a menu bar, which the graph page leaves free twice.
   int MenuBarHeight() const;
 
@@ -150,6 +154,7 @@ class TMDIMainF : public QMainWindow {
   bool shown_ = false;
   bool destroying_ = false;
   int openFilterIndex_ = 2;
+  std::unique_ptr<SharedPrinter> printer_;
 };
 
 }  // namespace zel

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/core/MDIMainF.h"
+#include "app/core/SharedPrinter.h"
 #include "app/data/SeriesDialogLoop.h"
 #include "app/data/SpreadModel.h"
 #include "app/dialogs/AxisCommands.h"
@@ -398,6 +399,14 @@ void TSpreadF::BuildMenus() {
   file->addAction(QStringLiteral("&Close Data"), this, [this] { Close1Click(); })
       ->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F3));
   file->addSeparator();
+  PrintData1 = file->addAction(QStringLiteral("Print &Data"), this, [this] { PrintData1Click(); });
+  PrintGraph1 =
+      file->addAction(QStringLiteral("&Print Graph"), this, [this] { PrintGraph1Click(); });
+  PrintSetup1 =
+      file->addAction(QStringLiteral("P&rint Setup..."), this, [this] { PrintSetup1Click(); });
+  for (QAction* a : {PrintData1, PrintGraph1, PrintSetup1})
+    SetHelpContext(a, 1300);
+  file->addSeparator();
   AddExitEntry(file);
 
   QMenu* edit = AddMenuGroup(2, QStringLiteral("&Edit"), 400);
@@ -574,6 +583,19 @@ void TSpreadF::Close1Click() {
     frame->close();
   else
     close();
+}
+
+void TSpreadF::PrintData1Click() {
+  MainForm().Printer().PrintDataCommand(this);
+}
+
+void TSpreadF::PrintGraph1Click() {
+  MainForm().ShowGraph();
+  if (MainForm().GraphF) MainForm().GraphF->PrintGraph1Click();
+}
+
+void TSpreadF::PrintSetup1Click() {
+  MainForm().Printer().PrintSetup(this);
 }
 
 void TSpreadF::PopupMenu1Popup(const QPoint& globalPos) {

@@ -7,6 +7,7 @@
 #include "app/core/ChildForm.h"
 #include "engine/data/GridEdit.h"
 
+class QAction;
 class QLabel;
 class QMenu;
 
@@ -70,6 +71,9 @@ class TSpreadF : public ChildForm {
   SpreadModel* Model() const { return model_; }
   GridEdit& Edit() { return *edit_; }
   QMenu* PopupMenu1() const { return popup_; }
+  QAction* PrintData1 = nullptr;
+  QAction* PrintGraph1 = nullptr;
+  QAction* PrintSetup1 = nullptr;
 
   // The engine freed the series: the window goes without a question.
   void DetachSeries();
@@ -97,6 +101,11 @@ class TSpreadF : public ChildForm {
   void YAxis2Click();
   void SeriesTitle1Click();
   void PrintColor1Click();
+  // Print Data prints every series, the same from any window; Print Graph shows the graph
+  // first; both go to the printer that Print Setup chose.
+  void PrintData1Click();
+  void PrintGraph1Click();
+  void PrintSetup1Click();
   void PopupMenu1Popup(const QPoint& globalPos);
 
  protected:

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "app/core/MDIMainF.h"
+#include "app/core/SharedPrinter.h"
 #include "app/data/SeriesDialogLoop.h"
 #include "app/dialogs/AxisCommands.h"
 #include "app/dialogs/FitF.h"
@@ -98,6 +99,14 @@ void TGraphF::BuildMenus() {
   SetHelpContext(
       file->addAction(QStringLiteral("Cop&y Graph"), this, [this] { CopyGraph1Click(); }), 500);
   file->addAction(QStringLiteral("&Close Graph"), this, [this] { Close1Click(); });
+  file->addSeparator();
+  PrintData1 = file->addAction(QStringLiteral("Print &Data"), this, [this] { PrintData1Click(); });
+  PrintGraph1 =
+      file->addAction(QStringLiteral("&Print Graph"), this, [this] { PrintGraph1Click(); });
+  PrintSetup1 =
+      file->addAction(QStringLiteral("P&rint Setup..."), this, [this] { PrintSetup1Click(); });
+  for (QAction* a : {PrintData1, PrintGraph1, PrintSetup1})
+    SetHelpContext(a, 1300);
   file->addSeparator();
   AddExitEntry(file);
 
@@ -286,6 +295,19 @@ void TGraphF::Close1Click() {
     outer->close();
   else
     close();
+}
+
+void TGraphF::PrintData1Click() {
+  // The printout is that of the first data window, which prints every series.
+  MainForm().Printer().PrintDataCommand(this);
+}
+
+void TGraphF::PrintGraph1Click() {
+  MainForm().Printer().PrintGraphCommand(this);
+}
+
+void TGraphF::PrintSetup1Click() {
+  MainForm().Printer().PrintSetup(this);
 }
 
 void TGraphF::StepThroughSeries(QDialog& dialog) {

@@ -6,6 +6,7 @@
 #include "app/core/ChildForm.h"
 #include "engine/graph/GraphFrame.h"
 
+class QAction;
 class QDialog;
 class QMenu;
 
@@ -43,6 +44,9 @@ class TGraphF : public ChildForm {
 
   GraphPicture* Image1 = nullptr;
   QMenu* PopupMenu1 = nullptr;
+  QAction* PrintData1 = nullptr;
+  QAction* PrintGraph1 = nullptr;
+  QAction* PrintSetup1 = nullptr;
 
   void FormActivate();
   void SaveGraph1Click();
@@ -53,6 +57,11 @@ class TGraphF : public ChildForm {
   // "Copy Graph": the window's picture to the clipboard as an image.
   void CopyGraph1Click();
   void Close1Click();
+  // Print Data prints every series (as from the first data window); Print Graph prints the
+  // picture on one page; both go to the printer that Print Setup chose.
+  void PrintData1Click();
+  void PrintGraph1Click();
+  void PrintSetup1Click();
   // The per-series commands step through every series from the lowest number up.
   void FitPopClick();
   void GraphType1Click();

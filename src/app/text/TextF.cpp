@@ -10,14 +10,12 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
-#include <QPageSetupDialog>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
 #include "app/core/MDIMainF.h"
+#include "app/core/SharedPrinter.h"
 #include "engine/core/Workspace.h"
 #include "platform/Help.h"
 
@@ -214,18 +212,8 @@ void TTextF::CloseText1Click() {
     close();
 }
 
-QPrinter& TTextF::Printer() {
-  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  return *printer_;
-}
-
 void TTextF::Print1Click() {
-  QPrinter& printer = Printer();
-  QPrintDialog dialog(&printer, this);
-  dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-  SetHelpContext(&dialog, 1300);
-  if (dialog.exec() != QDialog::Accepted) return;
-  PrintTo(printer);
+  MainForm().Printer().PrintTextCommand(this, Lines(), Memo1->font());
 }
 
 int TTextF::PrintTo(QPagedPaintDevice& device) {
@@ -236,9 +224,7 @@ int TTextF::PrintTo(QPagedPaintDevice& device) {
 }
 
 void TTextF::PrintSetup1Click() {
-  QPageSetupDialog dialog(&Printer(), this);
-  SetHelpContext(&dialog, 1300);
-  dialog.exec();
+  MainForm().Printer().PrintSetup(this);
 }
 
 void TTextF::Cut1Click() {

@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <memory>
 
 #include "app/core/ChildForm.h"
 #include "engine/text/TextFile.h"
@@ -13,7 +12,6 @@ class QCloseEvent;
 class QMdiSubWindow;
 class QPagedPaintDevice;
 class QPlainTextEdit;
-class QPrinter;
 
 namespace zel {
 
@@ -78,14 +76,12 @@ class TTextF : public ChildForm {
   void WatchFrame();
   bool WriteLines(const QString& fileName);
   void Unlist();
-  QPrinter& Printer();
 
   Workspace& ws_;
   TextEncoding encoding_ = TextEncoding::Utf8;
   bool listed_ = false;
   bool closeWithoutAsking_ = false;
   QPointer<QMdiSubWindow> frame_;
-  std::unique_ptr<QPrinter> printer_;
 };
 
 }  // namespace zel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class QPagedPaintDevice;
+
+namespace zel {
+
+class Workspace;
+
+// How a printout went: the pages it began, and the message for the user when it failed.
+struct PrintOutcome {
+  bool ok = false;
+  int pages = 0;
+  QString error;
+};
+
+// The data tables of every open series, in ascending series number, on as many pages as they
+// need: the title block, then per series its heading in the series' printer colour, the table
+// of points and, for a fitted series, the coefficients, R² and the equation. Positions are in
+// the device's pixels (lines 55 pixels apart, columns in hundredths of the page width), the
+// orientation is the device's page layout's. Nothing is kept per page, and the document is
+// ended on every path, also when the device fails.
+PrintOutcome PrintData(QPagedPaintDevice& device, const Workspace& ws);
+
+// The equation line of a fit kind (1 to 8); empty for any other kind.
+QString FitEquationText(int fitKind);
+
+}  // namespace zel

@@ -1,0 +1,322 @@
+#include <QtTest>
+
+#include <QMenu>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
+
+#include "AppFixture.h"
+#include "CupsQueue.h"
+#include "PdfText.h"
+#include "app/core/SharedPrinter.h"
+#include "app/graph/GraphF.h"
+#include "app/text/TextF.h"
+#include "engine/data/PrintData.h"
+#include "platform/Help.h"
+
+using namespace zel;
+
+namespace {
+
+QStringList EntryTexts(const QMenu* menu) {
+  QStringList t;
+  for (const QAction* a : menu->actions())
+    t << (a->isSeparator() ? QString("-") : a->text());
+  return t;
+}
+
+const QMenu* FileMenu(const ChildForm& child) {
+  for (const MenuGroup& g : child.MenuGroups())
+    if (g.group == 1) return g.menu;
+  return nullptr;
+}
+
+QList<QPointF> Line(int n) {
+  QList<QPointF> points;
+  for (int i = 1; i <= n; ++i)
+    points << QPointF(i, 1 + 2 * i);
+  return points;
+}
+
+// The pixel rows holding a dark horizontal run of at least `length` pixels.
+int LongDarkRows(const QImage& image, int length) {
+  int rows = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    int run = 0;
+    int best = 0;
+    for (int x = 0; x < image.width(); ++x) {
+      run = qGray(image.pixel(x, y)) < 80 ? run + 1 : 0;
+      best = std::max(best, run);
+    }
+    if (best >= length) ++rows;
+  }
+  return rows;
+}
+
+}  // namespace
+
+class TestPrinting : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir_;
+  std::unique_ptr<CupsQueue> queue_;
+  QString queueSkip_;
+
+  // The test queue, started on first use; null (with the reason in queueSkip_) when this
+  // machine cannot print through CUPS.
+  CupsQueue* Queue() {
+    if (!queue_ && queueSkip_.isEmpty()) {
+      if (!pdftext::HaveTool("pdftotext") || !pdftext::HaveTool("pdftoppm")) {
+        queueSkip_ = "poppler-utils is missing";
+        return nullptr;
+      }
+      auto q = std::make_unique<CupsQueue>();
+      queueSkip_ = q->Start();
+      if (queueSkip_.isEmpty()) queue_ = std::move(q);
+    }
+    return queue_.get();
+  }
+
+ private slots:
+  void cleanupTestCase() { queue_.reset(); }
+
+  void fileMenus_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("entries");
+    const QStringList dataAndGraph{"-", "Print &Data", "&Print Graph", "P&rint Setup...",
+                                   "-", "E&xit"};
+    QTest::newRow("data window") << "data" << dataAndGraph;
+    QTest::newRow("graph window") << "graph" << dataAndGraph;
+    QTest::newRow("text window") << "text"
+                                 << QStringList{"-", "&Print Text", "P&rint Setup...", "-",
+                                                "E&xit"};
+  }
+  // The print entries stand at the end of the File menu, before Exit, with the printing help.
+  void fileMenus() {
+    QFETCH(QString, window);
+    QFETCH(QStringList, entries);
+    AppFixture a;
+    a.NewSeries(Line(3));
+    const ChildForm* child = a.Form(1);
+    if (window == "graph") {
+      a.main.ViewGraph();
+      child = a.main.GraphF;
+    } else if (window == "text") {
+      child = a.main.NewTextWindow();
+    }
+    QVERIFY(child);
+    const QMenu* file = FileMenu(*child);
+    QVERIFY(file);
+    const QStringList texts = EntryTexts(file);
+    QCOMPARE(texts.mid(texts.size() - entries.size()), entries);
+    for (const QAction* act : file->actions())
+      if (act->text().contains("P&rint") || act->text().startsWith("Print") ||
+          act->text().startsWith("&Print"))
+        QCOMPARE(HelpContextOf(act), 1300);
+  }
+
+  // The dialog of every printout offers no page range (all pages always print); cancelling it
+  // prints nothing and says nothing.
+  void printDialogWithoutPageRange_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("data window, Print Data") << "data";
+    QTest::newRow("data window, Print Graph") << "data graph";
+    QTest::newRow("graph window, Print Data") << "graph data";
+    QTest::newRow("graph window, Print Graph") << "graph";
+    QTest::newRow("text window, Print Text") << "text";
+  }
+  void printDialogWithoutPageRange() {
+    QFETCH(QString, command);
+    AppFixture a;
+    a.NewSeries(Line(3));
+    TSpreadF* data = a.Form(1);
+    int dialogs = 0;
+    bool pageRange = true;
+    QTimer::singleShot(0, &a.main, [&] {
+      if (auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+        ++dialogs;
+        pageRange = d->testOption(QAbstractPrintDialog::PrintPageRange);
+        d->reject();
+      }
+    });
+    if (command == "data") {
+      data->PrintData1->trigger();
+    } else if (command == "data graph") {
+      data->PrintGraph1->trigger();
+      QVERIFY(a.main.GraphF);  // the graph is shown first
+    } else if (command == "text") {
+      TTextF* t = a.main.NewTextWindow();
+      t->Print1->trigger();
+    } else {
+      a.main.ViewGraph();
+      (command == "graph" ? a.main.GraphF->PrintGraph1 : a.main.GraphF->PrintData1)->trigger();
+    }
+    QCOMPARE(dialogs, 1);
+    QVERIFY(!pageRange);
+    QVERIFY(a.p.log.isEmpty());
+  }
+
+  // A printer that cannot start is reported, and the shared printer prints again afterwards.
+  void failureReported_data() {
+    QTest::addColumn<QString>("what");
+    QTest::newRow("data") << "data";
+    QTest::newRow("graph") << "graph";
+    QTest::newRow("text") << "text";
+  }
+  void failureReported() {
+    QFETCH(QString, what);
+    AppFixture a;
+    a.NewSeries(Line(3));
+    a.main.ViewGraph();
+    QPrinter& printer = a.main.Printer().Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    auto print = [&] {
+      if (what == "data") return a.main.Printer().PrintData();
+      if (what == "graph") return a.main.Printer().PrintGraph();
+      return a.main.Printer().PrintText({"one", "two"}, QFont());
+    };
+    printer.setOutputFileName(dir_.filePath("missing-folder/out.pdf"));
+    QVERIFY(!print());
+    QCOMPARE(int(a.p.messages.size()), 1);
+    QCOMPARE(a.p.messages[0].type, MsgType::Error);
+    QVERIFY2(a.p.messages[0].text.contains("could not be started"),
+             qPrintable(a.p.messages[0].text));
+    const QString good = dir_.filePath(what + "-after-failure.pdf");
+    printer.setOutputFileName(good);
+    QVERIFY(print());
+    QCOMPARE(int(a.p.messages.size()), 1);
+    QVERIFY(QFileInfo(good).size() > 0);
+  }
+
+  // Through the print server: the data tables of three series, the third long enough to run
+  // onto a second page, arrive as a PDF whose texts, order, pages and colours are the
+  // printout's.
+  void cupsDataTables() {
+    CupsQueue* q = Queue();
+    if (!q) QSKIP(qPrintable(queueSkip_));
+    AppFixture a;
+    a.ws.MaxDataIndex = 120;
+    a.NewSeries(Line(3));
+    Series* fitted = a.NewSeries(Line(6));
+    fitted->FitObj.FitKind = 1;
+    fitted->FitObj.RunFit();
+    a.NewSeries(Line(120));
+    QPrinter& printer = a.main.Printer().Printer();
+    printer.setPrinterName(q->Name());
+    QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);
+    const QStringList before = q->Printed();
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(a.main.Printer().PrintData());
+    const QString pdf = q->WaitForPdf(before);
+    QVERIFY2(!pdf.isEmpty(), "no PDF arrived from the print queue within 60 s");
+    qInfo("data tables printed through CUPS in %lld ms", clock.elapsed());
+    QVERIFY(a.p.log.isEmpty());
+
+    // The same tables on a PDF file of the same page give the page count to expect.
+    int pages = 0;
+    {
+      QPdfWriter w(dir_.filePath("reference.pdf"));
+      w.setResolution(SharedPrinter::Resolution);
+      w.setPageLayout(printer.pageLayout());
+      const PrintOutcome r = PrintData(w, a.ws);
+      QVERIFY(r.ok);
+      pages = r.pages;
+    }
+    QVERIFY(pages >= 2);
+    QCOMPARE(pdftext::PageCount(pdf), pages);
+
+    const QString text = pdftext::LayoutText(pdf).remove(' ');
+    qsizetype at = 0;
+    for (const char* t :
+         {"NoName.gra", "Series #1", "Index", "Series #2", "YFit", "A = 1", "B = 2", "R^2 = 1",
+          "Y = A + B*X", "Series #3", "Page 2", "Series #3 (continued)", "120"}) {
+      const qsizetype found = text.indexOf(QString::fromLatin1(t).remove(' '), at);
+      QVERIFY2(found >= 0,
+               qPrintable(QString("\"%1\" missing after offset %2:\n%3").arg(t).arg(at).arg(text)));
+      at = found + 1;
+    }
+
+    // "Page 2" on line 3 and the continued heading on line 5 of the printable area.
+    const double top = printer.pageLayout().paintRectPixels(SharedPrinter::Resolution).top();
+    const auto lines = pdftext::Lines(pdftext::Words(pdf), SharedPrinter::Resolution, 55, top);
+    QCOMPARE(lines.value("2/3"), QString("Page 2"));
+    QCOMPARE(lines.value("2/5"), QString("Series #3 (continued)"));
+    QCOMPARE(lines.value("2/7"), QString("Index X Y"));
+
+    // Series 1's heading prints green, its table black.
+    const QImage page = pdftext::RenderPage(pdf, 1, 100, dir_.filePath("cups-data"));
+    QVERIFY(!page.isNull());
+    for (const auto& w : pdftext::Words(pdf)) {
+      if (w.page != 1 || w.text != "#1") continue;
+      const QRect box(QPoint(int(w.xMin * 100 / 72), int(w.yMin * 100 / 72)),
+                      QPoint(int(w.xMax * 100 / 72), int(w.yMax * 100 / 72)));
+      QVERIFY(pdftext::CountColour(page, box, PrinterSeriesColor(1), 40) > 5);
+      QCOMPARE(pdftext::CountColour(page, box, Qt::black, 40), 0);
+    }
+  }
+
+  // Print Setup's orientation holds for the next printout from another window.
+  void cupsOrientationKept() {
+    CupsQueue* q = Queue();
+    if (!q) QSKIP(qPrintable(queueSkip_));
+    AppFixture a;
+    a.NewSeries(Line(3));
+    TTextF* t = a.main.NewTextWindow();
+    QVERIFY(t);
+    QPrinter& printer = a.main.Printer().Printer();
+    printer.setPrinterName(q->Name());
+    printer.setPageOrientation(QPageLayout::Landscape);
+    const QStringList before = q->Printed();
+    QVERIFY(a.main.Printer().PrintData());
+    const QString pdf = q->WaitForPdf(before);
+    QVERIFY(!pdf.isEmpty());
+    // The server may turn the sheet rather than the page: either way the lines of text run
+    // along the long side of the paper.
+    const QString info = QString::fromUtf8(pdftext::Run("pdfinfo", {pdf}));
+    const bool landscapeSheet = info.contains("842 x 595");
+    bool found = false;
+    for (const auto& w : pdftext::Words(pdf)) {
+      if (w.text != "NoName.gra") continue;
+      found = true;
+      const bool upright = w.xMax - w.xMin > w.yMax - w.yMin;
+      QVERIFY2(upright == landscapeSheet, qPrintable(info));
+    }
+    QVERIFY(found);
+  }
+
+  // The graph through the print server: one page with the black frame and a series in its
+  // printer colour (series 3 prints red).
+  void cupsGraph() {
+    CupsQueue* q = Queue();
+    if (!q) QSKIP(qPrintable(queueSkip_));
+    AppFixture a;
+    a.NewSeries(Line(5));
+    a.NewSeries(Line(5));
+    Series* third = a.NewSeries({{1, 1}, {2, 9}, {3, 2}, {4, 8}, {5, 3}});
+    third->GraphType = 1;
+    a.main.ViewGraph();
+    QPrinter& printer = a.main.Printer().Printer();
+    printer.setPrinterName(q->Name());
+    printer.setColorMode(QPrinter::Color);
+    const QStringList before = q->Printed();
+    QVERIFY(a.main.Printer().PrintGraph());
+    const QString pdf = q->WaitForPdf(before);
+    QVERIFY2(!pdf.isEmpty(), "no PDF arrived from the print queue within 60 s");
+    QCOMPARE(pdftext::PageCount(pdf), 1);
+    QVERIFY(a.p.log.isEmpty());
+    const QImage page =
+        pdftext::RenderPage(pdf, 1, SharedPrinter::Resolution, dir_.filePath("cups-graph"));
+    QVERIFY(!page.isNull());
+    // The frame's top and bottom edges: dark runs across half the page.
+    QVERIFY(LongDarkRows(page, page.width() / 2) >= 2);
+    QVERIFY(pdftext::CountColour(page, page.rect(), PrinterSeriesColor(3), 60) > 50);
+  }
+};
+
+QTEST_MAIN(TestPrinting)
+#include "tst_printing.moc"
