@@ -200,8 +200,9 @@ SortKey KeyOf(const unsigned char* bytes, bool ascending, std::uint32_t row) {
   std::memcpy(&mantissa, bytes, sizeof mantissa);
   std::memcpy(&signExponent, bytes + sizeof mantissa, sizeof signExponent);
   if ((signExponent & 0x7fff) == 0 && mantissa == 0) signExponent = 0;  // -0 is 0
-  // Magnitudes order as their bits; a negative value takes the complement, below every
-  // positive one (the sign bit set marks the positives).
+  // Magnitudes order as their bits. A positive value gets the top bit set; a negative one takes
+  // the complement of its magnitude, which puts it below every positive one and the larger
+  // magnitudes lower.
   std::uint64_t low = mantissa;
   std::uint16_t high = static_cast<std::uint16_t>(signExponent ^ 0x8000);
   if (signExponent & 0x8000) {
