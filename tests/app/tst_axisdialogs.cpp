@@ -9,8 +9,7 @@
 #include <cmath>
 #include <functional>
 
-#include "ScriptedPrompter.h"
-#include "app/core/MDIMainF.h"
+#include "AppFixture.h"
 #include "app/data/SpreadF.h"
 #include "app/dialogs/GridF.h"
 #include "app/dialogs/LogScaleF.h"
@@ -25,16 +24,8 @@ using namespace zel;
 
 namespace {
 
-struct App {
-  ScriptedPrompter p;
-  Workspace ws{p};
-  TMDIMainF main{ws, {}};
-  App() {
-    main.move(20, 20);
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
-    main.activateWindow();
-  }
+struct App : AppFixture {
+  App() : AppFixture(QSize(), QPoint(20, 20)) { QVERIFY(exposed); }
   // A data window holding the points.
   Series* AddSeries(const std::vector<std::pair<Real, Real>>& points, bool left = true) {
     ws.NewRowCount = std::max(10, int(points.size()));

@@ -4,8 +4,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "ScriptedPrompter.h"
-#include "app/core/MDIMainF.h"
+#include "AppFixture.h"
 #include "app/data/SeriesDialogLoop.h"
 #include "app/data/SpreadF.h"
 #include "app/dialogs/FitF.h"
@@ -18,25 +17,10 @@ using namespace zel;
 
 namespace {
 
-struct App {
-  ScriptedPrompter p;
-  Workspace ws{p};
-  TMDIMainF main{ws, {}};
+struct App : AppFixture {
   int redraws = 0;
-  App() {
-    main.show();
+  App() : AppFixture(QSize()) {
     ws.RedrawHook = [this] { ++redraws; };
-  }
-  // A new data window holding the points given, made current.
-  Series* NewSeries(const QList<QPointF>& points) {
-    main.NewData1Click();
-    Series* s = ws.SpreadList.back();
-    for (int i = 0; i < points.size(); ++i) {
-      s->SetCell(ColX, i + 1, NumToText(points[i].x()));
-      s->SetCell(ColY, i + 1, NumToText(points[i].y()));
-    }
-    ActivateSeriesWindow(main, s->SeriesNumber);
-    return s;
   }
   TFitF& Dialog() { return *main.FitF; }
   // Shows the dialog's handlers on the current series and picks a kind, as a click does.

@@ -7,8 +7,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 
-#include "ScriptedPrompter.h"
-#include "app/core/MDIMainF.h"
+#include "AppFixture.h"
 #include "app/graph/GraphF.h"
 #include "engine/core/NumText.h"
 #include "engine/data/Series.h"
@@ -18,13 +17,8 @@ using namespace zel;
 
 namespace {
 
-struct App {
-  ScriptedPrompter p;
-  Workspace ws{p};
-  TMDIMainF main{ws, {}};
+struct App : AppFixture {
   App() {
-    main.resize(1000, 800);
-    main.show();
     main.NewData1Click();
     Series* s = ws.SpreadList.back();
     const double ys[] = {1, 4, 9, 16};

@@ -7,8 +7,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "ScriptedPrompter.h"
-#include "app/core/MDIMainF.h"
+#include "AppFixture.h"
 #include "app/data/SeriesDialogLoop.h"
 #include "app/data/SpreadF.h"
 #include "app/dialogs/FitF.h"
@@ -22,27 +21,7 @@ using namespace zel;
 
 namespace {
 
-struct App {
-  ScriptedPrompter p;
-  Workspace ws{p};
-  TMDIMainF main{ws, {}};
-  App() {
-    main.resize(1000, 800);
-    main.show();
-  }
-  static void Settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-  }
-  Series* NewSeries(const QList<QPointF>& points) {
-    main.NewData1Click();
-    Series* s = ws.SpreadList.back();
-    for (int i = 0; i < points.size(); ++i) {
-      s->SetCell(ColX, i + 1, NumToText(points[i].x()));
-      s->SetCell(ColY, i + 1, NumToText(points[i].y()));
-    }
-    return s;
-  }
+struct App : AppFixture {
   QRgb Pixel(int x, int y) const { return ws.GraphBitmap.pixel(x, y) & 0xFFFFFF; }
 };
 

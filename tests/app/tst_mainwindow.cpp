@@ -12,8 +12,7 @@
 
 #include "app/dialogs/PreferF.h"
 
-#include "ScriptedPrompter.h"
-#include "app/core/MDIMainF.h"
+#include "AppFixture.h"
 #include "app/core/QtPrompter.h"
 #include "app/data/SeriesDialogLoop.h"
 #include "app/data/SpreadF.h"
@@ -24,21 +23,8 @@ using namespace zel;
 
 namespace {
 
-struct App {
-  ScriptedPrompter p;
-  Workspace ws{p};
-  TMDIMainF main{ws, {}};
-  App() {
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
-    main.activateWindow();
-  }
-  // Lets windows the engine freed go away.
-  static void Settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-  }
-  TSpreadF* Form(int seriesNumber) { return main.SpreadFormOf(ws.FindSeries(seriesNumber)); }
+struct App : AppFixture {
+  App() : AppFixture(QSize()) { QVERIFY(exposed); }
   QStringList BarTitles() const {
     QStringList t;
     for (QMenu* m : main.BarMenus())

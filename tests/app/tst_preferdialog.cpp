@@ -12,8 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "ScriptedPrompter.h"
-#include "app/core/MDIMainF.h"
+#include "AppFixture.h"
 #include "app/dialogs/PreferF.h"
 #include "app/dialogs/RadioGroup.h"
 #include "engine/files/Preferences.h"
@@ -35,17 +34,11 @@ QByteArray Contents(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-struct App {
-  ScriptedPrompter p;
-  Workspace ws{p};
-  TMDIMainF main{ws, {}};
+struct App : AppFixture {
   QTemporaryDir dir;
   QString path = dir.filePath(QStringLiteral("zel32.cfg"));
   TPreferF* dialog = new TPreferF(main, path);  // owned by the main window
-  App() {
-    main.move(40, 40);
-    main.show();
-  }
+  App() : AppFixture(QSize(), QPoint(40, 40)) {}
   void Prefs(int maxDataIndex, int barWidth, int reserved, int printerOption) {
     ws.MaxDataIndex = maxDataIndex;
     ws.BarWidth = barWidth;

@@ -12,8 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "ScriptedPrompter.h"
-#include "app/core/MDIMainF.h"
+#include "AppFixture.h"
 #include "app/text/TextF.h"
 #include "platform/Help.h"
 
@@ -21,25 +20,11 @@ using namespace zel;
 
 namespace {
 
-struct App {
-  ScriptedPrompter p;
-  Workspace ws{p};
-  TMDIMainF main{ws, {}};
-  App() {
-    main.show();
-    main.activateWindow();
-  }
-  ~App() {
-    main.CloseAll(true);
-    Settle();
-  }
+struct App : AppFixture {
+  App() : AppFixture(QSize()) {}
   TTextF* NewText() {
     main.NewText1Click();
     return main.TextList.isEmpty() ? nullptr : main.TextList.last();
-  }
-  static void Settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
   }
 };
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "FileLock.h"
+#include "FileSizeLimit.h"
 #include "ScriptedPrompter.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
@@ -16,8 +17,6 @@
 #include "engine/files/FileReplace.h"
 
 #ifdef Q_OS_LINUX
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #endif
 
@@ -336,15 +335,10 @@ class TestDataFile : public QObject {
     ws.NewRowCount = 500;  // 24,500 bytes
     Series* s = ws.CreateSeries();
 
-    struct rlimit saved;
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 1000;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    FileSizeLimit sizeLimit(1000);
+    QVERIFY(sizeLimit.Active());
     const bool ok = WriteDataFile(*s, path);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
+    sizeLimit.Lift();
 
     QVERIFY(!ok);
     QCOMPARE(Contents(path), old);

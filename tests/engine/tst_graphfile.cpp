@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "FileLock.h"
+#include "FileSizeLimit.h"
 #include "ScriptedPrompter.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
@@ -15,8 +16,6 @@
 #include "engine/files/GraphFile.h"
 
 #ifdef Q_OS_LINUX
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #endif
 
@@ -500,15 +499,10 @@ class TestGraphFile : public QObject {
     ws.CreateSeries();
     QVERIFY(GraphFileBytes(ws).size() > limit);
 
-    struct rlimit saved;
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = rlim_t(limit);
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    FileSizeLimit sizeLimit(limit);
+    QVERIFY(sizeLimit.Active());
     const bool ok = WriteGraph(ws, path);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
+    sizeLimit.Lift();
 
     QVERIFY(!ok);
     QCOMPARE(Contents(path), old);
@@ -586,15 +580,10 @@ class TestGraphFile : public QObject {
     ws.NewRowCount = 500;
     ws.CreateSeries();
     FileReplacer::FoldersRefuseTemporaryFiles = true;
-    struct rlimit saved;
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 1000;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    FileSizeLimit sizeLimit(1000);
+    QVERIFY(sizeLimit.Active());
     const bool ok = WriteGraph(ws, path);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
+    sizeLimit.Lift();
     FileReplacer::FoldersRefuseTemporaryFiles = false;
     QVERIFY(!ok);
     QCOMPARE(p.messages.size(), size_t(1));

@@ -9,13 +9,12 @@
 #include <memory>
 
 #include "FileLock.h"
+#include "FileSizeLimit.h"
 #include "ScriptedPrompter.h"
 #include "engine/core/Workspace.h"
 #include "engine/files/Preferences.h"
 
 #ifdef Q_OS_LINUX
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #endif
 
@@ -353,18 +352,13 @@ class TestPreferences : public QObject {
     const QString path = NewPath();
     const QByteArray bytes = Bytes("20000\r\n2\r\n3\r\n4\r\n");
     Put(path, bytes);
-    struct rlimit saved;
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit none = saved;
-    none.rlim_cur = 0;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &none), 0);
+    FileSizeLimit sizeLimit(0);
+    QVERIFY(sizeLimit.Active());
     ScriptedPrompter p;
     Workspace ws(p);
     SetOdd(ws);
     const PreferencesRead result = ReadPreferences(ws, path);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
+    sizeLimit.Lift();
     QCOMPARE(result, PreferencesRead::Read);
     QCOMPARE(Values(ws), (QList<int>{10, 2, 3, 4}));
     QVERIFY(p.log.isEmpty());

@@ -1,4 +1,7 @@
+#include <QRandomGenerator>
 #include <QtTest>
+#include <algorithm>
+#include <cstring>
 
 #include "ScriptedPrompter.h"
 #include "engine/core/NumText.h"
@@ -42,6 +45,41 @@ struct Fixture {
     s->GridToData();
   }
 };
+
+// The rows of a series as read straight from its cell texts, the complete points first in a
+// stable order by X (std::stable_sort), then empty points: what SortData must leave in DataList.
+std::vector<Tdata> ReferenceOrder(const Series& s, bool ascending) {
+  auto read = [](const QString& text, Real& value) {
+    value = 0;
+    const bool valid = !text.isEmpty() && CheckNumber(text, value);
+    if (!valid) value = 0;
+    return valid;
+  };
+  std::vector<Tdata> rows(size_t(s.MaxIndex));
+  for (int r = 1; r <= s.MaxIndex; ++r) {
+    Tdata& p = rows[size_t(r - 1)];
+    p.XValid = read(s.Cell(ColX, r), p.X);
+    p.YValid = read(s.Cell(ColY, r), p.Y);
+    p.YFitValid = read(s.Cell(ColYFit, r), p.YFit);
+  }
+  const auto end = std::stable_partition(rows.begin(), rows.end(),
+                                         [](const Tdata& p) { return p.XValid && p.YValid; });
+  std::stable_sort(rows.begin(), end, [ascending](const Tdata& a, const Tdata& b) {
+    return ascending ? a.X < b.X : a.X > b.X;
+  });
+  std::fill(end, rows.end(), Tdata{});
+  return rows;
+}
+
+// The same extended real to the bit (so -0 differs from 0).
+bool SameBits(Real a, Real b) {
+  return std::memcmp(&a, &b, 10) == 0;
+}
+
+bool SamePoint(const Tdata& a, const Tdata& b) {
+  return SameBits(a.X, b.X) && SameBits(a.Y, b.Y) && SameBits(a.YFit, b.YFit) &&
+         a.XValid == b.XValid && a.YValid == b.YValid && a.YFitValid == b.YFitValid;
+}
 
 }  // namespace
 
@@ -227,6 +265,125 @@ class TestSeries : public QObject {
       for (size_t i = 0; i < expected.size(); ++i)
         QCOMPARE(int(s->DataList[i].Y), expected[i].second);
     }
+  }
+
+  // Random grids with many equal X (both zeros among them, and values that differ only in the
+  // last bits of an extended real), holes and fitted values: the sort gives exactly the order of
+  // a stable sort of the points read from the texts, ascending and descending, also for grids
+  // that are sorted already or reversed.
+  void sortMatchesStableSortOfTheTexts_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("distinct");
+    QTest::addColumn<int>("arrangement");  // 0 random, 1 ascending, 2 descending
+    QTest::newRow("few values") << 3000 << 7 << 0;
+    QTest::newRow("some values") << 3000 << 300 << 0;
+    QTest::newRow("all different") << 3000 << 1000000 << 0;
+    QTest::newRow("sorted") << 2000 << 50 << 1;
+    QTest::newRow("reversed") << 2000 << 50 << 2;
+    QTest::newRow("two rows") << 2 << 2 << 0;
+  }
+  void sortMatchesStableSortOfTheTexts() {
+    QFETCH(int, rows);
+    QFETCH(int, distinct);
+    QFETCH(int, arrangement);
+    const QStringList special{"0",
+                              "-0",
+                              "1E-4940",
+                              "-1E4000",
+                              "1E4000",
+                              "-1E-4940",
+                              "3",
+                              "3.0000000000000000001",
+                              "3.0000000000000000002",
+                              "-3",
+                              "-3.0000000000000000001",
+                              "2.9999999999999999999"};
+    QRandomGenerator rng(quint32(rows * 7919 + distinct + arrangement));
+    std::vector<QString> xs;
+    for (int r = 0; r < rows; ++r) {
+      const int k = int(rng.bounded(distinct + int(special.size())));
+      xs.push_back(k < special.size() ? special[k] : NumToText(Real(k - distinct / 2) * 0.37L, 14));
+    }
+    if (arrangement != 0) {
+      std::vector<std::pair<Real, QString>> sorted;
+      for (const QString& t : xs) {
+        Real v = 0;
+        QVERIFY(CheckNumber(t, v));
+        sorted.push_back({v, t});
+      }
+      std::stable_sort(sorted.begin(), sorted.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      if (arrangement == 2) std::reverse(sorted.begin(), sorted.end());
+      for (size_t i = 0; i < xs.size(); ++i)
+        xs[i] = sorted[i].second;
+    }
+    for (bool ascending : {true, false}) {
+      Fixture f;
+      f.ws.NewRowCount = rows + 5;
+      Series* s = f.ws.CreateSeries();
+      for (int r = 1; r <= rows; ++r) {
+        // Now and then a hole in X or Y; Y tells the rows apart.
+        const quint32 hole = rng.bounded(20u);
+        if (hole != 0) s->SetCell(ColX, r, xs[size_t(r - 1)]);
+        if (hole != 1) s->SetCell(ColY, r, QString::number(r));
+        if (hole < 4) s->SetCell(ColYFit, r, QString::number(-r));
+      }
+      s->SortData(ascending);
+      const std::vector<Tdata> expected = ReferenceOrder(*s, ascending);
+      QCOMPARE(s->NumPoints,
+               int(std::count_if(expected.begin(), expected.end(),
+                                 [](const Tdata& p) { return p.XValid && p.YValid; })));
+      QCOMPARE(s->DataList.size(), expected.size());
+      for (size_t i = 0; i < expected.size(); ++i)
+        if (!SamePoint(s->DataList[i], expected[i]))
+          QFAIL(qPrintable(QStringLiteral("point %1 differs: row %2 instead of row %3")
+                               .arg(i)
+                               .arg(double(s->DataList[i].Y))
+                               .arg(double(expected[i].Y))));
+    }
+  }
+
+  // The numbers the sort reads follow every way a cell changes: typing, a rewrite of the grid
+  // from the data (which rounds to the digits shown), removing the fit and added rows.
+  void sortReadsTheCellsAsTheyAre() {
+    Fixture f;
+    f.ShowLineFit();
+    f.s->SetCell(ColX, 2, "2");
+    f.s->SetCell(ColY, 2, "1");
+    f.s->SetCell(ColYFit, 2, "8");
+    f.s->SortData(true);
+    QCOMPARE(f.s->NumPoints, 2);
+    QVERIFY(f.s->DataList[1].YFitValid);
+    QCOMPARE(double(f.s->DataList[1].YFit), 8.0);
+    // The grid written from the data holds 12 digits of 1/3; the sort reads those.
+    f.s->DataList[0].X = 1.0L / 3;
+    f.s->DataToGrid();
+    f.s->SortData(false);
+    Real shown = 0;
+    QVERIFY(CheckNumber(f.s->Cell(ColX, 1), shown));
+    QVERIFY(shown != 1.0L / 3);
+    QVERIFY(SameBits(f.s->DataList[1].X, shown));
+    // Removing the fit empties the fitted values.
+    f.s->ClearFit();
+    f.s->SortData(true);
+    QVERIFY(!f.s->DataList[0].YFitValid && !f.s->DataList[1].YFitValid);
+    // An emptied cell leaves the point out; a text that is no number counts as empty.
+    f.s->SetCell(ColY, 2, QString());
+    f.s->SortData(true);
+    QCOMPARE(f.s->NumPoints, 1);
+    f.s->SetCell(ColY, 2, "abc");
+    f.s->GridToData();
+    QVERIFY(!f.s->DataList[1].YValid);
+    QCOMPARE(double(f.s->DataList[1].Y), 0.0);
+    // Rows added at the end are empty until written.
+    f.s->GrowRows(12);
+    f.s->SetCell(ColX, 12, "-4");
+    f.s->SetCell(ColY, 12, "7");
+    f.s->SortData(true);
+    QCOMPARE(f.s->NumPoints, 2);
+    QCOMPARE(double(f.s->DataList[0].X), -4.0);
+    QCOMPARE(double(f.s->DataList[0].Y), 7.0);
+    QCOMPARE(f.s->DataList.size(), size_t(12));
   }
 
   void sortFollowsEveryChange() {

@@ -3,7 +3,9 @@
 #include <QtTest>
 
 #include <QList>
+#include <QPoint>
 #include <QPointF>
+#include <optional>
 
 #include "ScriptedPrompter.h"
 #include "app/core/MDIMainF.h"
@@ -16,20 +18,30 @@
 namespace zel {
 
 // The program as a test drives it: a shown, active main window over a fresh workspace whose
-// questions a script answers.
+// questions a script answers. Tests that need more derive from it.
 struct AppFixture {
   ScriptedPrompter p;
   Workspace ws{p};
   TMDIMainF main{ws, {}};
+  // Whether the window reached the screen and became active; a test that depends on it checks.
+  bool exposed = false;
+  bool active = false;
 
-  explicit AppFixture(QSize size = QSize(1000, 800)) {
-    main.resize(size);
+  // The main window at `size` (an empty size keeps its own), at `at` when given.
+  explicit AppFixture(QSize size = QSize(1000, 800), std::optional<QPoint> at = std::nullopt) {
+    if (size.isValid()) main.resize(size);
+    if (at) main.move(*at);
     main.show();
     main.activateWindow();
-    [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(&main);
-    [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(&main);
+    exposed = QTest::qWaitForWindowExposed(&main);
+    active = QTest::qWaitForWindowActive(&main);
   }
-  ~AppFixture() { main.CloseAll(true); }
+  ~AppFixture() {
+    main.CloseAll(true);
+    Settle();
+  }
+  AppFixture(const AppFixture&) = delete;
+  AppFixture& operator=(const AppFixture&) = delete;
 
   // Lets windows the engine freed go away.
   static void Settle() {

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -31,6 +32,7 @@ Series::Series(Workspace& w) : ws(w) {
   MaxIndex = std::max(0, ws.NewRowCount);
   DataList.assign(size_t(MaxIndex), Tdata{});
   cells_.resize(size_t(MaxIndex) * 3);
+  numbers_.resize(size_t(MaxIndex));
   FitObj.SeriesNumber = SeriesNumber;
   FitObj.Ws = &ws;
   yFitHeading_ = DefaultYFitHeading();
@@ -53,6 +55,7 @@ bool Series::SetCellQuiet(int col, int row, const QString& text) {
   QString& cell = cells_[Slot(col, row)];
   if (cell == text) return false;
   cell = text;
+  ReadNumber(col, row);
   sortValid_ = false;
   return true;
 }
@@ -108,24 +111,69 @@ void Series::DataToGrid() {
     cells_[Slot(ColX, r)] = p.XValid ? NumToText(p.X, 14) : QString();
     cells_[Slot(ColY, r)] = p.YValid ? NumToText(p.Y, 14) : QString();
     cells_[Slot(ColYFit, r)] = p.YFitValid ? NumToText(p.YFit, 14) : QString();
+    // The cell holds the value as its text gives it, which may differ from p.X in the last
+    // digits.
+    ReadNumber(ColX, r);
+    ReadNumber(ColY, r);
+    ReadNumber(ColYFit, r);
   }
   if (MaxIndex > 0) NotifyCells(1, MaxIndex);
 }
 
+namespace {
+
+// Cells hold checked texts only, so a parse here cannot fail; an empty cell is a missing value.
+bool ReadCell(const QString& text, Real& value) {
+  value = 0;
+  const bool valid = !text.isEmpty() && CheckNumber(QStringView(text), value);
+  if (!valid) value = 0;
+  return valid;
+}
+
+void StoreReal(unsigned char* to, Real v) {
+  std::memcpy(to, &v, 10);
+}
+
+Real LoadReal(const unsigned char* from) {
+  Real v = 0;
+  std::memcpy(&v, from, 10);
+  return v;
+}
+
+}  // namespace
+
+void Series::ReadNumber(int col, int row) {
+  RowNumbers& n = numbers_[size_t(row - 1)];
+  const QString& text = cells_[Slot(col, row)];
+  bool set = false;
+  unsigned char flag = kYFitText;
+  if (col == ColYFit) {
+    set = !text.isEmpty();
+  } else {
+    Real value = 0;
+    set = ReadCell(text, value);
+    StoreReal(col == ColX ? n.x : n.y, value);
+    flag = col == ColX ? kXValid : kYValid;
+  }
+  n.flags = set ? (n.flags | flag) : (n.flags & static_cast<unsigned char>(~flag));
+}
+
+Tdata Series::RowData(int row) const {
+  const RowNumbers& n = numbers_[size_t(row - 1)];
+  Tdata p;
+  p.X = LoadReal(n.x);
+  p.XValid = (n.flags & kXValid) != 0;
+  p.Y = LoadReal(n.y);
+  p.YValid = (n.flags & kYValid) != 0;
+  // Most rows have no fitted value; their texts are not looked at.
+  if (n.flags & kYFitText) p.YFitValid = ReadCell(cells_[Slot(ColYFit, row)], p.YFit);
+  return p;
+}
+
 void Series::GridToData() {
   sortValid_ = false;
-  // Cells hold checked texts only, so a parse here cannot fail; an empty cell is a missing value.
-  auto read = [](const QString& text, Real& value, bool& valid) {
-    value = 0;
-    valid = !text.isEmpty() && CheckNumber(QStringView(text), value);
-    if (!valid) value = 0;
-  };
-  for (int r = 1; r <= MaxIndex; ++r) {
-    Tdata& p = DataList[size_t(r - 1)];
-    read(cells_[Slot(ColX, r)], p.X, p.XValid);
-    read(cells_[Slot(ColY, r)], p.Y, p.YValid);
-    read(cells_[Slot(ColYFit, r)], p.YFit, p.YFitValid);
-  }
+  for (int r = 1; r <= MaxIndex; ++r)
+    DataList[size_t(r - 1)] = RowData(r);
 }
 
 void Series::PackData() {
@@ -138,63 +186,110 @@ void Series::PackData() {
 
 namespace {
 
-// An integer image of an extended real that orders as the values do; both zeros share one key,
-// since neither is below the other. Cells never hold a NaN.
-unsigned __int128 OrderKey(Real v) {
-  if (v == 0) v = 0;
+// An 80-bit unsigned key of an extended real (given by its ten bytes) that orders as the values
+// do; both zeros share one key, since neither is below the other. Cells never hold a NaN.
+struct SortKey {
+  std::uint64_t low;
+  std::uint16_t high;
+  std::uint32_t row;
+};
+
+SortKey KeyOf(const unsigned char* bytes, bool ascending, std::uint32_t row) {
   std::uint64_t mantissa = 0;
   std::uint16_t signExponent = 0;
-  std::memcpy(&mantissa, &v, sizeof mantissa);
-  std::memcpy(&signExponent, reinterpret_cast<const char*>(&v) + sizeof mantissa,
-              sizeof signExponent);
-  const unsigned __int128 magnitude =
-      (static_cast<unsigned __int128>(signExponent & 0x7fff) << 64) | mantissa;
-  const unsigned __int128 zero = static_cast<unsigned __int128>(1) << 79;
-  return (signExponent & 0x8000) ? zero - 1 - magnitude : zero + magnitude;
+  std::memcpy(&mantissa, bytes, sizeof mantissa);
+  std::memcpy(&signExponent, bytes + sizeof mantissa, sizeof signExponent);
+  if ((signExponent & 0x7fff) == 0 && mantissa == 0) signExponent = 0;  // -0 is 0
+  // Magnitudes order as their bits. A positive value gets the top bit set; a negative one takes
+  // the complement of its magnitude, which puts it below every positive one and the larger
+  // magnitudes lower.
+  std::uint64_t low = mantissa;
+  std::uint16_t high = static_cast<std::uint16_t>(signExponent ^ 0x8000);
+  if (signExponent & 0x8000) {
+    low = ~low;
+    high = static_cast<std::uint16_t>(~signExponent);
+  }
+  if (!ascending) {
+    low = ~low;
+    high = static_cast<std::uint16_t>(~high);
+  }
+  return {low, high, row};
 }
 
-struct SortKey {
-  unsigned __int128 key;
-  std::uint32_t index;
-};
+bool KeyLess(const SortKey& a, const SortKey& b) {
+  return a.high < b.high || (a.high == b.high && a.low < b.low);
+}
+
+constexpr int kKeyBytes = 10;
+
+unsigned KeyByte(const SortKey& k, int i) {
+  return i < 8 ? unsigned(k.low >> (8 * i)) & 0xff : unsigned(k.high >> (8 * (i - 8))) & 0xff;
+}
+
+// Least significant byte first, each pass stable: keys that are equal keep their order, which
+// is the order of a stable sort. Passes in which every key has the same byte are skipped.
+// `other` has room for n keys; the result ends in `keys`.
+void RadixSort(SortKey* keys, SortKey* other, size_t n) {
+  std::array<std::array<std::uint32_t, 256>, kKeyBytes> counts{};
+  for (size_t j = 0; j < n; ++j)
+    for (int i = 0; i < kKeyBytes; ++i)
+      ++counts[size_t(i)][KeyByte(keys[j], i)];
+  SortKey* from = keys;
+  SortKey* to = other;
+  for (int i = 0; i < kKeyBytes; ++i) {
+    auto& c = counts[size_t(i)];
+    if (c[KeyByte(from[0], i)] == n) continue;
+    std::uint32_t sum = 0;
+    for (auto& slot : c) {
+      const std::uint32_t here = slot;
+      slot = sum;
+      sum += here;
+    }
+    for (size_t j = 0; j < n; ++j)
+      to[c[KeyByte(from[j], i)]++] = from[j];
+    std::swap(from, to);
+  }
+  if (from != keys) std::copy(from, from + n, keys);
+}
+
+// The keys and the second buffer of the sort, kept from one sort to the next so that sorting
+// many series in a row does not fetch fresh memory for each; a very large one is let go.
+std::vector<SortKey>& SortScratch() {
+  thread_local std::vector<SortKey> scratch;
+  return scratch;
+}
+constexpr size_t kScratchKept = size_t(1) << 17;
 
 }  // namespace
 
-void Series::SortPoints(bool ascending) {
-  const auto first = DataList.begin(), last = DataList.begin() + NumPoints;
-  auto inOrder = [ascending](const Tdata& a, const Tdata& b) {
-    return ascending ? !(b.X < a.X) : !(b.X > a.X);
-  };
-  if (std::adjacent_find(first, last,
-                         [&](const Tdata& a, const Tdata& b) { return !inOrder(a, b); }) == last)
-    return;
-  // The order of a stable sort, which is that of repeated neighbour swaps: equal X keep their
-  // order. Sorting small keys with their positions and moving each point once is several times
-  // faster than moving the points about.
-  std::vector<SortKey> keys(static_cast<size_t>(NumPoints));
-  for (size_t i = 0; i < keys.size(); ++i) {
-    const unsigned __int128 k = OrderKey(DataList[i].X);
-    keys[i] = {ascending ? k : ~k, std::uint32_t(i)};
+void Series::PackSorted(bool ascending) {
+  std::vector<SortKey>& scratch = SortScratch();
+  if (scratch.size() < size_t(MaxIndex) * 2) scratch.resize(size_t(MaxIndex) * 2);
+  // The complete points in grid order, keyed by X.
+  SortKey* keys = scratch.data();
+  size_t n = 0;
+  for (int r = 1; r <= MaxIndex; ++r) {
+    const RowNumbers& p = numbers_[size_t(r - 1)];
+    if ((p.flags & (kXValid | kYValid)) == (kXValid | kYValid))
+      keys[n++] = KeyOf(p.x, ascending, std::uint32_t(r));
   }
-  std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
-    return a.key < b.key || (a.key == b.key && a.index < b.index);
-  });
-  std::vector<Tdata> sorted(keys.size());
-  for (size_t i = 0; i < keys.size(); ++i)
-    sorted[i] = DataList[keys[i].index];
-  std::copy(sorted.begin(), sorted.end(), first);
+  NumPoints = int(n);
+  if (!std::is_sorted(keys, keys + n, KeyLess)) RadixSort(keys, keys + n, n);
+  for (size_t i = 0; i < n; ++i)
+    DataList[i] = RowData(int(keys[i].row));
+  std::fill(DataList.begin() + NumPoints, DataList.end(), Tdata{});
+  if (scratch.size() > kScratchKept) std::vector<SortKey>().swap(scratch);
 }
 
 void Series::SortData(bool ascending) {
   if (sortValid_ && sortAscending_ == ascending && sortLogX_ == ws.LogX && sortLogY_ == ws.LogY)
     return;
-  PackData();
+  PackSorted(ascending);
   sortValid_ = true;
   sortAscending_ = ascending;
   sortLogX_ = ws.LogX;
   sortLogY_ = ws.LogY;
   if (NumPoints < 2) return;
-  SortPoints(ascending);
   SeriesXMin = DataList[0].X;
   SeriesXMax = DataList[size_t(NumPoints - 1)].X;
   if (ws.LogX) {
@@ -230,6 +325,7 @@ void Series::ClearFit() {
   SetYFitHeading(DefaultYFitHeading());
   for (int r = 1; r <= MaxIndex; ++r) {
     cells_[Slot(ColYFit, r)].clear();
+    numbers_[size_t(r - 1)].flags &= static_cast<unsigned char>(~kYFitText);
     Tdata& p = DataList[size_t(r - 1)];
     p.YFit = 0;
     p.YFitValid = false;
@@ -249,6 +345,7 @@ void Series::GrowRows(int rows) {
   MaxIndex = rows;
   DataList.resize(size_t(rows));
   cells_.resize(size_t(rows) * 3);
+  numbers_.resize(size_t(rows));
   sortValid_ = false;
   if (OnRowsAdded) OnRowsAdded(old, rows);
 }

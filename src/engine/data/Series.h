@@ -17,7 +17,9 @@ enum SeriesColumn { ColIndex = 0, ColX = 1, ColY = 2, ColYFit = 3 };
 
 // One series: the engine side of a data window. The cell texts are the master copy of the data;
 // DataList is the working copy that computations rebuild from them (GridToData) and write back
-// (DataToGrid). A cell is empty or holds a text that passed the number check.
+// (DataToGrid). A cell is empty or holds a text that passed the number check. The numbers of
+// the X and Y cells are read once, when a cell is written, so that rebuilding DataList and
+// sorting never parse the texts again.
 class Series {
  public:
   // Creation as a data window does it: joins SpreadList, takes its series number (the one the
@@ -104,10 +106,25 @@ class Series {
   }
 
  private:
+  // The X and Y of a row as read from their cells: the ten bytes of each extended real, whether
+  // the cell holds a number, and whether the YFit cell holds a text (its number is read when
+  // needed). Kept packed (21 bytes a row) beside the texts.
+  struct RowNumbers {
+    unsigned char x[10] = {};
+    unsigned char y[10] = {};
+    unsigned char flags = 0;  // kXValid | kYValid | kYFitText
+  };
+  static constexpr unsigned char kXValid = 1, kYValid = 2, kYFitText = 4;
+
   size_t Slot(int col, int row) const { return size_t(row - 1) * 3 + size_t(col - 1); }
-  // Sorts the first NumPoints points by X, stably.
-  void SortPoints(bool ascending);
+  // Takes note of a cell's number after its text changed.
+  void ReadNumber(int col, int row);
+  // The point of grid row `row` (1-based) as GridToData reads it.
+  Tdata RowData(int row) const;
+  // Fills DataList with the complete points in a stable order by X, then the empty points.
+  void PackSorted(bool ascending);
   std::vector<QString> cells_;
+  std::vector<RowNumbers> numbers_;  // one a row
   bool sortValid_ = false;
   bool sortAscending_ = true;
   bool sortLogX_ = false;
