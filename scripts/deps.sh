@@ -9,7 +9,7 @@ PACKAGES=(
   fonts-liberation fontconfig
   libgmp-dev
   libbenchmark-dev python3-numpy
-  clang-14 libfuzzer-14-dev zlib1g-dev
+  clang-14 libfuzzer-14-dev libpng-dev
   clang-format
   xvfb xauth
   dpkg-dev desktop-file-utils shared-mime-info libxml2-utils libglib2.0-bin

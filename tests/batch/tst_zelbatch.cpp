@@ -12,13 +12,13 @@
 #include <charconv>
 
 #include "ScriptedPrompter.h"
-#include "batch/GraphExport.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
 #include "engine/files/DataFile.h"
 #include "engine/files/GraphFile.h"
 #include "engine/graph/AutoScale.h"
+#include "engine/graph/Picture.h"
 
 using namespace zel;
 
@@ -288,7 +288,8 @@ class TestZelbatch : public QObject {
     QVERIFY(!got.isNull());
 
     Loaded here(Fixture(file));
-    const QImage expected = RenderGraphPicture(here.ws, GraphWindowPage(640, 480, 20));
+    const QImage expected =
+        RenderGraphPicture(here.ws, GraphWindowPage(640, 480, 20, ScreenSizeClass(640)));
     QCOMPARE(expected.size(), QSize(640, 480));
     QVERIFY(Rgb(got) == Rgb(expected));
   }
@@ -322,11 +323,13 @@ class TestZelbatch : public QObject {
     QCOMPARE(r.exitCode, 0);
     Loaded here(gra);
     QCOMPARE(int(here.ws.SpreadList.size()), 2);
-    const QImage expected = RenderGraphPicture(here.ws, GraphWindowPage(700, 500, 20));
+    const QImage expected =
+        RenderGraphPicture(here.ws, GraphWindowPage(700, 500, 20, ScreenSizeClass(700)));
     QVERIFY(Rgb(QImage(out)) == Rgb(expected));
     // The titles make it a different picture from the bare data file's.
     Loaded bare(Fixture("small.prn"));
-    QVERIFY(Rgb(QImage(out)) != Rgb(RenderGraphPicture(bare.ws, GraphWindowPage(700, 500, 20))));
+    QVERIFY(Rgb(QImage(out)) !=
+            Rgb(RenderGraphPicture(bare.ws, GraphWindowPage(700, 500, 20, ScreenSizeClass(700)))));
   }
 
   // --auto-scale runs the windows' Auto Scale command after reading: the picture and the graph
@@ -342,10 +345,12 @@ class TestZelbatch : public QObject {
     QCOMPARE(r.exitCode, 0);
 
     Loaded here(Fixture("small.prn"));
-    const QImage plain = RenderGraphPicture(here.ws, GraphWindowPage(640, 480, 20));
+    const QImage plain =
+        RenderGraphPicture(here.ws, GraphWindowPage(640, 480, 20, ScreenSizeClass(640)));
     AutoScaleGraph(here.ws);
     QVERIFY(!here.ws.MultiScaleX && !here.ws.MultiScaleYL);
-    const QImage scaled = RenderGraphPicture(here.ws, GraphWindowPage(640, 480, 20));
+    const QImage scaled =
+        RenderGraphPicture(here.ws, GraphWindowPage(640, 480, 20, ScreenSizeClass(640)));
     QVERIFY(Rgb(QImage(png)) == Rgb(scaled));
     QVERIFY(Rgb(QImage(png)) != Rgb(plain));
 
