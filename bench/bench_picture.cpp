@@ -1,12 +1,14 @@
 // Writing the graph picture as a PNG file: 21 series of Line & Fit with markers, 10,000 points a
 // series, on a 1600 x 1200 picture drawn once. The file goes to memory-backed storage when there
-// is one, so the figure is the encoder's, not the disk's.
+// is one, so the figure is the encoder's, not the disk's. Beside the program's writer (libpng,
+// no filter, zlib level 2) stands Qt's own PNG writer with its default settings.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QSaveFile>
 #include <cmath>
 
 #include "SilentPrompter.h"
@@ -58,6 +60,20 @@ void BM_WritePng(benchmark::State& state) {
   QFile::remove(name);
 }
 BENCHMARK(BM_WritePng)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_WritePngQtDefault(benchmark::State& state) {
+  Scene scene;
+  const QString name = Target();
+  for (auto _ : state) {
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly) || !scene.picture.save(&file, "PNG") || !file.flush() ||
+        !file.commit())
+      state.SkipWithError("the file could not be written");
+  }
+  state.counters["bytes"] = double(QFileInfo(name).size());
+  QFile::remove(name);
+}
+BENCHMARK(BM_WritePngQtDefault)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

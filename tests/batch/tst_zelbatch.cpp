@@ -9,9 +9,13 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <cstring>
 
 #include "ScriptedPrompter.h"
+#include "SmallDisk.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
@@ -47,6 +51,45 @@ Result Run(const QStringList& args,
   r.out = p.readAllStandardOutput();
   r.err = p.readAllStandardError();
   return r;
+}
+
+// As Run, with no file allowed to grow beyond `bytes` in the program.
+Result RunWithFileLimit(const QStringList& args, qint64 bytes) {
+  QProcess p;
+#ifdef Q_OS_LINUX
+  p.setChildProcessModifier([bytes] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+      limit.rlim_cur = rlim_t(bytes);
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+  });
+#else
+  Q_UNUSED(bytes);
+#endif
+  p.start(Program, args);
+  Result r;
+  if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) return r;
+  r.exitCode = p.exitCode();
+  r.out = p.readAllStandardOutput();
+  r.err = p.readAllStandardError();
+  return r;
+}
+
+// Three series of 2,000 points: every picture format of it runs to tens of kilobytes.
+QString WriteLargeData(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return QString();
+  QByteArray text;
+  for (int r = 1; r <= 2000; ++r) {
+    const double x = r * 0.01;
+    text += QByteArray::number(x);
+    for (int n = 1; n <= 3; ++n)
+      text += ' ' + QByteArray::number(n + std::sin(x * n * 7) * 3, 'f', 6);
+    text += "\r\n";
+  }
+  return f.write(text) == text.size() ? path : QString();
 }
 
 QString Digits18(Real v) {
@@ -139,6 +182,10 @@ class TestZelbatch : public QObject {
     QTest::newRow("auto-scale with value")
         << QStringList{"render", small, "-o", "@out.png", "--auto-scale=1"};
     QTest::newRow("unknown option") << QStringList{"render", small, "-o", "@out.png", "--colour"};
+    QTest::newRow("screen width zero")
+        << QStringList{"render", small, "-o", "@out.png", "--screen-width", "0"};
+    QTest::newRow("screen width on fit")
+        << QStringList{"fit", small, "--kind", "1", "--screen-width", "1600"};
   }
 
   void badUsage() {
@@ -221,6 +268,89 @@ class TestZelbatch : public QObject {
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.contains("could not be written"), r.err.constData());
     QVERIFY(QDir(dir.path()).isEmpty());
+  }
+
+  void outputOnFullDisk_data() {
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<int>("freeBytes");
+    for (const char* ext : {"png", "bmp", "svg", "pdf"}) {
+      const QString e = QString::fromLatin1(ext);
+      QTest::addRow("%s, the same picture on a full disk", ext) << e << "200x150" << 0;
+      QTest::addRow("%s, a larger one, 8 KB free", ext) << e << "1600x1200" << 8192;
+    }
+  }
+
+  // A good picture is on a disk with little or no room left: the new one is refused with the
+  // disk's reason and status 2, and the good one stays as it was.
+  void outputOnFullDisk() {
+    QFETCH(QString, extension);
+    QFETCH(QString, size);
+    QFETCH(int, freeBytes);
+    QTemporaryDir dir;
+    const QString input = WriteLargeData(dir.filePath("large.prn"));
+    QVERIFY(!input.isEmpty());
+    SmallDisk disk(2 * 1024 * 1024);
+    if (!disk.Mounted()) QSKIP("a disk of its own needs the right to mount one");
+    const QString output = disk.FilePath("old." + extension);
+    QCOMPARE(Run({"render", input, "-o", output, "--size", "200x150"}).exitCode, 0);
+    QFile file(output);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray old = file.readAll();
+    file.close();
+    QVERIFY(!old.isEmpty());
+    QVERIFY(disk.FillLeaving(freeBytes));
+
+    const Result r = Run({"render", input, "-o", output, "--size", size});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains(std::strerror(ENOSPC)), r.err.constData());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+    QCOMPARE(QDir(QFileInfo(output).path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"filler", "old." + extension}));
+  }
+
+  void outputOverSizeLimit_data() {
+    QTest::addColumn<QString>("extension");
+    for (const char* ext : {"png", "bmp", "svg", "pdf"})
+      QTest::newRow(ext) << QString::fromLatin1(ext);
+  }
+
+  void outputOverSizeLimit() {
+    QFETCH(QString, extension);
+    QTemporaryDir dir;
+    const QString input = WriteLargeData(dir.filePath("large.prn"));
+    QVERIFY(!input.isEmpty());
+    const QString output = dir.filePath("old." + extension);
+    {
+      QFile old(output);
+      QVERIFY(old.open(QIODevice::WriteOnly));
+      old.write("old");
+    }
+    const Result r = RunWithFileLimit({"render", input, "-o", output}, 4096);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains(std::strerror(EFBIG)), r.err.constData());
+    QFile old(output);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"large.prn", "old." + extension}));
+  }
+
+  // The screen's width sets the sizes of fonts and marks; by default it is the picture's.
+  void screenWidth() {
+    QTemporaryDir dir;
+    const QString out = dir.filePath("g.png");
+    QCOMPARE(Run({"render", Fixture("small.prn"), "-o", out, "--size", "1000x800", "--screen-width",
+                  "1600"})
+                 .exitCode,
+             0);
+    Loaded here(Fixture("small.prn"));
+    const QImage wide =
+        RenderGraphPicture(here.ws, GraphWindowPage(1000, 800, 20, ScreenSizeClass(1600)));
+    QVERIFY(Rgb(QImage(out)) == Rgb(wide));
+    QVERIFY(Rgb(wide) != Rgb(RenderGraphPicture(
+                             here.ws, GraphWindowPage(1000, 800, 20, ScreenSizeClass(1000)))));
   }
 
   void renderSizeAndLayout_data() {
