@@ -348,9 +348,13 @@ int RunBatch(const BatchRequest& request) {
     BatchPrompter prompter;
     Workspace ws{prompter};
   };
+#ifdef ZEL_BATCH_PLAIN
+  Session session;
+#else
   // The process ends right after the command: the workspace, hundreds of thousands of cells,
   // is left to go with it rather than freed one cell at a time.
   Session& session = *new Session;
+#endif
   Workspace& ws = session.ws;
   ws.ResetGraphSettings();
   if (!LoadInput(ws, request.Input)) return ExitFailed;
