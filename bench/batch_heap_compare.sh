@@ -9,6 +9,7 @@
 # BUILD defaults to build (a Release build with zelbatch and zelbatch_plain), RUNS to 9.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/timing.sh
 
 build="${1:-build}"
 runs="${2:-9}"
@@ -24,22 +25,7 @@ done
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 data="$work/wide.prn"
-awk 'BEGIN {
-  for (r = 1; r <= 10000; r++) {
-    x = r * 0.01
-    line = sprintf("%.2f", x)
-    for (n = 1; n <= 21; n++) line = line sprintf(" %.6f", n + sin(x * n) * 3 + x * 0.1)
-    printf "%s\r\n", line
-  }
-}' > "$data"
-
-TIMEFORMAT='%R %U %S'
-seconds() {
-  local t
-  t=$( { time "$@" >/dev/null 2>&1; } 2>&1 )
-  awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' <<<"$t"
-}
-median() { awk -v c="$1" '{ print $c }' | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+write_wide_data "$data"
 
 printf 'medians of %d runs (s), 10,000 lines x 21 series     wall    cpu\n' "$runs"
 for command in render fit; do

@@ -40,33 +40,24 @@ struct Result {
   QByteArray err;
 };
 
+// Runs the program; a `fileLimit` lets no file it writes grow beyond that many bytes.
 Result Run(const QStringList& args,
-           const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+           const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+           qint64 fileLimit = 0) {
   QProcess p;
   p.setProcessEnvironment(env);
-  p.start(Program, args);
-  Result r;
-  if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) return r;
-  r.exitCode = p.exitCode();
-  r.out = p.readAllStandardOutput();
-  r.err = p.readAllStandardError();
-  return r;
-}
-
-// As Run, with no file allowed to grow beyond `bytes` in the program.
-Result RunWithFileLimit(const QStringList& args, qint64 bytes) {
-  QProcess p;
 #ifdef Q_OS_LINUX
-  p.setChildProcessModifier([bytes] {
-    ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit;
-    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0) {
-      limit.rlim_cur = rlim_t(bytes);
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-  });
+  if (fileLimit > 0)
+    p.setChildProcessModifier([fileLimit] {
+      ::signal(SIGXFSZ, SIG_IGN);
+      struct rlimit limit;
+      if (::getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+        limit.rlim_cur = rlim_t(fileLimit);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      }
+    });
 #else
-  Q_UNUSED(bytes);
+  Q_UNUSED(fileLimit);
 #endif
   p.start(Program, args);
   Result r;
@@ -327,7 +318,8 @@ class TestZelbatch : public QObject {
       QVERIFY(old.open(QIODevice::WriteOnly));
       old.write("old");
     }
-    const Result r = RunWithFileLimit({"render", input, "-o", output}, 4096);
+    const Result r =
+        Run({"render", input, "-o", output}, QProcessEnvironment::systemEnvironment(), 4096);
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.contains(std::strerror(EFBIG)), r.err.constData());
     QFile old(output);
