@@ -200,9 +200,13 @@ void TGraphF::DrawGraph() {
   ws_.GraphHeight = outer->height();
   const GraphPage page = Page();
   // A smaller window cannot hold the picture; resizing may redraw first, this call then draws
-  // again over it.
-  if (page.Width != outer->width() || page.Height != outer->height())
+  // again over it. The saved picture is the enlarged window's also when the resize did not
+  // redraw (while a graph file opens).
+  if (page.Width != outer->width() || page.Height != outer->height()) {
     outer->resize(page.Width, page.Height);
+    ws_.GraphWidth = page.Width;
+    ws_.GraphHeight = page.Height;
+  }
   {
     QPainter p(&ws_.GraphBitmap);
     frame_ = zel::DrawGraph(p, ws_, page.PageWidth, page.PageHeight, page.ScreenClass);
