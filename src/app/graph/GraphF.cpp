@@ -190,11 +190,7 @@ void TGraphF::DrawGraph() {
   const int cls = ScreenSizeClass(screenSize.width());
   if (cls != ws_.ScreenSize || ws_.GraphBitmap.isNull()) {
     ws_.ScreenSize = cls;
-    ws_.GraphBitmap = QImage(screenSize.width(), std::max(1, screenSize.height() - 2 * menuHeight),
-                             QImage::Format_RGB32);
-    // Point sizes on the picture follow a 96-dpi screen.
-    ws_.GraphBitmap.setDotsPerMeterX(GraphDotsPerMeter);
-    ws_.GraphBitmap.setDotsPerMeterY(GraphDotsPerMeter);
+    ws_.GraphBitmap = ScreenGraphBitmap(screenSize.width(), screenSize.height(), menuHeight);
   }
   ws_.GraphWidth = outer->width();
   ws_.GraphHeight = outer->height();

@@ -156,6 +156,14 @@ GraphPage GraphWindowPage(int width, int height, int menuBarHeight, int screenCl
   return page;
 }
 
+QImage ScreenGraphBitmap(int screenWidth, int screenHeight, int menuBarHeight) {
+  QImage bitmap(std::max(1, screenWidth), std::max(1, screenHeight - 2 * menuBarHeight),
+                QImage::Format_RGB32);
+  bitmap.setDotsPerMeterX(GraphDotsPerMeter);
+  bitmap.setDotsPerMeterY(GraphDotsPerMeter);
+  return bitmap;
+}
+
 PictureFormat PictureFormatOf(const QString& fileName) {
   const QString ext = QFileInfo(fileName).suffix().toLower();
   if (ext == QLatin1String("png")) return PictureFormat::Png;

@@ -28,6 +28,10 @@ inline constexpr int GraphDotsPerMeter = 3780;
 // width class (ScreenSizeClass of the screen's width).
 GraphPage GraphWindowPage(int width, int height, int menuBarHeight, int screenClass);
 
+// The picture every graph window draws on: as large as the screen less two menu bars, at 96 dpi.
+// Each redraw paints the window's page at its top left.
+QImage ScreenGraphBitmap(int screenWidth, int screenHeight, int menuBarHeight);
+
 enum class PictureFormat { Unknown, Png, Bmp, Svg, Pdf };
 
 // The format named by a file's extension, in any letter case.
