@@ -1,10 +1,17 @@
 // Redrawing the graph: 21 series of Line & Fit with markers into a 1600 x 1200 picture, for
-// 10,000 and for 100 points a series, and the redraw that follows one cell edit.
+// 10,000 and for 100 points a series, and the redraw that follows one cell edit. Then writing
+// that picture as a PNG file: the program's writer (libpng, no filter, zlib level 2) beside Qt's
+// own PNG writer with its default settings. The file goes to memory-backed storage when there
+// is one, so the figure is the encoder's, not the disk's.
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QSaveFile>
 #include <cmath>
 
 #include "SilentPrompter.h"
@@ -12,6 +19,7 @@
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
 #include "engine/graph/DrawGraph.h"
+#include "engine/graph/Picture.h"
 
 namespace {
 
@@ -66,6 +74,41 @@ void BM_RedrawAfterEdit(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RedrawAfterEdit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+QString PngTarget() {
+  const QString shm = QStringLiteral("/dev/shm");
+  return (QFileInfo(shm).isWritable() ? shm : QDir::tempPath()) + QStringLiteral("/zel_bench.png");
+}
+
+// Writes the redrawn picture once an iteration with `write`; the counter is the file's size.
+template <typename Write>
+void WritePicture(benchmark::State& state, Write write) {
+  Scene scene(10000);
+  scene.picture.setDotsPerMeterX(GraphDotsPerMeter);
+  scene.picture.setDotsPerMeterY(GraphDotsPerMeter);
+  scene.Draw();
+  const QString name = PngTarget();
+  for (auto _ : state)
+    if (!write(scene.picture, name)) state.SkipWithError("the file could not be written");
+  state.counters["bytes"] = double(QFileInfo(name).size());
+  QFile::remove(name);
+}
+
+void BM_WritePng(benchmark::State& state) {
+  WritePicture(state, [](const QImage& picture, const QString& name) {
+    return WriteRasterPicture(picture, name, PictureFormat::Png);
+  });
+}
+BENCHMARK(BM_WritePng)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_WritePngQtDefault(benchmark::State& state) {
+  WritePicture(state, [](const QImage& picture, const QString& name) {
+    QSaveFile file(name);
+    return file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.flush() &&
+           file.commit();
+  });
+}
+BENCHMARK(BM_WritePngQtDefault)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 # pngcairo terminal (Debian: gnuplot-nox); installs nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/timing.sh
 
 zelbatch="${1:-build/bin/zelbatch}"
 runs="${2:-7}"
@@ -25,16 +26,7 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 data="$work/wide.prn"
-
-# X from 0.01 to 100; series n is a sine of its own frequency about the level n.
-awk 'BEGIN {
-  for (r = 1; r <= 10000; r++) {
-    x = r * 0.01
-    line = sprintf("%.2f", x)
-    for (n = 1; n <= 21; n++) line = line sprintf(" %.6f", n + sin(x * n) * 3 + x * 0.1)
-    printf "%s\r\n", line
-  }
-}' > "$data"
+write_wide_data "$data"
 
 cat > "$work/plot.gp" <<GP
 set terminal pngcairo size 1600,1200
@@ -42,17 +34,6 @@ set output '$work/gnuplot.png'
 unset key
 plot for [i=2:22] '$data' using 1:i with linespoints pointinterval 1
 GP
-
-# Wall-clock and processor seconds (user + system) of one command: "wall cpu".
-TIMEFORMAT='%R %U %S'
-seconds() {
-  local t
-  t=$( { time "$@" >/dev/null 2>&1; } 2>&1 )
-  awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' <<<"$t"
-}
-
-# Median of column $1 of the lines on standard input.
-median() { awk -v c="$1" '{ print $c }' | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
 # One warm-up each (file cache, fonts), then alternating runs so both see the same machine.
 "$zelbatch" render "$data" -o "$work/zel.png" --size 1600x1200

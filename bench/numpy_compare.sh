@@ -12,6 +12,7 @@
 # nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/timing.sh
 
 zelbatch="${1:-build/bin/zelbatch}"
 runs="${2:-11}"
@@ -36,16 +37,7 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 data="$work/wide.prn"
-
-# X from 0.01 to 100; series n is a sine of its own frequency about the level n.
-awk 'BEGIN {
-  for (r = 1; r <= 10000; r++) {
-    x = r * 0.01
-    line = sprintf("%.2f", x)
-    for (n = 1; n <= 21; n++) line = line sprintf(" %.6f", n + sin(x * n) * 3 + x * 0.1)
-    printf "%s\r\n", line
-  }
-}' > "$data"
+write_wide_data "$data"
 
 # One line a series: its number, then A .. F (lowest order first), as zelbatch prints them.
 cat > "$work/fit.py" <<'PY'
@@ -58,17 +50,6 @@ for n in range(1, d.shape[1]):
     c = np.polyfit(x, d[:, n], 5)
     print(n, *("%.17e" % v for v in c[::-1]))
 PY
-
-# Wall-clock and processor seconds (user + system) of one command: "wall cpu".
-TIMEFORMAT='%R %U %S'
-seconds() {
-  local t
-  t=$( { time "$@" >/dev/null 2>&1; } 2>&1 )
-  awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' <<<"$t"
-}
-
-# Median of column $1 of the lines on standard input.
-median() { awk -v c="$1" '{ print $c }' | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
 # One warm-up each (file cache, the interpreter's modules), then alternating runs so both see
 # the same machine.

@@ -11,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "batch/GraphExport.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Prompter.h"
 #include "engine/core/Workspace.h"
@@ -20,6 +19,7 @@
 #include "engine/files/GraphFile.h"
 #include "engine/fit/FitObj.h"
 #include "engine/graph/AutoScale.h"
+#include "engine/graph/Picture.h"
 
 namespace zel {
 
@@ -130,7 +130,11 @@ int Render(Workspace& ws, const BatchRequest& r) {
       QFontDatabase::families().contains(QStringLiteral("Abadi MT Condensed Extra Bold"));
   // The redraw sorts every series first; sorted side by side here, the redraw finds them so.
   ForEachSeries(ws.SpreadList, [](Series* s) { s->SortData(true); });
-  const GraphPage page = GraphWindowPage(r.Width, r.Height, BatchMenuBarHeight);
+  // The window's screen sets the sizes of fonts and marks; unless told, it is as wide as the
+  // picture.
+  const int screenWidth = r.ScreenWidth > 0 ? r.ScreenWidth : r.Width;
+  const GraphPage page =
+      GraphWindowPage(r.Width, r.Height, BatchMenuBarHeight, ScreenSizeClass(screenWidth));
   QString why;
   if (WriteGraphPicture(ws, page, r.Output, PictureFormatOf(r.Output), &why)) return ExitDone;
   Complain(QStringLiteral("The file %1 could not be written: %2.").arg(r.Output, why));
@@ -190,7 +194,7 @@ int Convert(Workspace& ws, const BatchRequest& r) {
 QString BatchUsage() {
   return QStringLiteral(
       "Usage:\n"
-      "  zelbatch render INPUT -o OUTPUT [--size WxH]\n"
+      "  zelbatch render INPUT -o OUTPUT [--size WxH] [--screen-width S]\n"
       "  zelbatch fit INPUT --kind K [--series N]\n"
       "  zelbatch convert INPUT.prn -o OUTPUT.gra\n"
       "  zelbatch --help\n"
@@ -198,10 +202,11 @@ QString BatchUsage() {
       "INPUT is a graph file (.gra) or a data file (.prn: the first number of a line is the X,\n"
       "each further number the Y of one series).\n"
       "\n"
-      "render   Draws the picture the graph window of W x H pixels shows (default 1600x1200;\n"
-      "         smaller than 160x120 is enlarged to that, as the window does; the page leaves\n"
-      "         two menu bars of 20 pixels free at the bottom) into OUTPUT, as PNG, BMP, SVG or\n"
-      "         PDF by its extension.\n"
+      "render   Draws the picture a graph window of W x H pixels shows on a screen S pixels\n"
+      "         wide (default 1600x1200; smaller than 160x120 is enlarged to that, as the window\n"
+      "         does; the page leaves two menu bars of 20 pixels free at the bottom; the\n"
+      "         screen's width sets the sizes of fonts and marks, and is W unless given) into\n"
+      "         OUTPUT, as PNG, BMP, SVG or PDF by its extension.\n"
       "fit      Fits series N (default: every series) with fit kind K: 1 to 5 a polynomial of\n"
       "         that order, 6 power, 7 exponential, 8 natural log. Prints one line a series,\n"
       "         fields separated by tabs: the series number, K, A B C D E F and R2 as the\n"
@@ -282,6 +287,14 @@ BatchRequest ParseBatchArguments(const QStringList& args) {
         return refuse(QStringLiteral("--size takes WxH, each from 1 to %1 pixels, not \"%2\"")
                           .arg(MaxBatchPictureSide)
                           .arg(value));
+    } else if (arg == QLatin1String("--screen-width")) {
+      if (r.Command != BatchCommand::Render)
+        return refuse(QStringLiteral("--screen-width belongs to render"));
+      if (!ParseInt(value, r.ScreenWidth) || r.ScreenWidth < 1 ||
+          r.ScreenWidth > MaxBatchPictureSide)
+        return refuse(QStringLiteral("--screen-width takes a width from 1 to %1 pixels, not \"%2\"")
+                          .arg(MaxBatchPictureSide)
+                          .arg(value));
     } else if (arg == QLatin1String("--kind")) {
       if (r.Command != BatchCommand::Fit) return refuse(QStringLiteral("--kind belongs to fit"));
       if (!ParseInt(value, r.Kind) || r.Kind < 1 || r.Kind > 8)
@@ -335,9 +348,13 @@ int RunBatch(const BatchRequest& request) {
     BatchPrompter prompter;
     Workspace ws{prompter};
   };
+#ifdef ZEL_BATCH_PLAIN
+  Session session;
+#else
   // The process ends right after the command: the workspace, hundreds of thousands of cells,
   // is left to go with it rather than freed one cell at a time.
   Session& session = *new Session;
+#endif
   Workspace& ws = session.ws;
   ws.ResetGraphSettings();
   if (!LoadInput(ws, request.Input)) return ExitFailed;

@@ -21,6 +21,7 @@ struct BatchRequest {
   QString Output;
   int Width = 1600;
   int Height = 1200;
+  int ScreenWidth = 0;  // render: the width of the screen the window stands on; 0: Width
   int Kind = 0;
   int SeriesNumber = 0;    // 0: every series
   bool AutoScale = false;  // render and convert: the Auto Scale command after reading

@@ -25,9 +25,10 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& t
 
 // A data file becomes hundreds of thousands of small cell texts and points. Served from one
 // large heap backed by huge pages, they cost a fraction of the page faults and of the system
-// calls that many small mappings would.
+// calls that many small mappings would. bench/batch_heap_compare.sh times it against the plain
+// program (ZEL_BATCH_PLAIN: the C library's own heap, everything freed before the exit).
 void PrepareLargeHeap() {
-#if defined(__GLIBC__) && defined(__linux__)
+#if defined(__GLIBC__) && defined(__linux__) && !defined(ZEL_BATCH_PLAIN)
   constexpr size_t Pad = size_t(64) << 20;
   constexpr size_t HugePage = size_t(2) << 20;
   mallopt(M_ARENA_MAX, 1);  // the fitting threads share it too
@@ -75,9 +76,13 @@ int main(int argc, char* argv[]) {
   }
   QCoreApplication::setApplicationName(QStringLiteral("zelbatch"));
   const int status = zel::RunBatch(request);
+#ifdef ZEL_BATCH_PLAIN
+  return status;
+#else
   // Every output is complete and closed; freeing the workspace cell by cell would only delay
   // the exit.
   std::fflush(stdout);
   std::fflush(stderr);
   std::_Exit(status);
+#endif
 }

@@ -16,6 +16,7 @@
 #include "engine/core/NumText.h"
 #include "engine/data/Series.h"
 #include "engine/files/GraphFile.h"
+#include "engine/graph/Bitmap.h"
 
 using namespace zel;
 
@@ -105,6 +106,27 @@ class TestGraphWindow : public QObject {
     a.ws.GraphHeight = 100;
     a.main.ViewGraph();
     QCOMPARE(a.main.GraphF->Outer()->size(), QSize(160, 120));
+    // The saved picture is the enlarged window's, all of the page drawn.
+    QCOMPARE(QSize(a.ws.GraphWidth, a.ws.GraphHeight), QSize(160, 120));
+    QCOMPARE(BitmapPicture(a.ws).size(), QSize(160, 120));
+  }
+
+  // While a graph file opens a resize does not redraw; the window enlarged by its own redraw
+  // still gives the picture of the enlarged size.
+  void smallWindowEnlargedWhileOpening() {
+    App a;
+    a.NewSeries({{0, 0}, {1, 1}});
+    a.main.ViewGraph();
+    QWidget* outer = a.main.GraphF->Outer();
+    a.ws.GraphOpening = true;
+    outer->resize(100, 100);
+    QVERIFY(outer->width() < 160);
+    a.main.GraphF->DrawGraph();
+    a.ws.GraphOpening = false;
+    QCOMPARE(outer->size(), QSize(160, 120));
+    QCOMPARE(QSize(a.ws.GraphWidth, a.ws.GraphHeight), QSize(160, 120));
+    QCOMPARE(BitmapPicture(a.ws).size(), QSize(160, 120));
+    QCOMPARE(a.main.GraphF->LastFrame().PageWidth, 160);
   }
 
   void saveBitmapWritesTheWindowSize() {

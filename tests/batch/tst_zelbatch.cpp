@@ -9,16 +9,20 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <cstring>
 
 #include "ScriptedPrompter.h"
-#include "batch/GraphExport.h"
+#include "SmallDisk.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
 #include "engine/files/DataFile.h"
 #include "engine/files/GraphFile.h"
 #include "engine/graph/AutoScale.h"
+#include "engine/graph/Picture.h"
 
 using namespace zel;
 
@@ -36,10 +40,25 @@ struct Result {
   QByteArray err;
 };
 
+// Runs the program; a `fileLimit` lets no file it writes grow beyond that many bytes.
 Result Run(const QStringList& args,
-           const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+           const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+           qint64 fileLimit = 0) {
   QProcess p;
   p.setProcessEnvironment(env);
+#ifdef Q_OS_LINUX
+  if (fileLimit > 0)
+    p.setChildProcessModifier([fileLimit] {
+      ::signal(SIGXFSZ, SIG_IGN);
+      struct rlimit limit;
+      if (::getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+        limit.rlim_cur = rlim_t(fileLimit);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      }
+    });
+#else
+  Q_UNUSED(fileLimit);
+#endif
   p.start(Program, args);
   Result r;
   if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) return r;
@@ -47,6 +66,21 @@ Result Run(const QStringList& args,
   r.out = p.readAllStandardOutput();
   r.err = p.readAllStandardError();
   return r;
+}
+
+// Three series of 2,000 points: every picture format of it runs to tens of kilobytes.
+QString WriteLargeData(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return QString();
+  QByteArray text;
+  for (int r = 1; r <= 2000; ++r) {
+    const double x = r * 0.01;
+    text += QByteArray::number(x);
+    for (int n = 1; n <= 3; ++n)
+      text += ' ' + QByteArray::number(n + std::sin(x * n * 7) * 3, 'f', 6);
+    text += "\r\n";
+  }
+  return f.write(text) == text.size() ? path : QString();
 }
 
 QString Digits18(Real v) {
@@ -139,6 +173,10 @@ class TestZelbatch : public QObject {
     QTest::newRow("auto-scale with value")
         << QStringList{"render", small, "-o", "@out.png", "--auto-scale=1"};
     QTest::newRow("unknown option") << QStringList{"render", small, "-o", "@out.png", "--colour"};
+    QTest::newRow("screen width zero")
+        << QStringList{"render", small, "-o", "@out.png", "--screen-width", "0"};
+    QTest::newRow("screen width on fit")
+        << QStringList{"fit", small, "--kind", "1", "--screen-width", "1600"};
   }
 
   void badUsage() {
@@ -223,6 +261,90 @@ class TestZelbatch : public QObject {
     QVERIFY(QDir(dir.path()).isEmpty());
   }
 
+  void outputOnFullDisk_data() {
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<int>("freeBytes");
+    for (const char* ext : {"png", "bmp", "svg", "pdf"}) {
+      const QString e = QString::fromLatin1(ext);
+      QTest::addRow("%s, the same picture on a full disk", ext) << e << "200x150" << 0;
+      QTest::addRow("%s, a larger one, 8 KB free", ext) << e << "1600x1200" << 8192;
+    }
+  }
+
+  // A good picture is on a disk with little or no room left: the new one is refused with the
+  // disk's reason and status 2, and the good one stays as it was.
+  void outputOnFullDisk() {
+    QFETCH(QString, extension);
+    QFETCH(QString, size);
+    QFETCH(int, freeBytes);
+    QTemporaryDir dir;
+    const QString input = WriteLargeData(dir.filePath("large.prn"));
+    QVERIFY(!input.isEmpty());
+    SmallDisk disk(2 * 1024 * 1024);
+    if (!disk.Mounted()) QSKIP("a disk of its own needs the right to mount one");
+    const QString output = disk.FilePath("old." + extension);
+    QCOMPARE(Run({"render", input, "-o", output, "--size", "200x150"}).exitCode, 0);
+    QFile file(output);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray old = file.readAll();
+    file.close();
+    QVERIFY(!old.isEmpty());
+    QVERIFY(disk.FillLeaving(freeBytes));
+
+    const Result r = Run({"render", input, "-o", output, "--size", size});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains(std::strerror(ENOSPC)), r.err.constData());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+    QCOMPARE(QDir(QFileInfo(output).path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"filler", "old." + extension}));
+  }
+
+  void outputOverSizeLimit_data() {
+    QTest::addColumn<QString>("extension");
+    for (const char* ext : {"png", "bmp", "svg", "pdf"})
+      QTest::newRow(ext) << QString::fromLatin1(ext);
+  }
+
+  void outputOverSizeLimit() {
+    QFETCH(QString, extension);
+    QTemporaryDir dir;
+    const QString input = WriteLargeData(dir.filePath("large.prn"));
+    QVERIFY(!input.isEmpty());
+    const QString output = dir.filePath("old." + extension);
+    {
+      QFile old(output);
+      QVERIFY(old.open(QIODevice::WriteOnly));
+      old.write("old");
+    }
+    const Result r =
+        Run({"render", input, "-o", output}, QProcessEnvironment::systemEnvironment(), 4096);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains(std::strerror(EFBIG)), r.err.constData());
+    QFile old(output);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"large.prn", "old." + extension}));
+  }
+
+  // The screen's width sets the sizes of fonts and marks; by default it is the picture's.
+  void screenWidth() {
+    QTemporaryDir dir;
+    const QString out = dir.filePath("g.png");
+    QCOMPARE(Run({"render", Fixture("small.prn"), "-o", out, "--size", "1000x800", "--screen-width",
+                  "1600"})
+                 .exitCode,
+             0);
+    Loaded here(Fixture("small.prn"));
+    const QImage wide =
+        RenderGraphPicture(here.ws, GraphWindowPage(1000, 800, 20, ScreenSizeClass(1600)));
+    QVERIFY(Rgb(QImage(out)) == Rgb(wide));
+    QVERIFY(Rgb(wide) != Rgb(RenderGraphPicture(
+                             here.ws, GraphWindowPage(1000, 800, 20, ScreenSizeClass(1000)))));
+  }
+
   void renderSizeAndLayout_data() {
     QTest::addColumn<QStringList>("size");
     QTest::addColumn<int>("width");
@@ -288,7 +410,8 @@ class TestZelbatch : public QObject {
     QVERIFY(!got.isNull());
 
     Loaded here(Fixture(file));
-    const QImage expected = RenderGraphPicture(here.ws, GraphWindowPage(640, 480, 20));
+    const QImage expected =
+        RenderGraphPicture(here.ws, GraphWindowPage(640, 480, 20, ScreenSizeClass(640)));
     QCOMPARE(expected.size(), QSize(640, 480));
     QVERIFY(Rgb(got) == Rgb(expected));
   }
@@ -322,11 +445,13 @@ class TestZelbatch : public QObject {
     QCOMPARE(r.exitCode, 0);
     Loaded here(gra);
     QCOMPARE(int(here.ws.SpreadList.size()), 2);
-    const QImage expected = RenderGraphPicture(here.ws, GraphWindowPage(700, 500, 20));
+    const QImage expected =
+        RenderGraphPicture(here.ws, GraphWindowPage(700, 500, 20, ScreenSizeClass(700)));
     QVERIFY(Rgb(QImage(out)) == Rgb(expected));
     // The titles make it a different picture from the bare data file's.
     Loaded bare(Fixture("small.prn"));
-    QVERIFY(Rgb(QImage(out)) != Rgb(RenderGraphPicture(bare.ws, GraphWindowPage(700, 500, 20))));
+    QVERIFY(Rgb(QImage(out)) !=
+            Rgb(RenderGraphPicture(bare.ws, GraphWindowPage(700, 500, 20, ScreenSizeClass(700)))));
   }
 
   // --auto-scale runs the windows' Auto Scale command after reading: the picture and the graph
@@ -342,10 +467,12 @@ class TestZelbatch : public QObject {
     QCOMPARE(r.exitCode, 0);
 
     Loaded here(Fixture("small.prn"));
-    const QImage plain = RenderGraphPicture(here.ws, GraphWindowPage(640, 480, 20));
+    const QImage plain =
+        RenderGraphPicture(here.ws, GraphWindowPage(640, 480, 20, ScreenSizeClass(640)));
     AutoScaleGraph(here.ws);
     QVERIFY(!here.ws.MultiScaleX && !here.ws.MultiScaleYL);
-    const QImage scaled = RenderGraphPicture(here.ws, GraphWindowPage(640, 480, 20));
+    const QImage scaled =
+        RenderGraphPicture(here.ws, GraphWindowPage(640, 480, 20, ScreenSizeClass(640)));
     QVERIFY(Rgb(QImage(png)) == Rgb(scaled));
     QVERIFY(Rgb(QImage(png)) != Rgb(plain));
 

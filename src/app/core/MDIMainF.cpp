@@ -37,6 +37,7 @@
 #include "engine/files/DataFile.h"
 #include "engine/files/GraphFile.h"
 #include "engine/files/Preferences.h"
+#include "engine/graph/Picture.h"
 #include "platform/Help.h"
 
 namespace zel {
@@ -146,11 +147,7 @@ void TMDIMainF::FormCreate() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QSize screenSize = screen ? screen->size() : QSize(1024, 768);
   const int menuHeight = std::max(menuBar()->sizeHint().height(), 20);
-  ws.GraphBitmap = QImage(screenSize.width(), std::max(1, screenSize.height() - 2 * menuHeight),
-                          QImage::Format_RGB32);
-  // Point sizes on the picture follow a 96-dpi screen.
-  ws.GraphBitmap.setDotsPerMeterX(3780);
-  ws.GraphBitmap.setDotsPerMeterY(3780);
+  ws.GraphBitmap = ScreenGraphBitmap(screenSize.width(), screenSize.height(), menuHeight);
   ws.ScreenSize = ScreenSizeClass(screenSize.width());
   ws.ResetGraphSettings();
   CurrentChildClass = nullptr;

@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -22,11 +21,12 @@
 #include "app/dialogs/FitF.h"
 #include "app/dialogs/GTypeF.h"
 #include "app/dialogs/TitleF.h"
-#include "batch/GraphExport.h"
+#include "engine/core/SaveName.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
 #include "engine/graph/Bitmap.h"
 #include "engine/graph/DrawGraph.h"
+#include "engine/graph/Picture.h"
 #include "platform/Help.h"
 
 namespace zel {
@@ -199,25 +199,30 @@ void TGraphF::DrawGraph() {
   const int cls = ScreenSizeClass(screenSize.width());
   if (cls != ws_.ScreenSize || ws_.GraphBitmap.isNull()) {
     ws_.ScreenSize = cls;
-    ws_.GraphBitmap = QImage(screenSize.width(), std::max(1, screenSize.height() - 2 * menuHeight),
-                             QImage::Format_RGB32);
-    // Point sizes on the picture follow a 96-dpi screen.
-    ws_.GraphBitmap.setDotsPerMeterX(3780);
-    ws_.GraphBitmap.setDotsPerMeterY(3780);
+    ws_.GraphBitmap = ScreenGraphBitmap(screenSize.width(), screenSize.height(), menuHeight);
   }
   ws_.GraphWidth = outer->width();
   ws_.GraphHeight = outer->height();
+  const GraphPage page = Page();
   // A smaller window cannot hold the picture; resizing may redraw first, this call then draws
-  // again over it.
-  if (outer->width() < 160 || outer->height() < 120)
-    outer->resize(std::max(outer->width(), 160), std::max(outer->height(), 120));
-  const int pageWidth = outer->width();
-  const int pageHeight = outer->height() - 2 * menuHeight;
+  // again over it. The saved picture is the enlarged window's also when the resize did not
+  // redraw (while a graph file opens).
+  if (page.Width != outer->width() || page.Height != outer->height()) {
+    outer->resize(page.Width, page.Height);
+    ws_.GraphWidth = page.Width;
+    ws_.GraphHeight = page.Height;
+  }
   {
     QPainter p(&ws_.GraphBitmap);
-    frame_ = zel::DrawGraph(p, ws_, pageWidth, pageHeight, ws_.ScreenSize);
+    frame_ = zel::DrawGraph(p, ws_, page.PageWidth, page.PageHeight, page.ScreenClass);
   }
   Image1->update();
+}
+
+GraphPage TGraphF::Page() const {
+  // The window's size at its last redraw, on its screen's width class.
+  return GraphWindowPage(ws_.GraphWidth, ws_.GraphHeight, MainForm().MenuBarHeight(),
+                         ws_.ScreenSize);
 }
 
 void TGraphF::resizeEvent(QResizeEvent* event) {
@@ -245,45 +250,28 @@ void TGraphF::ExportGraph1Click() {
   request.Title = QStringLiteral("Export Graph");
   request.Filter = QStringLiteral("PNG Image|*.png|SVG Drawing|*.svg|PDF Document|*.pdf");
   request.FilterIndex = exportFilterIndex_;
-  // No default extension: a name without one takes the chosen file type's below.
-  const QFileInfo graph(ws_.GraFileName);
-  request.FileName = graph.isAbsolute() ? graph.dir().filePath(graph.completeBaseName())
-                                        : graph.completeBaseName();
-  for (;;) {
-    if (!ws_.prompter.SaveFileName(request)) return;
-    exportFilterIndex_ = std::clamp(request.FilterIndex, 1, 3);
-    QString name = request.FileName;
-    PictureFormat format = PictureFormatOf(name);
-    if (format != PictureFormat::Png && format != PictureFormat::Svg &&
-        format != PictureFormat::Pdf) {
-      format = filterFormats[exportFilterIndex_ - 1];
-      name += QLatin1Char('.') + PictureExtension(format);
-    }
-    if (QFileInfo::exists(name)) {
-      ws_.prompter.Beep();
-      if (ws_.prompter.Message(
-              MsgType::Warning,
-              QStringLiteral("The File  %1  already exists overwrite it?").arg(name),
-              mbYes | mbNo) != mbYes)
-        continue;
-    }
-    // The page of the picture on the screen: the window's size at its last redraw.
-    if (frame_.PageWidth <= 0) DrawGraph();
-    GraphPage page;
-    page.Width = std::max(1, ws_.GraphWidth);
-    page.Height = std::max(1, ws_.GraphHeight);
-    page.PageWidth = frame_.PageWidth;
-    page.PageHeight = frame_.PageHeight;
-    page.ScreenClass = frame_.ScreenClass;
-    const QImage screen = BitmapPicture(ws_);
-    QString why;
-    if (!WriteGraphPicture(ws_, page, name, format, &why, &screen)) {
-      ws_.prompter.Message(MsgType::Error,
-                           QStringLiteral("The file %1 could not be written: %2.").arg(name, why),
-                           mbOK);
-    }
-    return;
-  }
+  request.FileName = WithoutExtension(ws_.GraFileName);
+  // No default extension: a name without a picture's one takes the chosen file type's.
+  SaveNameQuestion question;
+  question.NameOf = [this](const FileDialogRequest& chosen) {
+    exportFilterIndex_ = std::clamp(chosen.FilterIndex, 1, 3);
+    const PictureFormat format = PictureFormatOf(chosen.FileName);
+    if (format == PictureFormat::Png || format == PictureFormat::Svg ||
+        format == PictureFormat::Pdf)
+      return chosen.FileName;
+    return chosen.FileName + QLatin1Char('.') +
+           PictureExtension(filterFormats[exportFilterIndex_ - 1]);
+  };
+  const std::optional<QString> name = AskSaveName(ws_.prompter, request, question);
+  if (!name) return;
+  // The page of the picture on the screen: the window's size at its last redraw.
+  if (frame_.PageWidth <= 0) DrawGraph();
+  const QImage screen = BitmapPicture(ws_);
+  QString why;
+  if (!WriteGraphPicture(ws_, Page(), *name, PictureFormatOf(*name), &why, &screen))
+    ws_.prompter.Message(MsgType::Error,
+                         QStringLiteral("The file %1 could not be written: %2.").arg(*name, why),
+                         mbOK);
 }
 
 void TGraphF::CopyGraph1Click() {

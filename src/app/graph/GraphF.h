@@ -13,6 +13,7 @@ class QMenu;
 namespace zel {
 
 class Workspace;
+struct GraphPage;
 
 // Shows the graph bitmap unscaled from its top-left corner.
 class GraphPicture : public QWidget {
@@ -39,6 +40,8 @@ class TGraphF : public ChildForm {
   void DrawGraph();
   // The drawing quantities of the last redraw.
   const GraphFrame& LastFrame() const { return frame_; }
+  // The page of the window at its last redraw: its size, its screen's width class.
+  GraphPage Page() const;
   // The window's outer frame (its MDI frame once placed).
   QWidget* Outer() const;
 

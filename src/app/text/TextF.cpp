@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -16,6 +15,7 @@
 
 #include "app/core/MDIMainF.h"
 #include "app/core/SharedPrinter.h"
+#include "engine/core/SaveName.h"
 #include "engine/core/Workspace.h"
 #include "platform/Help.h"
 
@@ -188,21 +188,11 @@ void TTextF::SaveText1Click() {
   request.FilterIndex = 1;
   request.FileName = Caption();
   request.HelpContext = 500;
-  for (;;) {
-    if (!ws_.prompter.SaveFileName(request)) return;
-    const QString f = request.FileName;
-    if (!QFileInfo::exists(f) || f == Caption()) {
-      WriteLines(f);
-      return;
-    }
-    ws_.prompter.Beep();
-    const QString question =
-        QStringLiteral("The File  ") + f + QStringLiteral("  already exists overwrite it?");
-    if (ws_.prompter.Message(MsgType::Warning, question, mbYes | mbNo) == mbYes) {
-      WriteLines(f);
-      return;
-    }
-  }
+  // Saving back to the window's own file needs no question.
+  SaveNameQuestion question;
+  question.OwnFile = Caption();
+  if (const std::optional<QString> name = AskSaveName(ws_.prompter, request, question))
+    WriteLines(*name);
 }
 
 void TTextF::CloseText1Click() {

@@ -11,6 +11,7 @@
 
 #include "engine/core/NumText.h"
 #include "engine/core/Prompter.h"
+#include "engine/core/SaveName.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
 #include "engine/files/FileReplace.h"
@@ -152,14 +153,6 @@ bool OpenDataFile(QFile& file, QString& why) {
   return true;
 }
 
-// The file name a save dialog proposes: the name without its extension, folders kept.
-QString WithoutExtension(const QString& fileName) {
-  const qsizetype slash =
-      std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
-  const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-  return dot > slash ? fileName.left(dot) : fileName;
-}
-
 }  // namespace
 
 std::optional<DataFileScan> PrescanDataFile(Workspace& ws, const QString& path,
@@ -247,24 +240,11 @@ void SaveData(Series& s) {
   request.DefaultExt = QStringLiteral("prn");
   request.Filter = QStringLiteral("Data File|*.prn");
   request.FileName = WithoutExtension(s.DataFileName);
-  for (;;) {
-    if (!prompter.SaveFileName(request)) return;
-    const QString name = request.FileName;
-    // Saving back to the window's own file needs no question; the comparison is exact, so a
-    // name differing only in letter case asks.
-    if (!QFileInfo::exists(name) || name == s.DataFileName) {
-      WriteDataFile(s, name);
-      return;
-    }
-    prompter.Beep();
-    if (prompter.Message(
-            MsgType::Warning,
-            QStringLiteral("The File  ") + name + QStringLiteral("  already exists overwrite it?"),
-            mbYes | mbNo) == mbYes) {
-      WriteDataFile(s, name);
-      return;
-    }
-  }
+  // Saving back to the window's own file needs no question.
+  SaveNameQuestion question;
+  question.OwnFile = s.DataFileName;
+  if (const std::optional<QString> name = AskSaveName(prompter, request, question))
+    WriteDataFile(s, *name);
 }
 
 bool ReadDataFile(Workspace& ws, const QString& fileName, const std::vector<Series*>& newWindows,

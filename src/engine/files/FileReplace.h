@@ -14,7 +14,10 @@ namespace zel {
 // way to save it there, at the cost of a half-written file should the disk fail meanwhile.
 class FileReplacer {
  public:
-  explicit FileReplacer(const QString& path);
+  // Whether a folder that refuses the temporary file may have the file written where it is.
+  enum class InPlaceWrite { Allowed, Refused };
+
+  explicit FileReplacer(const QString& path, InPlaceWrite inPlace = InPlaceWrite::Allowed);
   ~FileReplacer();
   FileReplacer(const FileReplacer&) = delete;
   FileReplacer& operator=(const FileReplacer&) = delete;
@@ -28,7 +31,7 @@ class FileReplacer {
   // After a failure: the temporary file goes and an existing file stays as it was (a file being
   // written in place is closed as it is).
   void Cancel();
-  // The system's reason for the last failure.
+  // The system's reason for the last failure ("No space left on device").
   QString ErrorString() const { return error_; }
   bool InPlace() const { return inPlace_; }
 
@@ -37,10 +40,16 @@ class FileReplacer {
 
  private:
   QString path_;
+  bool mayWriteInPlace_ = true;
   QSaveFile save_;
   QFile direct_;
   bool inPlace_ = false;
   QString error_;
 };
+
+// Writes `bytes` as the whole new file through a FileReplacer: the old file stays whole on any
+// failure. False then, with the system's reason in `why` (if given).
+bool ReplaceFile(const QString& path, const QByteArray& bytes, QString* why = nullptr,
+                 FileReplacer::InPlaceWrite inPlace = FileReplacer::InPlaceWrite::Allowed);
 
 }  // namespace zel

@@ -15,6 +15,7 @@
 
 #include "engine/core/NumText.h"
 #include "engine/core/Prompter.h"
+#include "engine/core/SaveName.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/Appearance.h"
 #include "engine/data/Series.h"
@@ -493,14 +494,6 @@ bool ReadWholeFile(Workspace& ws, const QString& fileName, QByteArray& bytes) {
   return true;
 }
 
-// The name a save dialog proposes: the name without its extension, folders kept.
-QString WithoutExtension(const QString& fileName) {
-  const qsizetype slash =
-      std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
-  const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-  return dot > slash ? fileName.left(dot) : fileName;
-}
-
 // ---- Writing ----
 
 class GraphWriter {
@@ -626,23 +619,12 @@ void SaveGraphAs(Workspace& ws) {
   request.Filter = QStringLiteral("Graph File|*.gra");
   request.HelpContext = 500;
   request.FileName = WithoutExtension(ws.GraFileName);
-  for (;;) {
-    if (!prompter.SaveFileName(request)) return;
-    const QString name = request.FileName;
-    // Saving back to the current graph file needs no question; the comparison is exact.
-    if (!QFileInfo::exists(name) || name == ws.GraFileName) {
-      WriteGraph(ws, name);
-      return;
-    }
-    prompter.Beep();
-    if (prompter.Message(MsgType::Warning,
-                         QStringLiteral("The File [ ") + name +
-                             QStringLiteral(" ] already exists overwrite it?"),
-                         mbYes | mbNo) == mbYes) {
-      WriteGraph(ws, name);
-      return;
-    }
-  }
+  // Saving back to the current graph file needs no question.
+  SaveNameQuestion question;
+  question.Question = GraphOverwriteQuestion;
+  question.OwnFile = ws.GraFileName;
+  if (const std::optional<QString> name = AskSaveName(prompter, request, question))
+    WriteGraph(ws, *name);
 }
 
 bool LoadGraph(Workspace& ws, const QString& fileName) {

@@ -5,12 +5,13 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QSaveFile>
 #include <QStringConverter>
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+
+#include "engine/files/FileReplace.h"
 
 namespace zel {
 
@@ -167,19 +168,15 @@ TextWriteResult WriteTextFile(const QString& fileName, const QStringList& lines,
                               TextEncoding encoding) {
   TextWriteResult result;
   const QByteArray bytes = EncodeTextLines(lines, encoding);
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) {
-    result.error = CannotCreate(fileName, file.errorString());
+  // A text is saved only where a file can be made beside it, as it always was.
+  FileReplacer file(fileName, FileReplacer::InPlaceWrite::Refused);
+  if (!file.Open()) {
+    result.error = CannotCreate(fileName, file.ErrorString());
     return result;
   }
-  if (file.write(bytes) != bytes.size()) {
-    result.error = QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString());
-    file.cancelWriting();
-    return result;
-  }
-  // QSaveFile's commit does not report a failure to empty its buffer; flush first.
-  if (!file.flush() || !file.commit()) {
-    result.error = QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString());
+  if (!file.Write(bytes) || !file.Commit()) {
+    result.error = QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.ErrorString());
+    file.Cancel();
     return result;
   }
   result.ok = true;
