@@ -90,9 +90,11 @@ void BM_PrintGraph(benchmark::State& state) {
   state.counters["pdf_kB"] = double(pdf.size()) / 1024;
   state.counters["inflated_kB"] = double(InflatedStreamBytes(pdf)) / 1024;
 }
-// Line & Fit with markers, as the screen's benchmark; Line & Bar; and Line alone.
+// Line & Fit with markers, as the screen's benchmark; a new series as it comes (Line with
+// markers); Line & Bar; and Line alone.
 BENCHMARK(BM_PrintGraph)
     ->Args({6, 1})
+    ->Args({1, 1})
     ->Args({5, 0})
     ->Args({1, 0})
     ->Unit(benchmark::kMillisecond)
