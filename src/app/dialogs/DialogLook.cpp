@@ -1,5 +1,6 @@
 #include "app/dialogs/DialogLook.h"
 
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -8,6 +9,7 @@
 #include "app/core/MDIMainF.h"
 #include "app/data/SpreadF.h"
 #include "engine/core/Workspace.h"
+#include "platform/Help.h"
 
 namespace zel {
 
@@ -33,6 +35,20 @@ QStringList AbadiFaces() {
 QStringList SansSerifFaces() {
   return {QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
           QStringLiteral("Arial"), QStringLiteral("Liberation Sans")};
+}
+
+void SetUpSettingsDialog(QDialog& dialog, const QString& objectName, const QString& caption,
+                         int helpContext) {
+  dialog.setObjectName(objectName);
+  dialog.setWindowTitle(caption);
+  dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+  dialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  dialog.setModal(true);
+  SetHelpContext(&dialog, helpContext);
+  QFont f;
+  f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                 QStringLiteral("Arial")});
+  dialog.setFont(f);
 }
 
 QLabel* NewSeriesLabel(QWidget* parent) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 #include <QStringList>
 
 class QDialog;
@@ -20,6 +21,11 @@ QFont NamedFont(const QStringList& families, bool bold, int pixelSize = 0);
 QStringList TimesSpecialFaces();
 QStringList AbadiFaces();
 QStringList SansSerifFaces();
+
+// The frame the graph settings dialogs share (scale, grid, log scale, preferences): name,
+// caption, kept above the graph they change, modal, its help topic and the sans-serif face.
+void SetUpSettingsDialog(QDialog& dialog, const QString& objectName, const QString& caption,
+                         int helpContext);
 
 // The large "Series #n" title of a per-series dialog.
 QLabel* NewSeriesLabel(QWidget* parent);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/core/MDIMainF.h"
+#include "app/dialogs/DialogLook.h"
 #include "app/dialogs/DialogPlace.h"
 #include "app/dialogs/EditNumber.h"
 #include "app/dialogs/ScaleF.h"
@@ -40,16 +41,7 @@ QGroupBox* PairBox(const QString& title, const QString& firstLabel, QLineEdit*& 
 }  // namespace
 
 TGridF::TGridF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
-  setObjectName(QStringLiteral("GridF"));
-  setWindowTitle(QStringLiteral("Grid  Dialog"));
-  setWindowFlag(Qt::WindowStaysOnTopHint);
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  setModal(true);
-  SetHelpContext(this, kHelpContext);
-  QFont f;
-  f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                 QStringLiteral("Arial")});
-  setFont(f);
+  SetUpSettingsDialog(*this, QStringLiteral("GridF"), QStringLiteral("Grid  Dialog"), kHelpContext);
 
   const QString minor = QStringLiteral("Minor [ 1..10 ]");
   const QString major = QStringLiteral("Major [ 1..20 ]");

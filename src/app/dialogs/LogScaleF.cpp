@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/core/MDIMainF.h"
+#include "app/dialogs/DialogLook.h"
 #include "app/dialogs/DialogPlace.h"
 #include "app/dialogs/RadioGroup.h"
 #include "platform/Help.h"
@@ -16,16 +17,8 @@ constexpr int kHelpContext = 1000;
 }
 
 TLogScaleF::TLogScaleF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
-  setObjectName(QStringLiteral("LogScaleF"));
-  setWindowTitle(QStringLiteral("Log Scale  Dialog"));
-  setWindowFlag(Qt::WindowStaysOnTopHint);
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  setModal(true);
-  SetHelpContext(this, kHelpContext);
-  QFont f;
-  f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                 QStringLiteral("Arial")});
-  setFont(f);
+  SetUpSettingsDialog(*this, QStringLiteral("LogScaleF"), QStringLiteral("Log Scale  Dialog"),
+                      kHelpContext);
 
   LogBox = new RadioGroup(
       QStringLiteral("Log Scale"),

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "app/core/MDIMainF.h"
+#include "app/dialogs/DialogLook.h"
 #include "app/dialogs/DialogPlace.h"
 #include "app/dialogs/EditNumber.h"
 #include "app/dialogs/RadioGroup.h"
@@ -33,16 +34,8 @@ int ColourIndexOf(int printerOption) {
 
 TPreferF::TPreferF(TMDIMainF& mainForm, const QString& preferencesPath)
     : QDialog(&mainForm), main_(mainForm), path_(preferencesPath) {
-  setObjectName(QStringLiteral("PreferF"));
-  setWindowTitle(QStringLiteral("Perferences  Dialog"));
-  setWindowFlag(Qt::WindowStaysOnTopHint);
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  setModal(true);
-  SetHelpContext(this, kHelpContext);
-  QFont f;
-  f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                 QStringLiteral("Arial")});
-  setFont(f);
+  SetUpSettingsDialog(*this, QStringLiteral("PreferF"), QStringLiteral("Perferences  Dialog"),
+                      kHelpContext);
 
   // "&&" is one ampersand on the screen.
   PreferBox1 = new QGroupBox(QStringLiteral("Data Set Size && Graph Bar Width"), this);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/core/MDIMainF.h"
+#include "app/dialogs/DialogLook.h"
 #include "app/dialogs/DialogPlace.h"
 #include "app/dialogs/EditNumber.h"
 #include "app/dialogs/GridF.h"
@@ -52,16 +53,8 @@ QGroupBox* AxisBox(const QString& title, QLineEdit*& max, QLineEdit*& min, QPush
 }  // namespace
 
 TScaleF::TScaleF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
-  setObjectName(QStringLiteral("ScaleF"));
-  setWindowTitle(QStringLiteral("Scale  Dialog"));
-  setWindowFlag(Qt::WindowStaysOnTopHint);
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  setModal(true);
-  SetHelpContext(this, kHelpContext);
-  QFont f;
-  f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                 QStringLiteral("Arial")});
-  setFont(f);
+  SetUpSettingsDialog(*this, QStringLiteral("ScaleF"), QStringLiteral("Scale  Dialog"),
+                      kHelpContext);
 
   XBox = AxisBox(QStringLiteral("X - Axis Scale"), MaxX, MinX, Button1, AutoBX, this);
   YLBox = AxisBox(QStringLiteral("Y Left  -  Axis Scale"), MaxYL, MinYL, Button2, AutoBYL, this);
