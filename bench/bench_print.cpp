@@ -40,17 +40,22 @@ struct Scene {
     }
   }
 
-  // One printed page; returns the document.
-  QByteArray Print() {
+  // One printed page, as the Print Graph command prints it; returns the document. With
+  // defaultLevel the same drawing goes through a plain painter, so the page is compressed at the
+  // PDF writer's own level, for comparison.
+  QByteArray Print(bool defaultLevel = false) {
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     QPdfWriter writer(&out);
     writer.setResolution(600);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageOrientation(QPageLayout::Landscape);
-    QPainter p(&writer);
-    PrintGraph(p, ws, PrinterPage{writer.width(), writer.height(), false, true});
-    p.end();
+    if (!defaultLevel) {
+      PrintGraphDocument(writer, ws, true);
+    } else {
+      QPainter p(&writer);
+      PrintGraph(p, ws, PrinterPage{writer.width(), writer.height(), false, true});
+    }
     return out.data();
   }
 };
@@ -85,18 +90,21 @@ void BM_PrintGraph(benchmark::State& state) {
   Scene scene(10000, int(state.range(0)), state.range(1) != 0);
   scene.Print();  // the first drawing sorts every series
   QByteArray pdf;
+  const bool defaultLevel = state.range(2) != 0;
   for (auto _ : state)
-    pdf = scene.Print();
+    pdf = scene.Print(defaultLevel);
   state.counters["pdf_kB"] = double(pdf.size()) / 1024;
   state.counters["inflated_kB"] = double(InflatedStreamBytes(pdf)) / 1024;
 }
 // Line & Fit with markers, as the screen's benchmark; a new series as it comes (Line with
-// markers); Line & Bar; and Line alone.
+// markers); Line & Bar; and Line alone. The last two rows compress at the writer's own level.
 BENCHMARK(BM_PrintGraph)
-    ->Args({6, 1})
-    ->Args({1, 1})
-    ->Args({5, 0})
-    ->Args({1, 0})
+    ->Args({6, 1, 0})
+    ->Args({1, 1, 0})
+    ->Args({5, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({6, 1, 1})
+    ->Args({1, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 

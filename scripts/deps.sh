@@ -9,7 +9,7 @@ PACKAGES=(
   fonts-liberation fontconfig
   libgmp-dev
   libbenchmark-dev python3-numpy
-  clang-14 libfuzzer-14-dev libpng-dev
+  clang-14 libfuzzer-14-dev libpng-dev zlib1g-dev
   clang-format
   xvfb xauth
   cups cups-client printer-driver-cups-pdf poppler-utils

@@ -3,7 +3,6 @@
 #include <QFont>
 #include <QPageLayout>
 #include <QPageSetupDialog>
-#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <exception>
@@ -92,28 +91,14 @@ bool SharedPrinter::PrintData() {
 bool SharedPrinter::PrintGraph() {
   Prepare();
   QPrinter& printer = Printer();
-  QPainter painter;
-  if (!painter.begin(&printer)) return Finish(false, NotStartedText(printer));
-  PrinterPage page;
-  page.Width = printer.width();
-  page.Height = printer.height();
-  page.Portrait = printer.pageLayout().orientation() == QPageLayout::Portrait;
-  page.Colour = printer.colorMode() == QPrinter::Color;
-  QString failure;
-  try {
-    zel::PrintGraph(painter, ws_, page);
-  } catch (const std::exception& e) {
-    failure = QString::fromLocal8Bit(e.what());
-  }
-  // The page goes to the printer only when the document ends; it ends on every path.
-  const bool ended = painter.end();
-  if (!failure.isEmpty())
-    return Finish(false, QStringLiteral("The graph could not be printed: ") + failure);
-  return Finish(ended, QStringLiteral("The printer could not finish the graph."));
+  const PrintOutcome r =
+      zel::PrintGraphDocument(printer, ws_, printer.colorMode() == QPrinter::Color);
+  return Finish(r.ok, r.pages == 0 ? NotStartedText(printer) : r.error);
 }
 
 bool SharedPrinter::PrintText(const QStringList& lines, const QFont& font) {
   Prepare();
+  const QuickPageCompression quick;
   const bool ok = PrintTextLines(Printer(), lines, font) > 0;
   return Finish(ok, NotStartedText(Printer()));
 }

@@ -261,6 +261,7 @@ QString FitEquationText(int fitKind) {
 
 PrintOutcome PrintData(QPagedPaintDevice& device, const Workspace& ws) {
   PrintOutcome outcome;
+  const QuickPageCompression quick;  // pages are compressed as they are emitted and at the end
   QPainter painter;
   if (!painter.begin(&device)) {
     outcome.error = QStringLiteral("The printer could not be started.");

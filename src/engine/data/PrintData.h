@@ -2,18 +2,13 @@
 
 #include <QString>
 
+#include "engine/core/Printout.h"
+
 class QPagedPaintDevice;
 
 namespace zel {
 
 class Workspace;
-
-// How a printout went: the pages it began, and the message for the user when it failed.
-struct PrintOutcome {
-  bool ok = false;
-  int pages = 0;
-  QString error;
-};
 
 // The data tables of every open series, in ascending series number, on as many pages as they
 // need: the title block, then per series its heading in the series' printer colour, the table

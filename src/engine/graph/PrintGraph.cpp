@@ -1,5 +1,9 @@
 #include "engine/graph/PrintGraph.h"
 
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <exception>
+
 #include "engine/core/Workspace.h"
 #include "engine/graph/DrawGraph.h"
 
@@ -58,6 +62,36 @@ GraphStyle PrinterStyle(int printerOption, const PrinterPage& page) {
 GraphFrame PrintGraph(QPainter& p, Workspace& ws, const PrinterPage& page) {
   return DrawGraph(p, ws, ComputePrinterLayout(ws, page.Width, page.Height, page.Portrait),
                    PrinterStyle(ws.PrinterOption, page));
+}
+
+PrintOutcome PrintGraphDocument(QPagedPaintDevice& device, Workspace& ws, bool colour) {
+  PrintOutcome outcome;
+  const QuickPageCompression quick;  // the page is compressed when the document ends
+  QPainter painter;
+  if (!painter.begin(&device)) {
+    outcome.error = QStringLiteral("The printer could not be started.");
+    return outcome;
+  }
+  outcome.pages = 1;
+  PrinterPage page;
+  page.Width = device.width();
+  page.Height = device.height();
+  page.Portrait = device.pageLayout().orientation() == QPageLayout::Portrait;
+  page.Colour = colour;
+  QString failure;
+  try {
+    PrintGraph(painter, ws, page);
+  } catch (const std::exception& e) {
+    failure = QString::fromLocal8Bit(e.what());
+  }
+  // The page goes to the printer only when the document ends; it ends on every path.
+  const bool ended = painter.end();
+  outcome.ok = ended && failure.isEmpty();
+  if (!failure.isEmpty())
+    outcome.error = QStringLiteral("The graph could not be printed: ") + failure;
+  else if (!ended)
+    outcome.error = QStringLiteral("The printer could not finish the graph.");
+  return outcome;
 }
 
 }  // namespace zel

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/core/Printout.h"
 #include "engine/graph/GraphFrame.h"
 
+class QPagedPaintDevice;
 class QPainter;
 
 namespace zel {
@@ -26,5 +28,11 @@ GraphStyle PrinterStyle(int printerOption, const PrinterPage& page);
 // screen's redraw does. The painter's state is as it was afterwards, also when the drawing fails,
 // so the caller can always end the document.
 GraphFrame PrintGraph(QPainter& p, Workspace& ws, const PrinterPage& page);
+
+// The graph as a document of one page on a printer or a PDF writer, in the orientation of the
+// device's page layout; colour is whether the printer prints colours. The document is begun,
+// printed and ended on every path, also when the drawing fails; pages is 0 when the device
+// could not begin.
+PrintOutcome PrintGraphDocument(QPagedPaintDevice& device, Workspace& ws, bool colour);
 
 }  // namespace zel
