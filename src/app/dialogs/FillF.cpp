@@ -9,32 +9,22 @@
 
 #include "app/core/MDIMainF.h"
 #include "app/data/SpreadF.h"
-#include "app/dialogs/DialogPlace.h"
 #include "app/dialogs/RadioGroup.h"
-#include "app/dialogs/SeriesDialog.h"
 #include "engine/data/DataMath.h"
 #include "engine/data/Series.h"
-#include "platform/Help.h"
 
 namespace zel {
 
-namespace {
-constexpr int kHelpContext = 1140;
-}
-
-TFillF::TFillF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
-  SetUpMathDialog(*this, QStringLiteral("FillF"), QStringLiteral("Math Fill Cells"), kHelpContext);
-
+TFillF::TFillF(TMDIMainF& mainForm)
+    : SeriesMathDialog(mainForm, QStringLiteral("FillF"), QStringLiteral("Math Fill Cells"), 1140) {
   // The title's own face; its colour is the dialog's readable text colour, since a green title
   // would vanish on the green of series 1.
-  Label1 = new QLabel(this);
-  Label1->setAlignment(Qt::AlignCenter);
   QFont title;
   title.setFamilies({QStringLiteral("Abadi MT Condensed Extra Bold"),
                      QStringLiteral("Arial Narrow"), QStringLiteral("Arial")});
   title.setBold(true);
   title.setPixelSize(33);
-  Label1->setFont(title);
+  Label1 = MakeTitle(title);
 
   OperateOnBox =
       new RadioGroup(QStringLiteral("Operate on"),
@@ -54,15 +44,11 @@ TFillF::TFillF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
     fields->addWidget(*edits[i], i, 1);
   }
 
-  ButtonOK = new QPushButton(QStringLiteral("OK"), this);
-  ButtonOperate = new QPushButton(QStringLiteral("Operate"), this);
-  ButtonHelp = new QPushButton(QStringLiteral("Help"), this);
-  NextB = new QPushButton(QStringLiteral("Next"), this);
+  ButtonOK = MakeButton(QStringLiteral("OK"), [this] { ButtonOKClick(); });
+  ButtonOperate = MakeButton(QStringLiteral("Operate"), [this] { ButtonOperateClick(); });
+  ButtonHelp = MakeButton(QStringLiteral("Help"), [this] { ButtonHelpClick(); });
+  NextB = MakeButton(QStringLiteral("Next"), [this] { NextBClick(); });
   MakeEnterOK(*ButtonOK, {ButtonOperate, ButtonHelp, NextB});
-  connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
-  connect(ButtonOperate, &QPushButton::clicked, this, [this] { ButtonOperateClick(); });
-  connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
-  connect(NextB, &QPushButton::clicked, this, [this] { NextBClick(); });
 
   auto* buttons = new QGridLayout;
   buttons->addWidget(ButtonOK, 0, 0);
@@ -80,17 +66,13 @@ TFillF::TFillF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
 }
 
 void TFillF::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  SeriesMathDialog::showEvent(event);
   FormShow();
   FormActivate();
 }
 
 void TFillF::FormShow() {
-  window_ = SeriesWindowForDialog(main_);
-  PlaceAtLowerRight(*this, main_, 30);
-  if (!window_) return;
-  EndGridEdit(*window_);
-  TintForSeries(*this, window_->series()->SeriesNumber);
+  if (!BeginShowing()) return;
   FillFields fields{Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text()};
   FillDefaults(*window_->series(), fields);
   Edit1->setText(fields.Start);
@@ -115,24 +97,6 @@ void TFillF::ButtonOperateClick() {
   const QString texts[4] = {fields.Start, fields.Stop, fields.Value, fields.Step};
   for (int i = 0; i < 4; ++i)
     if (edits[i]->text() != texts[i]) edits[i]->setText(texts[i]);
-}
-
-void TFillF::ButtonOKClick() {
-  accept();
-}
-
-void TFillF::ButtonHelpClick() {
-  ShowHelp(kHelpContext);
-}
-
-void TFillF::NextBClick() {
-  main_.ws.NextSeries = true;
-  accept();
-}
-
-void TFillF::done(int result) {
-  window_ = nullptr;
-  QDialog::done(result);
 }
 
 }  // namespace zel

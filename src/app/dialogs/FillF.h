@@ -1,22 +1,19 @@
 #pragma once
 
-#include <QDialog>
+#include "app/dialogs/SeriesDialog.h"
 
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace zel {
 
 class RadioGroup;
-class TMDIMainF;
-class TSpreadF;
 
 // "Math Fill Cells": fills rows of the X or Y column of the current data window with a start
 // value and a constant step. The fields keep their texts between showings; a field that fails
 // its check shows why. Next moves on to the next series.
-class TFillF : public QDialog {
+class TFillF : public SeriesMathDialog {
   Q_OBJECT
  public:
   explicit TFillF(TMDIMainF& mainForm);
@@ -36,18 +33,9 @@ class TFillF : public QDialog {
   void FormShow();
   void FormActivate();
   void ButtonOperateClick();
-  void ButtonOKClick();
-  void ButtonHelpClick();
-  void NextBClick();
-
-  void done(int result) override;
 
  protected:
   void showEvent(QShowEvent* event) override;
-
- private:
-  TMDIMainF& main_;
-  TSpreadF* window_ = nullptr;  // the data window of the current showing
 };
 
 }  // namespace zel

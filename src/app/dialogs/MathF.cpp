@@ -13,30 +13,19 @@
 
 #include "app/core/MDIMainF.h"
 #include "app/data/SpreadF.h"
-#include "app/dialogs/DialogPlace.h"
 #include "app/dialogs/RadioGroup.h"
-#include "app/dialogs/SeriesDialog.h"
 #include "engine/core/NumText.h"
 #include "engine/data/DataMath.h"
 #include "engine/data/Series.h"
-#include "platform/Help.h"
 
 namespace zel {
 
-namespace {
-constexpr int kHelpContext = 1120;
-}
-
-TMathF::TMathF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
-  SetUpMathDialog(*this, QStringLiteral("MathF"), QStringLiteral("Math Operations on Cells"),
-                  kHelpContext);
-  const QFont f = font();
-
-  Label1 = new QLabel(this);
-  Label1->setAlignment(Qt::AlignCenter);
-  QFont title = f;
+TMathF::TMathF(TMDIMainF& mainForm)
+    : SeriesMathDialog(mainForm, QStringLiteral("MathF"),
+                       QStringLiteral("Math Operations on Cells"), 1120) {
+  QFont title = font();
   title.setPixelSize(20);
-  Label1->setFont(title);
+  Label1 = MakeTitle(title);
 
   OperationBox = new RadioGroup(QStringLiteral("Operation "), CellOperationNames(), this);
   OperationBox->SetItemIndex(0);
@@ -70,17 +59,12 @@ TMathF::TMathF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
   for (QRadioButton* rb : {SelectedCellsRB, XColumnCellsRB, YColumnCellsRB})
     connect(rb, &QRadioButton::clicked, this, [this] { SelectedCellsRBClick(); });
 
-  Button1 = new QPushButton(QStringLiteral("OK"), this);
-  ButtonOperate = new QPushButton(QStringLiteral("Operate"), this);
-  ButtonCopy = new QPushButton(QStringLiteral("Copy"), this);
-  Button3 = new QPushButton(QStringLiteral("Help"), this);
-  NextB = new QPushButton(QStringLiteral("Next"), this);
+  Button1 = MakeButton(QStringLiteral("OK"), [this] { ButtonOKClick(); });
+  ButtonOperate = MakeButton(QStringLiteral("Operate"), [this] { ButtonOperateClick(); });
+  ButtonCopy = MakeButton(QStringLiteral("Copy"), [this] { ButtonCopyClick(); });
+  Button3 = MakeButton(QStringLiteral("Help"), [this] { ButtonHelpClick(); });
+  NextB = MakeButton(QStringLiteral("Next"), [this] { NextBClick(); });
   MakeEnterOK(*Button1, {ButtonOperate, ButtonCopy, Button3, NextB});
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-  connect(ButtonOperate, &QPushButton::clicked, this, [this] { ButtonOperateClick(); });
-  connect(ButtonCopy, &QPushButton::clicked, this, [this] { ButtonCopyClick(); });
-  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-  connect(NextB, &QPushButton::clicked, this, [this] { NextBClick(); });
 
   auto* right = new QVBoxLayout;
   right->addWidget(ConstantBox);
@@ -104,17 +88,13 @@ TMathF::TMathF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
 }
 
 void TMathF::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  SeriesMathDialog::showEvent(event);
   FormShow();
   FormActivate();
 }
 
 void TMathF::FormShow() {
-  window_ = SeriesWindowForDialog(main_);
-  PlaceAtLowerRight(*this, main_, 30);
-  if (!window_) return;
-  EndGridEdit(*window_);
-  TintForSeries(*this, window_->series()->SeriesNumber);
+  if (!BeginShowing()) return;
   Edit1->setText(NumToText(main_.ws.ConstantK, 14));
   ShowStats();
   Edit1->selectAll();
@@ -165,24 +145,10 @@ void TMathF::ButtonCopyClick() {
   accept();
 }
 
-void TMathF::Button1Click() {
-  accept();
-}
-
-void TMathF::Button3Click() {
-  ShowHelp(kHelpContext);
-}
-
-void TMathF::NextBClick() {
-  main_.ws.NextSeries = true;
-  accept();
-}
-
 void TMathF::done(int result) {
   // The dialog loses the focus as it closes: K is taken as it stands.
   FormDeactivate();
-  window_ = nullptr;
-  QDialog::done(result);
+  SeriesMathDialog::done(result);
 }
 
 }  // namespace zel

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <QDialog>
-
+#include "app/dialogs/SeriesDialog.h"
 #include "engine/data/DataMath.h"
 
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -13,13 +11,11 @@ class QRadioButton;
 namespace zel {
 
 class RadioGroup;
-class TMDIMainF;
-class TSpreadF;
 
 // "Math Operations on Cells": one of nine operations with the constant K on the selected cells
 // or a whole column of the current data window, and the total, average and standard deviation
 // of those cells. Next moves on to the next series.
-class TMathF : public QDialog {
+class TMathF : public SeriesMathDialog {
   Q_OBJECT
  public:
   explicit TMathF(TMDIMainF& mainForm);
@@ -47,9 +43,6 @@ class TMathF : public QDialog {
   void SelectedCellsRBClick();
   void ButtonOperateClick();
   void ButtonCopyClick();
-  void Button1Click();
-  void Button3Click();
-  void NextBClick();
 
   void done(int result) override;
 
@@ -61,8 +54,6 @@ class TMathF : public QDialog {
   // The statistics of the cells the current choice uses.
   void ShowStats();
   void WriteStats(const CellStats& stats);
-  TMDIMainF& main_;
-  TSpreadF* window_ = nullptr;  // the data window of the current showing
 };
 
 }  // namespace zel

@@ -1,19 +1,16 @@
 #pragma once
 
-#include <QDialog>
+#include "app/dialogs/SeriesDialog.h"
 
-class QLabel;
 class QPushButton;
 
 namespace zel {
 
 class RadioGroup;
-class TMDIMainF;
-class TSpreadF;
 
 // "Math X & Y Operations": combines the X and Y columns of the current data window row by row,
 // or turns Y into its running sum or its integral over X. Next moves on to the next series.
-class TMath_XYF : public QDialog {
+class TMath_XYF : public SeriesMathDialog {
   Q_OBJECT
  public:
   explicit TMath_XYF(TMDIMainF& mainForm);
@@ -28,18 +25,9 @@ class TMath_XYF : public QDialog {
   void FormShow();
   void FormActivate();
   void ButtonOperateClick();
-  void ButtonOKClick();
-  void ButtonHelpClick();
-  void NextBClick();
-
-  void done(int result) override;
 
  protected:
   void showEvent(QShowEvent* event) override;
-
- private:
-  TMDIMainF& main_;
-  TSpreadF* window_ = nullptr;  // the data window of the current showing
 };
 
 }  // namespace zel

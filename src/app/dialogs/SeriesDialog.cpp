@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QPalette>
 #include <QPushButton>
@@ -9,7 +10,9 @@
 
 #include "app/core/MDIMainF.h"
 #include "app/data/SpreadF.h"
+#include "app/dialogs/DialogPlace.h"
 #include "engine/core/Workspace.h"
+#include "engine/data/Series.h"
 #include "platform/Help.h"
 
 namespace zel {
@@ -60,6 +63,52 @@ void SetUpMathDialog(QDialog& dialog, const QString& objectName, const QString& 
   f.setBold(true);
   f.setPixelSize(15);
   dialog.setFont(f);
+}
+
+SeriesMathDialog::SeriesMathDialog(TMDIMainF& mainForm, const QString& objectName,
+                                   const QString& caption, int helpContext)
+    : QDialog(&mainForm), main_(mainForm), helpContext_(helpContext) {
+  SetUpMathDialog(*this, objectName, caption, helpContext);
+}
+
+void SeriesMathDialog::ButtonOKClick() {
+  accept();
+}
+
+void SeriesMathDialog::ButtonHelpClick() {
+  ShowHelp(helpContext_);
+}
+
+void SeriesMathDialog::NextBClick() {
+  main_.ws.NextSeries = true;
+  accept();
+}
+
+void SeriesMathDialog::done(int result) {
+  window_ = nullptr;
+  QDialog::done(result);
+}
+
+QLabel* SeriesMathDialog::MakeTitle(const QFont& font) {
+  auto* label = new QLabel(this);
+  label->setAlignment(Qt::AlignCenter);
+  label->setFont(font);
+  return label;
+}
+
+QPushButton* SeriesMathDialog::MakeButton(const QString& text, std::function<void()> click) {
+  auto* button = new QPushButton(text, this);
+  connect(button, &QPushButton::clicked, this, std::move(click));
+  return button;
+}
+
+bool SeriesMathDialog::BeginShowing() {
+  window_ = SeriesWindowForDialog(main_);
+  PlaceAtLowerRight(*this, main_, 30);
+  if (!window_) return false;
+  EndGridEdit(*window_);
+  TintForSeries(*this, window_->series()->SeriesNumber);
+  return true;
 }
 
 }  // namespace zel

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QDialog>
+#include <functional>
 #include <initializer_list>
 
-class QDialog;
+class QFont;
+class QLabel;
 class QPushButton;
 class QString;
 class QWidget;
@@ -31,5 +34,38 @@ TSpreadF* SeriesWindowForDialog(TMDIMainF& mainForm);
 // Closes the grid's cell editor before a command reads or writes cells: a pending edit is
 // checked and committed, and the selection the user sees is the one the command uses.
 void EndGridEdit(TSpreadF& window);
+
+// What the data-math dialogs share: the frame, the data window of the current showing, and the
+// work of OK, Help and Next. A dialog shown while no data window is current keeps its fields as
+// they are and operates on nothing.
+class SeriesMathDialog : public QDialog {
+  Q_OBJECT
+ public:
+  SeriesMathDialog(TMDIMainF& mainForm, const QString& objectName, const QString& caption,
+                   int helpContext);
+
+  void ButtonOKClick();
+  void ButtonHelpClick();
+  // Closes the dialog and asks for the same dialog on the next series.
+  void NextBClick();
+
+  // Forgets the data window: the next showing takes the current one.
+  void done(int result) override;
+
+ protected:
+  // The series title above the fields, centred, in `font`.
+  QLabel* MakeTitle(const QFont& font);
+  // A button that runs `click`.
+  QPushButton* MakeButton(const QString& text, std::function<void()> click);
+  // The start of every showing: the current data window, its cell editor closed, and the dialog
+  // at the main window's lower right in the series' colour. False when there is none.
+  bool BeginShowing();
+
+  TMDIMainF& main_;
+  TSpreadF* window_ = nullptr;  // the data window of the current showing
+
+ private:
+  int helpContext_;
+};
 
 }  // namespace zel
