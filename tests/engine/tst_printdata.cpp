@@ -138,6 +138,28 @@ class TestPrintData : public QObject {
     QVERIFY(dir_.isValid());
   }
 
+  // The equation line of each fit kind, as the table prints it.
+  void equationTexts_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no fit") << 0 << QString();
+    QTest::newRow("linear") << 1 << QStringLiteral("Y   = A + B*X");
+    QTest::newRow("order 2") << 2 << QStringLiteral("Y   = A + B*X + C*X^2");
+    QTest::newRow("order 3") << 3 << QStringLiteral("Y   = A + B*X + C*X^2 + D*X^3");
+    QTest::newRow("order 4") << 4 << QStringLiteral("Y   = A + B*X + C*X^2 + D*X^3 + E*X^4");
+    QTest::newRow("order 5") << 5
+                             << QStringLiteral("Y   = A + B*X + C*X^2 + D*X^3 + E*X^4 + F*X^5");
+    QTest::newRow("power") << 6 << QStringLiteral("Y   = A*X^B");
+    QTest::newRow("exponential") << 7 << QStringLiteral("Y   = A*e^(B*X)");
+    QTest::newRow("logarithmic") << 8 << QStringLiteral("Y   = A + B*Ln(X)");
+    QTest::newRow("unknown") << 9 << QString();
+  }
+  void equationTexts() {
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QCOMPARE(FitEquationText(kind), text);
+  }
+
   void lines_data() {
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<bool>("landscape");

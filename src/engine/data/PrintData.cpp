@@ -12,6 +12,7 @@
 #include "engine/core/Workspace.h"
 #include "engine/data/Appearance.h"
 #include "engine/data/Series.h"
+#include "engine/fit/FitCommands.h"
 
 namespace zel {
 
@@ -237,26 +238,10 @@ bool PrintPlainTable(PagePrinter& pp, const Series& s) {
 }  // namespace
 
 QString FitEquationText(int fitKind) {
-  switch (fitKind) {
-    case 1:
-      return QStringLiteral("Y   = A + B*X");
-    case 2:
-      return QStringLiteral("Y   = A + B*X + C*X^2");
-    case 3:
-      return QStringLiteral("Y   = A + B*X + C*X^2 + D*X^3");
-    case 4:
-      return QStringLiteral("Y   = A + B*X + C*X^2 + D*X^3 + E*X^4");
-    case 5:
-      return QStringLiteral("Y   = A + B*X + C*X^2 + D*X^3 + E*X^4 + F*X^5");
-    case 6:
-      return QStringLiteral("Y   = A*X^B");
-    case 7:
-      return QStringLiteral("Y   = A*e^(B*X)");
-    case 8:
-      return QStringLiteral("Y   = A + B*Ln(X)");
-    default:
-      return {};
-  }
+  // The fit dialog's sample equation, with the equals sign set further off as the table prints it.
+  QString text = SampleEquation(fitKind);
+  if (text.startsWith(QStringLiteral("Y ="))) text.insert(1, QStringLiteral("  "));
+  return text;
 }
 
 PrintOutcome PrintData(QPagedPaintDevice& device, const Workspace& ws) {
