@@ -25,6 +25,18 @@ void ChildForm::AddCommonFileEntries(QMenu* fileMenu) {
   open->setShortcut(QKeySequence(Qt::Key_F3));
 }
 
+ChildForm::PrintEntries ChildForm::AddPrintEntries(QMenu* fileMenu, std::function<void()> printData,
+                                                   std::function<void()> printGraph,
+                                                   std::function<void()> setup) {
+  const PrintEntries entries{
+      fileMenu->addAction(QStringLiteral("Print &Data"), this, std::move(printData)),
+      fileMenu->addAction(QStringLiteral("&Print Graph"), this, std::move(printGraph)),
+      fileMenu->addAction(QStringLiteral("P&rint Setup..."), this, std::move(setup))};
+  for (QAction* a : {entries.Data, entries.Graph, entries.Setup})
+    SetHelpContext(a, 1300);
+  return entries;
+}
+
 void ChildForm::AddExitEntry(QMenu* fileMenu) {
   TMDIMainF* m = &main_;
   fileMenu->addAction(QStringLiteral("E&xit"), m, [m] { m->Exit1Click(); });

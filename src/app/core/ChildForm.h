@@ -2,6 +2,7 @@
 
 #include <QMenu>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 namespace zel {
@@ -30,6 +31,14 @@ class ChildForm : public QWidget {
   QMenu* AddMenuGroup(int group, const QString& title, int helpContext);
   // The File menu entries every child shares with the main window: New Data, New Text, Open.
   void AddCommonFileEntries(QMenu* fileMenu);
+  // The File menu's printing entries of the data and graph windows, with their help topic.
+  struct PrintEntries {
+    QAction* Data;
+    QAction* Graph;
+    QAction* Setup;
+  };
+  PrintEntries AddPrintEntries(QMenu* fileMenu, std::function<void()> printData,
+                               std::function<void()> printGraph, std::function<void()> setup);
   // The File menu's Exit, which closes the main window.
   void AddExitEntry(QMenu* fileMenu);
 

@@ -100,13 +100,12 @@ void TGraphF::BuildMenus() {
       file->addAction(QStringLiteral("Cop&y Graph"), this, [this] { CopyGraph1Click(); }), 500);
   file->addAction(QStringLiteral("&Close Graph"), this, [this] { Close1Click(); });
   file->addSeparator();
-  PrintData1 = file->addAction(QStringLiteral("Print &Data"), this, [this] { PrintData1Click(); });
-  PrintGraph1 =
-      file->addAction(QStringLiteral("&Print Graph"), this, [this] { PrintGraph1Click(); });
-  PrintSetup1 =
-      file->addAction(QStringLiteral("P&rint Setup..."), this, [this] { PrintSetup1Click(); });
-  for (QAction* a : {PrintData1, PrintGraph1, PrintSetup1})
-    SetHelpContext(a, 1300);
+  const PrintEntries print = AddPrintEntries(
+      file, [this] { PrintData1Click(); }, [this] { PrintGraph1Click(); },
+      [this] { PrintSetup1Click(); });
+  PrintData1 = print.Data;
+  PrintGraph1 = print.Graph;
+  PrintSetup1 = print.Setup;
   file->addSeparator();
   AddExitEntry(file);
 
