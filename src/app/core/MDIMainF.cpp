@@ -350,11 +350,7 @@ TSpreadF* TMDIMainF::CurrentSpread() const {
 
 void TMDIMainF::NewData1Click() {
   if (int(ws.SpreadList.size()) >= Workspace::MaxSeries) {
-    ws.prompter.Beep();
-    ws.prompter.Message(
-        MsgType::Error,
-        QStringLiteral("Sorry the number of series is LIMITED to %1.").arg(Workspace::MaxSeries),
-        mbOK);
+    ws.SaySeriesLimit();
     return;
   }
   ws.NewRowCount = ws.MaxDataIndex;

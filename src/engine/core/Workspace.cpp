@@ -68,6 +68,13 @@ int Workspace::NextSeriesTarget(int current) const {
   return target;
 }
 
+void Workspace::SaySeriesLimit() {
+  prompter.Beep();
+  prompter.Message(MsgType::Error,
+                   QStringLiteral("Sorry the number of series is LIMITED to %1.").arg(MaxSeries),
+                   mbOK);
+}
+
 Series* Workspace::CreateSeries() {
   owned_.push_back(std::make_unique<Series>(*this));
   Series* s = owned_.back().get();

@@ -97,6 +97,8 @@ class Workspace {
 
   // Creates a series the way a new data window does and tells the program, which shows it.
   Series* CreateSeries();
+  // Tells the user, with a beep, that no more than MaxSeries series can be open.
+  void SaySeriesLimit();
   // Frees a series without asking; the program's window for it goes with it.
   void DestroySeries(Series* series);
   void DestroyAllSeries();

@@ -30,19 +30,6 @@ bool IsLineEnd(char16_t c) {
   return c == '\r' || c == '\n';
 }
 
-// Rows whose cells changed, so that the window hears of them once.
-struct ChangedRows {
-  int first = INT_MAX;
-  int last = 0;
-  void Note(int row) {
-    first = std::min(first, row);
-    last = std::max(last, row);
-  }
-  void Tell(Series& s) const {
-    if (last >= first) s.NotifyCells(first, last);
-  }
-};
-
 }  // namespace
 
 QString CopyCells(const Series& s, const QRect& block) {
@@ -299,11 +286,7 @@ Series* DuplicateData(Series& s, QString& clipboardText) {
   Workspace& ws = s.ws;
   clipboardText = DuplicateText(s);
   if (int(ws.SpreadList.size()) >= Workspace::MaxSeries) {
-    ws.prompter.Beep();
-    ws.prompter.Message(
-        MsgType::Error,
-        QStringLiteral("Sorry the number of series is LIMITED to %1.").arg(Workspace::MaxSeries),
-        mbOK);
+    ws.SaySeriesLimit();
     return nullptr;
   }
   const int rowCount = ws.NewRowCount;

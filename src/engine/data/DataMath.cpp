@@ -16,19 +16,6 @@ namespace zel {
 
 namespace {
 
-// Rows whose cells changed, so that the window hears of them once.
-struct ChangedRows {
-  int first = INT_MAX;
-  int last = 0;
-  void Note(int row) {
-    first = std::min(first, row);
-    last = std::max(last, row);
-  }
-  void Tell(Series& s) const {
-    if (last >= first) s.NotifyCells(first, last);
-  }
-};
-
 // Calls f(col, row, value) for every cell used that holds a number, row by row, left to right.
 template <class F>
 void ForEachCellUsed(const Series& s, const CellsUsed& used, F&& f) {

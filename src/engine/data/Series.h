@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <vector>
 
@@ -131,6 +133,19 @@ class Series {
   bool sortLogY_ = false;
   QString caption_;
   QString yFitHeading_;
+};
+
+// Rows whose cells changed during one command, so that the window hears of them once.
+struct ChangedRows {
+  int first = INT_MAX;
+  int last = 0;
+  void Note(int row) {
+    first = std::min(first, row);
+    last = std::max(last, row);
+  }
+  void Tell(Series& s) const {
+    if (last >= first) s.NotifyCells(first, last);
+  }
 };
 
 // " Index" text of a data row: the row number right-aligned in seven characters.

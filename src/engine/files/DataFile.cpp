@@ -344,11 +344,7 @@ OpenedDataFile OpenDataFileAsSeries(Workspace& ws, const QString& path, const Ea
   const int open = int(ws.SpreadList.size());
   if (open + columns - 1 > Workspace::MaxSeries) {
     columns = Workspace::MaxSeries - open + 1;
-    ws.prompter.Beep();
-    ws.prompter.Message(
-        MsgType::Error,
-        QStringLiteral("Sorry the number of series is LIMITED to %1.").arg(Workspace::MaxSeries),
-        mbOK);
+    ws.SaySeriesLimit();
   }
   if (columns <= 1) {
     opened.result = DataFileOpen::NoSeries;

@@ -403,11 +403,7 @@ void ApplyGraph(Workspace& ws, FileContents& file, const QString& name) {
   ws.DestroyAllSeries();
   ws.GraFileName = name;
   if (file.CapExceeded) {
-    ws.prompter.Beep();
-    ws.prompter.Message(
-        MsgType::Error,
-        QStringLiteral("Sorry the number of series is LIMITED to %1.").arg(Workspace::MaxSeries),
-        mbOK);
+    ws.SaySeriesLimit();
   }
   for (FileSeries& f : file.SeriesList) {
     ws.NewRowCount = int(f.Points.size());
