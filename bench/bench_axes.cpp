@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "FontsMain.h"
 #include "SilentPrompter.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
@@ -61,10 +62,5 @@ BENCHMARK(BM_Axes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);  // fonts
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarksWithFonts(argc, argv);
 }

@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <cmath>
 
+#include "FontsMain.h"
 #include "SilentPrompter.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
@@ -113,10 +114,5 @@ BENCHMARK(BM_WritePngQtDefault)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);  // fonts
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarksWithFonts(argc, argv);
 }

@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <cmath>
 
+#include "FontsMain.h"
 #include "SilentPrompter.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
@@ -111,10 +112,5 @@ BENCHMARK(BM_PrintGraph)
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);  // fonts
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarksWithFonts(argc, argv);
 }
