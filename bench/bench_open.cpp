@@ -1,5 +1,6 @@
 // The Open command end to end: a .prn of 10,000 lines and 22 columns becomes 21 filled data
-// windows. Also reports the peak memory of the process with those 21 windows open.
+// windows. Also reports the peak memory of the process with those 21 windows open, and what
+// they add to the program as it was before the first opening (added_MiB).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -58,6 +59,7 @@ void BM_OpenWideDataFile(benchmark::State& state) {
   main.resize(1280, 960);
   main.show();
   Settle();
+  const long before = StatusKiB("VmRSS");
   for (auto _ : state) {
     main.OpenFile(path, 1);
     Settle();  // the windows are laid out and painted
@@ -65,6 +67,7 @@ void BM_OpenWideDataFile(benchmark::State& state) {
     if (ws.SpreadList.size() != 21) state.SkipWithError("expected 21 series");
     state.counters["peak_MiB"] = double(StatusKiB("VmHWM")) / 1024.0;
     state.counters["rss_MiB"] = double(StatusKiB("VmRSS")) / 1024.0;
+    state.counters["added_MiB"] = double(StatusKiB("VmRSS") - before) / 1024.0;
     main.CloseAll(true);
     Settle();
     state.ResumeTiming();
