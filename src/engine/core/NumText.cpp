@@ -213,13 +213,12 @@ char* PutExponent(char* out, int exp) {
   return out;
 }
 
-QString Scientific(Real value, int width) {
+int Scientific(Real value, int width, char* text) {
   int digits = width - 8;
   if (width < 10) digits = 2;
   if (digits > 18) digits = 18;
   Decimal r = Digits18(std::fabs(value));
   RoundHalfUp(r, digits);
-  char text[40];
   char* p = text;
   // The sign position is a blank for positive values, and a leading blank is dropped.
   if (value < 0) *p++ = '-';
@@ -228,10 +227,10 @@ QString Scientific(Real value, int width) {
   for (int i = 1; i < digits; ++i)
     *p++ = Digit(r, i);
   p = PutExponent(p, r.exp);
-  return QString::fromLatin1(text, int(p - text));
+  return int(p - text);
 }
 
-QString Fixed(Real value, int width) {
+int Fixed(Real value, int width, char* out) {
   Decimal r = Digits18(std::fabs(value));
   // Twelve significant digits, and nothing below the twelfth decimal.
   int keep = r.exp + 13;
@@ -267,7 +266,14 @@ QString Fixed(Real value, int width) {
     text[1] = '-';
     start = 1;
   }
-  return QString::fromLatin1(text + start, len - start);
+  std::memcpy(out, text + start, size_t(len - start));
+  return len - start;
+}
+
+int Copy(const char* text, char* out) {
+  const size_t n = std::strlen(text);
+  std::memcpy(out, text, n);
+  return int(n);
 }
 
 bool IsDigit(char c) {
@@ -373,14 +379,22 @@ bool CheckAscii(const char* s, std::size_t n, Real& value) {
 
 }  // namespace
 
-QString NumToText(Real value, int width) {
-  if (std::isnan(value)) return QStringLiteral("NAN");
-  if (std::isinf(value)) return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-  if (value == 0) return QStringLiteral("0");
+int NumToChars(Real value, int width, char* out) {
+  if (std::isnan(value)) return Copy("NAN", out);
+  if (std::isinf(value)) return Copy(value < 0 ? "-INF" : "INF", out);
+  if (value == 0) return Copy("0", out);
   const Real a = std::fabs(value);
-  if (a <= 2E-9L || a >= 2E9L) return Scientific(value, width);
-  if (value == std::trunc(value)) return QString::number(static_cast<long long>(value));
-  return Fixed(value, width);
+  if (a <= 2E-9L || a >= 2E9L) return Scientific(value, width, out);
+  if (value == std::trunc(value)) {
+    const auto res = std::to_chars(out, out + NumCharsMax, static_cast<long long>(value));
+    return int(res.ptr - out);
+  }
+  return Fixed(value, width, out);
+}
+
+QString NumToText(Real value, int width) {
+  char text[NumCharsMax];
+  return QString::fromLatin1(text, NumToChars(value, width, text));
 }
 
 bool CheckNumber(std::string_view text, Real& value) {

@@ -11,6 +11,10 @@ namespace zel {
 
 // The one text form of numbers shown to the user; every caller passes Width 14.
 QString NumToText(Real value, int width = 14);
+// The same text as Latin-1 characters in `out` (room for NumCharsMax), without a QString; returns
+// its length.
+inline constexpr int NumCharsMax = 48;
+int NumToChars(Real value, int width, char* out);
 
 // The number check for every number a user types or pastes: optional leading blanks, an
 // optional sign, digits with an optional point that is not last, an optional exponent, and

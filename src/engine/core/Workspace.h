@@ -71,6 +71,9 @@ class Workspace {
   bool ScaleShowing = false;
   Real ReadValue = 0;
   bool Closing = false;
+  // Series made while this is set hold no point list until a computation asks for one (the
+  // batch programs, which read the cells' numbers and never look at the list between commands).
+  bool PointsOnDemand = false;
 
   // Graph drawing state.
   QImage GraphBitmap;

@@ -30,9 +30,8 @@ void ForEachCellUsed(const Series& s, const CellsUsed& used, F&& f) {
   if (block.isEmpty()) return;
   for (int r = block.top(); r <= block.bottom(); ++r) {
     for (int c = block.left(); c <= block.right(); ++c) {
-      const QString& text = s.Cell(c, r);
       Real v;
-      if (text.isEmpty() || !CheckNumber(QStringView(text), v)) continue;
+      if (!s.CellValue(c, r, v)) continue;
       f(c, r, v);
     }
   }

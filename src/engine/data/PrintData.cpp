@@ -214,7 +214,7 @@ bool PrintPlainTable(PagePrinter& pp, const Series& s) {
   const int n = s.SeriesNumber;
   pp.PrintColumnHeadings(false);
   pp.Advance(2);
-  auto filled = [&s](int r) { return !s.Cell(ColX, r).isEmpty() || !s.Cell(ColY, r).isEmpty(); };
+  auto filled = [&s](int r) { return !s.CellEmpty(ColX, r) || !s.CellEmpty(ColY, r); };
   int count = 0;
   for (int r = 1; r <= s.MaxIndex; ++r)
     if (filled(r)) ++count;

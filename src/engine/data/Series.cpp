@@ -30,8 +30,7 @@ Series::Series(Workspace& w) : ws(w) {
     PrintColor = 2;
   }
   MaxIndex = std::max(0, ws.NewRowCount);
-  DataList.assign(size_t(MaxIndex), Tdata{});
-  cells_.resize(size_t(MaxIndex) * 3);
+  if (!ws.PointsOnDemand) DataList.assign(size_t(MaxIndex), Tdata{});
   numbers_.resize(size_t(MaxIndex));
   FitObj.SeriesNumber = SeriesNumber;
   FitObj.Ws = &ws;
@@ -52,12 +51,32 @@ void Series::SetCell(int col, int row, const QString& text) {
 
 bool Series::SetCellQuiet(int col, int row, const QString& text) {
   if (col < ColX || col > ColYFit || row < 1 || row > MaxIndex) return false;
-  QString& cell = cells_[Slot(col, row)];
-  if (cell == text) return false;
-  cell = text;
-  ReadNumber(col, row);
+  if (Cell(col, row) == text) return false;
+  StoreText(col, row, QStringView(text));
   sortValid_ = false;
   return true;
+}
+
+QString Series::Cell(int col, int row) const {
+  const size_t slot = Slot(col, row);
+  const unsigned char flags = numbers_[size_t(row - 1)].flags;
+  if (flags & OwnBit(col)) {
+    const OwnText* own = FindOwn(slot);
+    return QString(reinterpret_cast<const QChar*>(ownChars_.data() + own->offset),
+                   qsizetype(own->length));
+  }
+  if (flags & ValidBit(col)) return NumToText(Number(col, row), 14);
+  return {};
+}
+
+bool Series::CellEmpty(int col, int row) const {
+  return (numbers_[size_t(row - 1)].flags & (ValidBit(col) | OwnBit(col))) == 0;
+}
+
+bool Series::CellValue(int col, int row, Real& value) const {
+  const bool valid = (numbers_[size_t(row - 1)].flags & ValidBit(col)) != 0;
+  value = valid ? Number(col, row) : 0;
+  return valid;
 }
 
 QString Series::CellText(int col, int row) const {
@@ -106,29 +125,20 @@ void Series::SetFileCaption(const QString& fileName) {
 
 void Series::DataToGrid() {
   sortValid_ = false;
+  EnsurePoints();
+  // Every cell is written anew, in cell order.
+  DropOwnColumns(7);
+  yFit_.clear();
   for (int r = 1; r <= MaxIndex; ++r) {
     const Tdata& p = DataList[size_t(r - 1)];
-    cells_[Slot(ColX, r)] = p.XValid ? NumToText(p.X, 14) : QString();
-    cells_[Slot(ColY, r)] = p.YValid ? NumToText(p.Y, 14) : QString();
-    cells_[Slot(ColYFit, r)] = p.YFitValid ? NumToText(p.YFit, 14) : QString();
-    // The cell holds the value as its text gives it, which may differ from p.X in the last
-    // digits.
-    ReadNumber(ColX, r);
-    ReadNumber(ColY, r);
-    ReadNumber(ColYFit, r);
+    ShowValue(ColX, r, p.X, p.XValid);
+    ShowValue(ColY, r, p.Y, p.YValid);
+    ShowValue(ColYFit, r, p.YFit, p.YFitValid);
   }
   if (MaxIndex > 0) NotifyCells(1, MaxIndex);
 }
 
 namespace {
-
-// Cells hold checked texts only, so a parse here cannot fail; an empty cell is a missing value.
-bool ReadCell(const QString& text, Real& value) {
-  value = 0;
-  const bool valid = !text.isEmpty() && CheckNumber(QStringView(text), value);
-  if (!valid) value = 0;
-  return valid;
-}
 
 void StoreReal(unsigned char* to, Real v) {
   std::memcpy(to, &v, 10);
@@ -140,40 +150,194 @@ Real LoadReal(const unsigned char* from) {
   return v;
 }
 
-}  // namespace
-
-void Series::ReadNumber(int col, int row) {
-  RowNumbers& n = numbers_[size_t(row - 1)];
-  const QString& text = cells_[Slot(col, row)];
-  bool set = false;
-  unsigned char flag = kYFitText;
-  if (col == ColYFit) {
-    set = !text.isEmpty();
-  } else {
-    Real value = 0;
-    set = ReadCell(text, value);
-    StoreReal(col == ColX ? n.x : n.y, value);
-    flag = col == ColX ? kXValid : kYValid;
-  }
-  n.flags = set ? (n.flags | flag) : (n.flags & static_cast<unsigned char>(~flag));
+bool SameChars(const char* a, int n, QStringView b) {
+  if (qsizetype(n) != b.size()) return false;
+  for (int i = 0; i < n; ++i)
+    if (char16_t(static_cast<unsigned char>(a[i])) != b[i].unicode()) return false;
+  return true;
 }
 
-Tdata Series::RowData(int row) const {
+}  // namespace
+
+Real Series::Number(int col, int row) const {
+  const RowNumbers& n = numbers_[size_t(row - 1)];
+  if (col == ColX) return LoadReal(n.x);
+  if (col == ColY) return LoadReal(n.y);
+  return yFit_.empty() ? Real(0) : LoadReal(yFit_[size_t(row - 1)].b);
+}
+
+void Series::PutNumber(int col, int row, Real value) {
+  RowNumbers& n = numbers_[size_t(row - 1)];
+  if (col == ColX) {
+    StoreReal(n.x, value);
+  } else if (col == ColY) {
+    StoreReal(n.y, value);
+  } else {
+    if (yFit_.empty()) {
+      if (value == 0) return;  // what an absent column reads as
+      yFit_.resize(size_t(MaxIndex));
+    }
+    StoreReal(yFit_[size_t(row - 1)].b, value);
+  }
+}
+
+void Series::ShowValue(int col, int row, Real value, bool valid) {
+  RowNumbers& n = numbers_[size_t(row - 1)];
+  const size_t slot = Slot(col, row);
+  if (n.flags & OwnBit(col)) DropOwn(slot);
+  n.flags &= static_cast<unsigned char>(~(ValidBit(col) | OwnBit(col)));
+  if (!valid) {
+    PutNumber(col, row, 0);
+    return;
+  }
+  char text[NumCharsMax];
+  const int length = NumToChars(value, 14, text);
+  Real shown = 0;
+  if (!CheckNumber(std::string_view(text, size_t(length)), shown)) {
+    // No number a cell can hold (not finite): the text stands as it is.
+    PutNumber(col, row, 0);
+    char16_t chars[NumCharsMax];
+    for (int i = 0; i < length; ++i)
+      chars[i] = char16_t(static_cast<unsigned char>(text[i]));
+    SetOwn(slot, chars, size_t(length));
+    n.flags |= OwnBit(col);
+    return;
+  }
+  PutNumber(col, row, shown);
+  n.flags |= ValidBit(col);
+  // The text of the same value again is the same text; otherwise it must be made to compare.
+  if (shown == value) return;
+  char again[NumCharsMax];
+  const int againLength = NumToChars(shown, 14, again);
+  if (againLength == length && std::memcmp(again, text, size_t(length)) == 0) return;
+  char16_t chars[NumCharsMax];
+  for (int i = 0; i < length; ++i)
+    chars[i] = char16_t(static_cast<unsigned char>(text[i]));
+  SetOwn(slot, chars, size_t(length));
+  n.flags |= OwnBit(col);
+}
+
+void Series::StoreText(int col, int row, QStringView text) {
+  RowNumbers& n = numbers_[size_t(row - 1)];
+  const size_t slot = Slot(col, row);
+  n.flags &= static_cast<unsigned char>(~(ValidBit(col) | OwnBit(col)));
+  Real value = 0;
+  const bool number = !text.isEmpty() && CheckNumber(text, value);
+  if (!number) value = 0;
+  PutNumber(col, row, value);
+  if (number) n.flags |= ValidBit(col);
+  if (text.isEmpty()) {
+    DropOwn(slot);
+    return;
+  }
+  if (number) {
+    char shown[NumCharsMax];
+    if (SameChars(shown, NumToChars(value, 14, shown), text)) {
+      DropOwn(slot);
+      return;
+    }
+  }
+  SetOwn(slot, reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
+  n.flags |= OwnBit(col);
+}
+
+const Series::OwnText* Series::FindOwn(size_t slot) const {
+  auto it = std::lower_bound(own_.begin(), own_.end(), slot,
+                             [](const OwnText& t, size_t s) { return t.slot < s; });
+  return it != own_.end() && it->slot == slot ? &*it : nullptr;
+}
+
+void Series::SetOwn(size_t slot, const char16_t* chars, size_t length) {
+  auto it = own_.end();
+  if (!own_.empty() && own_.back().slot >= slot)
+    it = std::lower_bound(own_.begin(), own_.end(), slot,
+                          [](const OwnText& t, size_t s) { return t.slot < s; });
+  if (it != own_.end() && it->slot == slot) {
+    if (length <= it->length) {
+      // In place; the characters it no longer uses are garbage.
+      std::copy(chars, chars + length, ownChars_.begin() + it->offset);
+      ownGarbage_ += it->length - length;
+      it->length = std::uint32_t(length);
+      return;
+    }
+    ownGarbage_ += it->length;
+    it->offset = std::uint32_t(ownChars_.size());
+    it->length = std::uint32_t(length);
+    ownChars_.insert(ownChars_.end(), chars, chars + length);
+    CompactOwn();
+    return;
+  }
+  const OwnText entry{std::uint32_t(slot), std::uint32_t(ownChars_.size()), std::uint32_t(length)};
+  ownChars_.insert(ownChars_.end(), chars, chars + length);
+  own_.insert(it, entry);
+}
+
+void Series::DropOwn(size_t slot) {
+  if (own_.empty()) return;
+  auto it = std::lower_bound(own_.begin(), own_.end(), slot,
+                             [](const OwnText& t, size_t s) { return t.slot < s; });
+  if (it == own_.end() || it->slot != slot) return;
+  ownGarbage_ += it->length;
+  own_.erase(it);
+  CompactOwn();
+}
+
+void Series::DropOwnColumns(unsigned cols) {
+  if (own_.empty()) return;
+  for (RowNumbers& n : numbers_)
+    for (int c = ColX; c <= ColYFit; ++c)
+      if (cols & (1u << (c - 1))) n.flags &= static_cast<unsigned char>(~OwnBit(c));
+  auto end = std::remove_if(own_.begin(), own_.end(), [&](const OwnText& t) {
+    if (!(cols & (1u << (t.slot % 3)))) return false;
+    ownGarbage_ += t.length;
+    return true;
+  });
+  own_.erase(end, own_.end());
+  CompactOwn();
+}
+
+void Series::CompactOwn() {
+  if (own_.empty()) {
+    std::vector<char16_t>().swap(ownChars_);
+    std::vector<OwnText>().swap(own_);
+    ownGarbage_ = 0;
+    return;
+  }
+  // Rewritten once the garbage outweighs the texts, so that editing costs no more than twice
+  // what the texts need.
+  if (ownGarbage_ < 4096 || ownGarbage_ < ownChars_.size() / 2) return;
+  std::vector<char16_t> chars;
+  chars.reserve(ownChars_.size() - ownGarbage_);
+  for (OwnText& t : own_) {
+    const auto from = ownChars_.begin() + t.offset;
+    t.offset = std::uint32_t(chars.size());
+    chars.insert(chars.end(), from, from + t.length);
+  }
+  ownChars_.swap(chars);
+  ownGarbage_ = 0;
+}
+
+Tdata Series::GridPoint(int row) const {
   const RowNumbers& n = numbers_[size_t(row - 1)];
   Tdata p;
   p.X = LoadReal(n.x);
-  p.XValid = (n.flags & kXValid) != 0;
+  p.XValid = (n.flags & ValidBit(ColX)) != 0;
   p.Y = LoadReal(n.y);
-  p.YValid = (n.flags & kYValid) != 0;
-  // Most rows have no fitted value; their texts are not looked at.
-  if (n.flags & kYFitText) p.YFitValid = ReadCell(cells_[Slot(ColYFit, row)], p.YFit);
+  p.YValid = (n.flags & ValidBit(ColY)) != 0;
+  p.YFitValid = (n.flags & ValidBit(ColYFit)) != 0;
+  if (p.YFitValid) p.YFit = Number(ColYFit, row);
   return p;
+}
+
+void Series::EnsurePoints() {
+  if (DataList.size() < size_t(MaxIndex)) DataList.resize(size_t(MaxIndex));
 }
 
 void Series::GridToData() {
   sortValid_ = false;
+  EnsurePoints();
   for (int r = 1; r <= MaxIndex; ++r)
-    DataList[size_t(r - 1)] = RowData(r);
+    DataList[size_t(r - 1)] = GridPoint(r);
 }
 
 void Series::PackData() {
@@ -182,6 +346,58 @@ void Series::PackData() {
   auto end = std::stable_partition(DataList.begin(), DataList.end(), complete);
   NumPoints = int(end - DataList.begin());
   std::fill(end, DataList.end(), Tdata{});
+}
+
+void Series::PutReadValues(int row, bool xRead, Real x, bool xValid, Real y, bool yValid) {
+  if (row < 1 || row > MaxIndex) return;
+  RowNumbers& n = numbers_[size_t(row - 1)];
+  StoreReal(n.x, xValid ? x : Real(0));
+  StoreReal(n.y, yValid ? y : Real(0));
+  n.flags =
+      static_cast<unsigned char>((xRead ? kXRead : 0) | (xRead && xValid ? ValidBit(ColX) : 0) |
+                                 (yValid ? ValidBit(ColY) : 0));
+  if (size_t(row) <= DataList.size()) {
+    Tdata& p = DataList[size_t(row - 1)];
+    if (xRead) {
+      p.X = xValid ? x : Real(0);
+      p.XValid = xValid;
+      p.Y = yValid ? y : Real(0);
+      p.YValid = yValid;
+    }
+  }
+}
+
+void Series::ReadValuesToGrid(const Series* shownX) {
+  sortValid_ = false;
+  DropOwnColumns(7);
+  yFit_.clear();
+  const bool share = shownX && shownX != this && shownX->MaxIndex >= MaxIndex;
+  for (int r = 1; r <= MaxIndex; ++r) {
+    RowNumbers& n = numbers_[size_t(r - 1)];
+    const bool xRead = (n.flags & kXRead) != 0;
+    const bool xValid = (n.flags & ValidBit(ColX)) != 0;
+    const bool yValid = (n.flags & ValidBit(ColY)) != 0;
+    const Real y = LoadReal(n.y);
+    const RowNumbers* other = share ? &shownX->numbers_[size_t(r - 1)] : nullptr;
+    const Real x = LoadReal(n.x);
+    n.flags = 0;
+    // A value whose text reads back as the value itself makes the cell that other series already
+    // shows for it.
+    if (xRead && xValid && other && (other->flags & ValidBit(ColX)) &&
+        !(other->flags & OwnBit(ColX)) && LoadReal(other->x) == x) {
+      std::memcpy(n.x, other->x, sizeof n.x);
+      n.flags = ValidBit(ColX);
+    } else {
+      ShowValue(ColX, r, x, xRead && xValid);
+    }
+    ShowValue(ColY, r, y, yValid);
+  }
+}
+
+size_t Series::RowBytes() const {
+  return DataList.capacity() * sizeof(Tdata) + numbers_.capacity() * sizeof(RowNumbers) +
+         yFit_.capacity() * sizeof(RealBytes) + own_.capacity() * sizeof(OwnText) +
+         ownChars_.capacity() * sizeof(char16_t);
 }
 
 namespace {
@@ -263,6 +479,7 @@ constexpr size_t kScratchKept = size_t(1) << 17;
 }  // namespace
 
 void Series::PackSorted(bool ascending) {
+  EnsurePoints();
   std::vector<SortKey>& scratch = SortScratch();
   if (scratch.size() < size_t(MaxIndex) * 2) scratch.resize(size_t(MaxIndex) * 2);
   // The complete points in grid order, keyed by X.
@@ -270,13 +487,13 @@ void Series::PackSorted(bool ascending) {
   size_t n = 0;
   for (int r = 1; r <= MaxIndex; ++r) {
     const RowNumbers& p = numbers_[size_t(r - 1)];
-    if ((p.flags & (kXValid | kYValid)) == (kXValid | kYValid))
-      keys[n++] = KeyOf(p.x, ascending, std::uint32_t(r));
+    constexpr unsigned char complete = ValidBit(ColX) | ValidBit(ColY);
+    if ((p.flags & complete) == complete) keys[n++] = KeyOf(p.x, ascending, std::uint32_t(r));
   }
   NumPoints = int(n);
   if (!std::is_sorted(keys, keys + n, KeyLess)) RadixSort(keys, keys + n, n);
   for (size_t i = 0; i < n; ++i)
-    DataList[i] = RowData(int(keys[i].row));
+    DataList[i] = GridPoint(int(keys[i].row));
   std::fill(DataList.begin() + NumPoints, DataList.end(), Tdata{});
   if (scratch.size() > kScratchKept) std::vector<SortKey>().swap(scratch);
 }
@@ -323,10 +540,11 @@ void Series::ClearFit() {
   for (int k = 1; k <= 7; ++k)
     FitObj.Coef[size_t(k)] = 0;
   SetYFitHeading(DefaultYFitHeading());
-  for (int r = 1; r <= MaxIndex; ++r) {
-    cells_[Slot(ColYFit, r)].clear();
-    numbers_[size_t(r - 1)].flags &= static_cast<unsigned char>(~kYFitText);
-    Tdata& p = DataList[size_t(r - 1)];
+  DropOwnColumns(1u << (ColYFit - 1));
+  std::vector<RealBytes>().swap(yFit_);
+  for (RowNumbers& n : numbers_)
+    n.flags &= static_cast<unsigned char>(~ValidBit(ColYFit));
+  for (Tdata& p : DataList) {
     p.YFit = 0;
     p.YFitValid = false;
   }
@@ -343,9 +561,9 @@ void Series::GrowRows(int rows) {
   if (rows <= MaxIndex) return;
   const int old = MaxIndex;
   MaxIndex = rows;
-  DataList.resize(size_t(rows));
-  cells_.resize(size_t(rows) * 3);
+  if (!DataList.empty() || !ws.PointsOnDemand) DataList.resize(size_t(rows));
   numbers_.resize(size_t(rows));
+  if (!yFit_.empty()) yFit_.resize(size_t(rows));
   sortValid_ = false;
   if (OnRowsAdded) OnRowsAdded(old, rows);
 }
@@ -369,7 +587,7 @@ void Series::CommitEdit() {
   }
   SetCell(EditCol, EditRow, NumToText(LastValue, 14));
   if (EditCol == ColX) {
-    if (!Cell(ColY, EditRow).isEmpty()) {
+    if (!CellEmpty(ColY, EditRow)) {
       ClearFit();
     } else if (FitObj.FitKind != 0) {
       const Real y = FitObj.YFIT(LastValue);

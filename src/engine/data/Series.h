@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -19,9 +20,11 @@ enum SeriesColumn { ColIndex = 0, ColX = 1, ColY = 2, ColYFit = 3 };
 
 // One series: the engine side of a data window. The cell texts are the master copy of the data;
 // DataList is the working copy that computations rebuild from them (GridToData) and write back
-// (DataToGrid). A cell is empty or holds a text that passed the number check. The numbers of
-// the X and Y cells are read once, when a cell is written, so that rebuilding DataList and
-// sorting never parse the texts again.
+// (DataToGrid). A cell is empty or holds a text that passed the number check. The number of a
+// cell is read once, when the cell is written, so that rebuilding DataList and sorting never
+// parse the texts again; the text itself is made again from that number when asked for, since
+// NumToText gives it back exactly (the few texts it does not give back are held as they are).
+// A row thus costs 21 bytes beside its point in DataList.
 class Series {
  public:
   // Creation as a data window does it: joins SpreadList, takes its series number (the one the
@@ -55,7 +58,11 @@ class Series {
   Real LastValue = 0;
 
   // Cells: col 1..3 (X, Y, YFit), row 1..MaxIndex. Column 0 and row 0 are the fixed texts.
-  const QString& Cell(int col, int row) const { return cells_[Slot(col, row)]; }
+  QString Cell(int col, int row) const;
+  bool CellEmpty(int col, int row) const;
+  // The number of a cell as the number check reads its text; false (and 0) for an empty cell or
+  // a text that is not a number.
+  bool CellValue(int col, int row, Real& value) const;
   // Stores a text as it is; callers that take user input check it first (CommitEdit).
   void SetCell(int col, int row, const QString& text);
   // The same without telling the window: commands that change many cells (paste, cut) tell it
@@ -72,6 +79,23 @@ class Series {
 
   void DataToGrid();
   void GridToData();
+  // The point of grid row `row` (1-based) as GridToData reads it, without touching DataList.
+  Tdata GridPoint(int row) const;
+  // Makes DataList hold MaxIndex points (a series made while PointsOnDemand was set has none
+  // until a computation needs them).
+  void EnsurePoints();
+
+  // The file readers: a row's values as read, then, once all rows are in, the grid as
+  // DataToGrid would write it from those values. Only the X of a row that the file gave this
+  // series is stored (xRead); a point list that is held gets the point as well.
+  void PutReadValues(int row, bool xRead, Real x, bool xValid, Real y, bool yValid);
+  // `shownX` (if given) is another series of the same file whose grid is already made, so that
+  // each X is made once. Tells the window nothing: series may be filled side by side, and the
+  // caller tells each window afterwards.
+  void ReadValuesToGrid(const Series* shownX = nullptr);
+
+  // Bytes this series holds for its rows: points, cell numbers and cell texts.
+  size_t RowBytes() const;
   // Re-reads the grid and moves the points with both X and Y to the front, in their order;
   // NumPoints counts them and empty points fill the rest.
   void PackData();
@@ -108,25 +132,54 @@ class Series {
   }
 
  private:
-  // The X and Y of a row as read from their cells: the ten bytes of each extended real, whether
-  // the cell holds a number, and whether the YFit cell holds a text (its number is read when
-  // needed). Kept packed (21 bytes a row) beside the texts.
+  // The cells of a row. A cell's text is NumToText of the number read from it (as far as that
+  // gives the text back exactly, which is almost always), so only the numbers are kept: the ten
+  // bytes of each extended real and two flags a cell, whether the text is a number and whether
+  // the text is held as it is instead (a text NumToText does not give back, or one that is not
+  // a number). 21 bytes a row; the YFit numbers, needed only while a fit is shown, apart.
   struct RowNumbers {
     unsigned char x[10] = {};
     unsigned char y[10] = {};
-    unsigned char flags = 0;  // kXValid | kYValid | kYFitText
+    unsigned char flags = 0;
   };
-  static constexpr unsigned char kXValid = 1, kYValid = 2, kYFitText = 4;
+  static constexpr unsigned char ValidBit(int col) {
+    return static_cast<unsigned char>(1 << (2 * (col - 1)));
+  }
+  static constexpr unsigned char OwnBit(int col) {
+    return static_cast<unsigned char>(2 << (2 * (col - 1)));
+  }
+  // A row's X that the file reader has put in and ReadValuesToGrid has not yet made a cell.
+  static constexpr unsigned char kXRead = 64;
+  struct RealBytes {
+    unsigned char b[10] = {};
+  };
+  // Texts held as they are, in cell order: the slot of the cell and where its characters lie.
+  struct OwnText {
+    std::uint32_t slot;
+    std::uint32_t offset;
+    std::uint32_t length;
+  };
 
   size_t Slot(int col, int row) const { return size_t(row - 1) * 3 + size_t(col - 1); }
-  // Takes note of a cell's number after its text changed.
-  void ReadNumber(int col, int row);
-  // The point of grid row `row` (1-based) as GridToData reads it.
-  Tdata RowData(int row) const;
+  Real Number(int col, int row) const;
+  void PutNumber(int col, int row, Real value);
+  // Writes a cell the way DataToGrid does: NumToText of the value, and the number of that text.
+  void ShowValue(int col, int row, Real value, bool valid);
+  // Writes a cell with the given text.
+  void StoreText(int col, int row, QStringView text);
+  const OwnText* FindOwn(size_t slot) const;
+  void SetOwn(size_t slot, const char16_t* chars, size_t length);
+  void DropOwn(size_t slot);
+  // Forgets every held text of the columns in `cols` (bit col - 1 per column).
+  void DropOwnColumns(unsigned cols);
+  void CompactOwn();
   // Fills DataList with the complete points in a stable order by X, then the empty points.
   void PackSorted(bool ascending);
-  std::vector<QString> cells_;
   std::vector<RowNumbers> numbers_;  // one a row
+  std::vector<RealBytes> yFit_;      // one a row while a YFit cell holds a number, else none
+  std::vector<OwnText> own_;         // ascending slot
+  std::vector<char16_t> ownChars_;
+  size_t ownGarbage_ = 0;  // characters in ownChars_ no text uses any more
   bool sortValid_ = false;
   bool sortAscending_ = true;
   bool sortLogX_ = false;

@@ -198,7 +198,8 @@ std::optional<DataFileScan> PrescanDataFile(Workspace& ws, const QString& path,
 }
 
 bool WriteDataFile(Series& s, const QString& fileName) {
-  s.GridToData();
+  // The file holds the cells' numbers; a point list that is held is brought up to date as well.
+  if (!s.DataList.empty()) s.GridToData();
   s.DataFileName = fileName;
   s.SetFileCaption(fileName);
 
@@ -212,9 +213,8 @@ bool WriteDataFile(Series& s, const QString& fileName) {
       if (ok && !out.empty()) ok = file.Write(out.data(), qint64(out.size()));
       out.clear();
     };
-    const size_t rows = std::min(size_t(std::max(s.MaxIndex, 0)), s.DataList.size());
-    for (size_t r = 0; r < rows && ok; ++r) {
-      const Tdata& p = s.DataList[r];
+    for (int r = 1; r <= s.MaxIndex && ok; ++r) {
+      const Tdata p = s.GridPoint(r);
       out += p.XValid ? FileReal(p.X) : missing;
       out += ' ';
       out += p.YValid ? FileReal(p.Y) : missing;
@@ -270,13 +270,7 @@ bool ReadDataFile(Workspace& ws, const QString& fileName, const std::vector<Seri
         if (c < 0 || IsLineEnd(c)) break;
         Real y = 0;
         const bool yValid = FieldValue(ReadField(in, field), y);
-        if (size_t(r) < w->DataList.size()) {
-          Tdata& p = w->DataList[size_t(r)];
-          p.X = x;
-          p.XValid = xValid;
-          p.Y = y;
-          p.YValid = yValid;
-        }
+        w->PutReadValues(r + 1, true, x, xValid, y, yValid);
       }
       SkipLine(in);
     }
@@ -295,34 +289,15 @@ bool ReadDataFile(Workspace& ws, const QString& fileName, const std::vector<Seri
   for (Series* w : newWindows)
     w->SetFileCaption(fileName);
   // The grids as DataToGrid writes them. Every new series holds the X of a line or none, so
-  // the text of each X is made once and the cells share it.
-  const int rows = newWindows.front()->MaxIndex;
-  std::vector<QString> xTexts(size_t(std::max(rows, 0)));
-  for (int r = 1; r <= rows; ++r)
-    for (Series* w : newWindows) {
-      if (r > w->MaxIndex) continue;
-      const Tdata& p = w->DataList[size_t(r - 1)];
-      if (p.XValid) {
-        xTexts[size_t(r - 1)] = NumToText(p.X, 14);
-        break;
-      }
-    }
-  auto fill = [&xTexts](Series* w) {
-    for (int r = 1; r <= w->MaxIndex; ++r) {
-      const Tdata& p = w->DataList[size_t(r - 1)];
-      w->SetCellQuiet(ColX, r,
-                      p.XValid && size_t(r - 1) < xTexts.size() ? xTexts[size_t(r - 1)]
-                      : p.XValid                                ? NumToText(p.X, 14)
-                                                                : QString());
-      w->SetCellQuiet(ColY, r, p.YValid ? NumToText(p.Y, 14) : QString());
-      w->SetCellQuiet(ColYFit, r, p.YFitValid ? NumToText(p.YFit, 14) : QString());
-    }
-    w->InvalidateSort();
-  };
+  // the first series makes the X cells and the others take them from it.
+  Series* first = newWindows.front();
+  first->ReadValuesToGrid();
+  const std::vector<Series*> rest(newWindows.begin() + 1, newWindows.end());
+  auto fill = [first](Series* w) { w->ReadValuesToGrid(first); };
   if (each) {
-    each(newWindows, fill);
+    if (!rest.empty()) each(rest, fill);
   } else {
-    for (Series* w : newWindows)
+    for (Series* w : rest)
       fill(w);
   }
   for (Series* w : newWindows)

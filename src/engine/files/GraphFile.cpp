@@ -8,6 +8,8 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -162,8 +164,8 @@ class GraphReader {
   }
   // X and Y of a point line. A value above the missing threshold, or too large for a real at
   // all, is an empty cell.
-  bool Point(Tdata& p) {
-    const bool ok = PointValue(p.X, p.XValid) && PointValue(p.Y, p.YValid);
+  bool Point(Real& x, bool& xValid, Real& y, bool& yValid) {
+    const bool ok = PointValue(x, xValid) && PointValue(y, yValid);
     SkipLine();
     return ok;
   }
@@ -267,10 +269,17 @@ class GraphReader {
   const char* end_;
 };
 
+// A point line as read, packed: the ten bytes of X and of Y and their flags.
+struct FilePoint {
+  unsigned char x[10] = {};
+  unsigned char y[10] = {};
+  unsigned char valid = 0;  // 1: X, 2: Y
+};
+
 // One series as the file holds it.
 struct FileSeries {
   int Number = 0;
-  std::vector<Tdata> Points;
+  std::vector<FilePoint> Points;
   bool LeftAxis = true;
   bool ShowPoints = true;
   int GraphType = 1;
@@ -388,9 +397,16 @@ bool ParseGraph(const char* data, size_t size, FileContents& out) {
       s->Number = number;
       s->Points.resize(size_t(rows));
     }
-    Tdata skipped;
-    for (int r = 0; r < rows; ++r)
-      if (!in.Point(s == &dropped ? skipped : s->Points[size_t(r)])) return false;
+    for (int r = 0; r < rows; ++r) {
+      Real x = 0, y = 0;
+      bool xValid = false, yValid = false;
+      if (!in.Point(x, xValid, y, yValid)) return false;
+      if (s == &dropped) continue;
+      FilePoint& p = s->Points[size_t(r)];
+      std::memcpy(p.x, &x, sizeof p.x);
+      std::memcpy(p.y, &y, sizeof p.y);
+      p.valid = static_cast<unsigned char>((xValid ? 1 : 0) | (yValid ? 2 : 0));
+    }
     int option = 0;
     if (!ReadSeriesFields(in, *s, option)) return false;
     if (s != &dropped) out.PrinterOption = option;
@@ -410,7 +426,14 @@ void ApplyGraph(Workspace& ws, FileContents& file, const QString& name) {
     ws.LoadSeriesNumber = f.Number;
     ws.LoadingSeries = true;
     Series* s = ws.CreateSeries();
-    s->DataList = std::move(f.Points);
+    for (size_t r = 0; r < f.Points.size(); ++r) {
+      const FilePoint& p = f.Points[r];
+      Real x = 0, y = 0;
+      std::memcpy(&x, p.x, sizeof p.x);
+      std::memcpy(&y, p.y, sizeof p.y);
+      s->PutReadValues(int(r) + 1, true, x, (p.valid & 1) != 0, y, (p.valid & 2) != 0);
+    }
+    std::vector<FilePoint>().swap(f.Points);
     s->LeftAxis = f.LeftAxis;
     s->ShowPoints = f.ShowPoints;
     s->GraphType = f.GraphType;
@@ -421,7 +444,8 @@ void ApplyGraph(Workspace& ws, FileContents& file, const QString& name) {
       s->FitObj.Coef[k] = f.Coef[k];
     s->FitObj.FitOK = true;
     s->PrintColor = f.PrintColor;
-    s->DataToGrid();
+    s->ReadValuesToGrid();
+    if (s->MaxIndex > 0) s->NotifyCells(1, s->MaxIndex);
   }
   if (file.PrinterOption) ws.PrinterOption = *file.PrinterOption;
 
@@ -492,9 +516,14 @@ bool ReadWholeFile(Workspace& ws, const QString& fileName, QByteArray& bytes) {
 
 // ---- Writing ----
 
+// Writes the file's lines into a buffer that it hands on in pieces to `sink` (if given) as it
+// fills, so that a large file never lies whole in memory; without a sink the buffer is the file.
 class GraphWriter {
  public:
-  explicit GraphWriter(qsizetype reserve) { out_.reserve(reserve); }
+  using Sink = std::function<bool(const char* data, qint64 size)>;
+  GraphWriter(qsizetype reserve, Sink sink) : sink_(std::move(sink)) {
+    out_.reserve(sink_ ? Piece + 256 : reserve);
+  }
 
   void Int(long long v) {
     char buf[24];
@@ -523,42 +552,49 @@ class GraphWriter {
     out_.append(EncodeText(text));
     End();
   }
+  // Hands on what is left; false when the sink failed on this or an earlier piece.
+  bool Finish() {
+    Hand();
+    return ok_;
+  }
   QByteArray Take() { return std::move(out_); }
 
  private:
+  static constexpr qsizetype Piece = qsizetype(1) << 16;
+
   void RealValue(Real v) {
     const std::string s = FileReal(v);
     out_.append(s.data(), qsizetype(s.size()));
   }
-  void End() { out_.append("\r\n", 2); }
+  void End() {
+    out_.append("\r\n", 2);
+    if (sink_ && out_.size() >= Piece) Hand();
+  }
+  void Hand() {
+    if (!sink_) return;
+    // After a failure the rest is dropped: the caller gives the file up.
+    if (ok_ && !out_.isEmpty()) ok_ = sink_(out_.constData(), out_.size());
+    out_.clear();
+  }
 
+  Sink sink_;
   QByteArray out_;
+  bool ok_ = true;
   const std::string missing_ = FileReal(MissingValue);
 };
 
-}  // namespace
-
-QString GraphCaption(const QString& graFileName) {
-  return graFileName == QStringLiteral("NoName.gra")
-             ? QStringLiteral("Graph")
-             : QStringLiteral("Graph   -   ") + QFileInfo(graFileName).fileName().toUpper();
-}
-
-QByteArray GraphFileBytes(Workspace& ws) {
-  qsizetype estimate = 4096;
-  for (const Series* s : ws.SpreadList)
-    estimate += qsizetype(std::max(s->MaxIndex, 0)) * 49 + 1024;
-  GraphWriter out(estimate);
-
+// The whole file through `out`.
+void WriteGraphLines(Workspace& ws, GraphWriter& out) {
   out.Int(qsizetype(ws.SpreadList.size()));
   for (Series* s : ws.SpreadList) {
-    // The file holds the values as the cells show them.
-    s->GridToData();
-    const size_t rows = std::min(size_t(std::max(s->MaxIndex, 0)), s->DataList.size());
-    out.Int((long long)rows);
+    // The file holds the values as the cells show them; a point list that is held is brought up
+    // to date from them as well.
+    if (!s->DataList.empty()) s->GridToData();
+    const int rows = std::max(s->MaxIndex, 0);
+    out.Int(rows);
     out.Int(s->SeriesNumber);
-    for (size_t r = 0; r < rows; ++r)
-      out.Point(s->DataList[r]);
+    for (int r = 1; r <= rows; ++r)
+      out.Point(s->GridPoint(r));
     out.Bool(s->LeftAxis);
     out.Bool(s->ShowPoints);
     out.Int(s->GraphType);
@@ -588,6 +624,22 @@ QByteArray GraphFileBytes(Workspace& ws) {
   for (const QString* t : {&ws.MainTitle1, &ws.MainTitle2, &ws.MainTitle3, &ws.XTitle1, &ws.XTitle2,
                            &ws.XTitle3, &ws.YLTitle, &ws.YRTitle})
     out.Text(*t);
+}
+
+}  // namespace
+
+QString GraphCaption(const QString& graFileName) {
+  return graFileName == QStringLiteral("NoName.gra")
+             ? QStringLiteral("Graph")
+             : QStringLiteral("Graph   -   ") + QFileInfo(graFileName).fileName().toUpper();
+}
+
+QByteArray GraphFileBytes(Workspace& ws) {
+  qsizetype estimate = 4096;
+  for (const Series* s : ws.SpreadList)
+    estimate += qsizetype(std::max(s->MaxIndex, 0)) * 49 + 1024;
+  GraphWriter out(estimate, {});
+  WriteGraphLines(ws, out);
   return out.Take();
 }
 
@@ -595,7 +647,11 @@ bool WriteGraph(Workspace& ws, const QString& fileName) {
   ws.GraFileName = fileName;
   FileReplacer file(fileName);
   bool ok = file.Open();
-  if (ok) ok = file.Write(GraphFileBytes(ws)) && file.Commit();
+  if (ok) {
+    GraphWriter out(0, [&file](const char* data, qint64 size) { return file.Write(data, size); });
+    WriteGraphLines(ws, out);
+    ok = out.Finish() && file.Commit();
+  }
   if (ok) {
     ws.RedrawGraph();
     return true;
