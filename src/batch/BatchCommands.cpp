@@ -357,6 +357,9 @@ int RunBatch(const BatchRequest& request) {
 #endif
   Workspace& ws = session.ws;
   ws.ResetGraphSettings();
+  // Nothing here looks at a series' point list between commands: the lists are made only for
+  // the computations that need them (a convert needs none).
+  ws.PointsOnDemand = true;
   if (!LoadInput(ws, request.Input)) return ExitFailed;
   if (request.AutoScale) AutoScaleGraph(ws);
   switch (request.Command) {
