@@ -58,6 +58,9 @@ QString OpenFilter() {
 TMDIMainF::TMDIMainF(Workspace& workspace, QStringList arguments, QWidget* parent)
     : QMainWindow(parent), ws(workspace), arguments_(std::move(arguments)) {
   setWindowTitle(QStringLiteral("Zelvo Graphics"));
+  // Every command that computes on a series re-reads its cells first, so a series opened from a
+  // file holds no point list until the graph, a fit or a cell operation asks for one.
+  ws.PointsOnDemand = true;
   // Child windows and dialogs take their icon from here.
   setWindowIcon(ProgramIcon());
   SetHelpContext(this, 100);
