@@ -3,14 +3,14 @@
 # ZEL_SANITIZE=ON ./test.sh runs the suite under AddressSanitizer and UBSan in build-asan/.
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/deps.sh
+./scripts/deps.sh test
 ./scripts/check_sources.sh
 san="${ZEL_SANITIZE:-OFF}"
 dir=build
-opts=(-DCMAKE_BUILD_TYPE=Release -DZEL_SANITIZE=OFF)
+opts=(-DCMAKE_BUILD_TYPE=Release -DZEL_SANITIZE=OFF -DZEL_BUILD_TESTS=ON -DZEL_BUILD_BENCH=ON)
 if [ "$san" = "ON" ]; then
   dir=build-asan
-  opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_SANITIZE=ON -DZEL_BUILD_BENCH=OFF)
+  opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_SANITIZE=ON -DZEL_BUILD_TESTS=ON -DZEL_BUILD_BENCH=OFF)
 fi
 cmake -S . -B "$dir" -G Ninja "${opts[@]}" >/dev/null
 cmake --build "$dir" -j"$(nproc)"

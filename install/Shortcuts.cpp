@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,21 +29,39 @@ QString BaseDirectory(const char* variable, const QString& home, const QString& 
   return QDir::cleanPath(home + fallback);
 }
 
-// Writes a new file beside `path` through `fill`, then puts it in place of `path` in one step.
-int ReplaceFile(const QString& path, unsigned mode, const std::function<int(int)>& fill) {
-  const QFileInfo info(path);
+int WriteAll(int fd, const char* data, size_t size);
+
+// Writes a new temporary file in `dir` through `fill`, flushed to the disk and given `mode`;
+// `temp` gets its path. On failure nothing stays behind.
+int WriteTemporary(const QString& dir, unsigned mode, QString& temp,
+                   const std::function<int(int)>& fill) {
   // A short temporary name: a target whose own name is near the system's limit still fits.
-  QByteArray temp = QFile::encodeName(info.path() + QStringLiteral("/.zelvo-XXXXXX"));
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
+  QByteArray name = QFile::encodeName(dir + QStringLiteral("/.zelvo-XXXXXX"));
+  const int fd = mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) return errno;
   int err = fill(fd);
   if (!err && fchmod(fd, mode & 0777) != 0) err = errno;
   // On the disk before the rename, or a crash could leave an empty file under the real name.
   if (!err && fsync(fd) != 0) err = errno;
   if (close(fd) != 0 && !err) err = errno;
-  if (!err && rename(temp.constData(), QFile::encodeName(path).constData()) != 0) err = errno;
-  if (err) unlink(temp.constData());
+  if (err)
+    unlink(name.constData());
+  else
+    temp = QFile::decodeName(name);
   return err;
+}
+
+// Writes a new file beside `path` through `fill`, then puts it in place of `path` in one step.
+int ReplaceFile(const QString& path, unsigned mode, const std::function<int(int)>& fill) {
+  QString temp;
+  if (const int err = WriteTemporary(QFileInfo(path).path(), mode, temp, fill)) return err;
+  const QByteArray tempName = QFile::encodeName(temp);
+  if (rename(tempName.constData(), QFile::encodeName(path).constData()) != 0) {
+    const int err = errno;
+    unlink(tempName.constData());
+    return err;
+  }
+  return 0;
 }
 
 int WriteAll(int fd, const char* data, size_t size) {
@@ -87,10 +106,22 @@ MenuFolders FindMenuFolders() {
   return f;
 }
 
-void CreateMenuFolders(const MenuFolders& folders) {
-  if (!folders.error.isEmpty()) return;
-  for (const QString& dir : {folders.Group, folders.Directories, folders.Menus, folders.Icons})
-    QDir().mkpath(dir);
+int MakeFolders(const QString& path, QStringList& made) {
+  made.clear();
+  const QString clean = QDir::cleanPath(path);
+  // From the outermost folder in: each one that is missing is made, and noted.
+  for (qsizetype slash = clean.indexOf(QLatin1Char('/'), 1);;
+       slash = clean.indexOf(QLatin1Char('/'), slash + 1)) {
+    const QString part = slash < 0 ? clean : clean.left(slash);
+    if (mkdir(QFile::encodeName(part).constData(), 0755) == 0) {
+      made << part;
+    } else if (errno != EEXIST) {
+      return errno;
+    } else if (!QFileInfo(part).isDir()) {
+      return ENOTDIR;
+    }
+    if (slash < 0) return 0;
+  }
 }
 
 QString QuoteExecArgument(const QString& arg) {
@@ -144,6 +175,41 @@ QString ShortcutFileName(const QString& target) {
   return (dot < 0 ? name : name.left(dot)) + QStringLiteral(".desktop");
 }
 
+bool ShortcutText(const QString& target, const QString& workingFolder, const QString& name,
+                  ShortcutKind kind, QByteArray& text, QString& error) {
+  // GLib reads the program of an Exec line with a doubled percent sign still doubled, and then
+  // refuses the whole entry. A folder with "%" in its name is therefore only named in Path,
+  // which is taken as it is, and the Exec line reaches the file from there.
+  const QFileInfo info(target);
+  const bool relative = target.contains(QLatin1Char('%')) && info.path() == workingFolder;
+  const QString file = relative ? QStringLiteral("./") + info.fileName() : target;
+  QString command;
+  if (kind == ShortcutKind::Document)
+    command = QStringLiteral("xdg-open ") + QuoteExecArgument(file);
+  else if (relative)
+    command = QStringLiteral("sh -c ") + QuoteExecArgument(QStringLiteral("exec ") + file);
+  else
+    command = QuoteExecArgument(target);
+  QString exec, folder;
+  if (!EscapeDesktopValue(command, exec) || !EscapeDesktopValue(workingFolder, folder)) {
+    error = QStringLiteral("Cannot make a menu entry for %1: the name holds a control character.")
+                .arg(target);
+    return false;
+  }
+  QString out = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.4\nName=") + name +
+                QLatin1Char('\n');
+  // The working folder, which also served as the shortcut's description.
+  if (!workingFolder.isEmpty())
+    out += QStringLiteral("Comment=") + folder + QStringLiteral("\nPath=") + folder +
+           QLatin1Char('\n');
+  out += QStringLiteral("Exec=") + exec + QLatin1Char('\n');
+  out += QStringLiteral("Icon=") +
+         (kind == ShortcutKind::Program ? kIconName : QStringLiteral("text-x-generic")) +
+         QStringLiteral("\nTerminal=false\n");
+  text = out.toUtf8();
+  return true;
+}
+
 QString CreateShortcut(const MenuFolders& folders, const QString& target,
                        const QString& workingFolder, const QString& name, ShortcutKind kind,
                        QString& error) {
@@ -151,40 +217,17 @@ QString CreateShortcut(const MenuFolders& folders, const QString& target,
     error = folders.error;
     return {};
   }
-  // The entry runs the program itself; a document opens in the desktop's viewer for its type,
-  // as the shell opened a shortcut's document.
-  const QString command = kind == ShortcutKind::Program
-                              ? QuoteExecArgument(target)
-                              : QStringLiteral("xdg-open ") + QuoteExecArgument(target);
-  QString exec, folder;
-  if (!EscapeDesktopValue(command, exec) || !EscapeDesktopValue(workingFolder, folder)) {
-    error = QStringLiteral("Cannot make a menu entry for %1: the name holds a control character.")
-                .arg(target);
-    return {};
-  }
-  QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.4\nName=") + name +
-                 QLatin1Char('\n');
-  // The working folder, which also served as the shortcut's description.
-  if (!workingFolder.isEmpty())
-    text += QStringLiteral("Comment=") + folder + QStringLiteral("\nPath=") + folder +
-            QLatin1Char('\n');
-  text += QStringLiteral("Exec=") + exec + QLatin1Char('\n');
-  text += QStringLiteral("Icon=") +
-          (kind == ShortcutKind::Program ? kIconName : QStringLiteral("text-x-generic")) +
-          QStringLiteral("\nTerminal=false\n");
+  QByteArray text;
+  if (!ShortcutText(target, workingFolder, name, kind, text, error)) return {};
   const QString path = folders.Group + QLatin1Char('/') + ShortcutFileName(target);
-  if (const int code = WriteFileAtomically(path, text.toUtf8(), 0644)) {
+  if (const int code = WriteFileAtomically(path, text, 0644)) {
     error = WriteFailure(path, code);
     return {};
   }
   return path;
 }
 
-bool CreateProgramGroup(const MenuFolders& folders, QString& error) {
-  if (!folders.error.isEmpty()) {
-    error = folders.error;
-    return false;
-  }
+QList<PlannedFile> ProgramGroupFiles(const MenuFolders& folders) {
   QFile iconSource(QStringLiteral(":/zelvo.svg"));
   const QByteArray icon =
       iconSource.open(QIODevice::ReadOnly) ? iconSource.readAll() : QByteArray();
@@ -211,22 +254,14 @@ bool CreateProgramGroup(const MenuFolders& folders, QString& error) {
                               "</Menu>\n")
                               .arg(kGroupName, kVendor)
                               .toUtf8();
-  const struct {
-    QString path;
-    const QByteArray& bytes;
-  } files[] = {
-      {folders.Icons + QLatin1Char('/') + kIconName + QStringLiteral(".svg"), icon},
-      {folders.Directories + QLatin1Char('/') + kVendor + QStringLiteral(".directory"), directory},
-      {folders.Menus + QLatin1Char('/') + kVendor + QStringLiteral(".menu"), menu},
-  };
-  for (const auto& f : files) {
-    if (f.bytes.isEmpty()) continue;
-    if (const int code = WriteFileAtomically(f.path, f.bytes, 0644)) {
-      error = WriteFailure(f.path, code);
-      return false;
-    }
-  }
-  return true;
+  QList<PlannedFile> files;
+  // Without its icon the group still works; the theme's generic one stands in.
+  if (!icon.isEmpty())
+    files.append({folders.Icons + QLatin1Char('/') + kIconName + QStringLiteral(".svg"), icon});
+  files.append(
+      {folders.Directories + QLatin1Char('/') + kVendor + QStringLiteral(".directory"), directory});
+  files.append({folders.Menus + QLatin1Char('/') + kVendor + QStringLiteral(".menu"), menu});
+  return files;
 }
 
 int WriteFileAtomically(const QString& path, const QByteArray& bytes, unsigned mode) {
@@ -236,6 +271,25 @@ int WriteFileAtomically(const QString& path, const QByteArray& bytes, unsigned m
 }
 
 int CopyFileAtomically(const QString& from, const QString& to) {
+  QString temp;
+  bool writing = false;
+  if (const int err = CopyToTemporary(from, QFileInfo(to).path(), temp, writing)) return err;
+  if (rename(QFile::encodeName(temp).constData(), QFile::encodeName(to).constData()) != 0) {
+    const int err = errno;
+    unlink(QFile::encodeName(temp).constData());
+    return err;
+  }
+  return 0;
+}
+
+int WriteTemporaryFile(const QString& dir, const QByteArray& bytes, unsigned mode, QString& temp) {
+  return WriteTemporary(dir, mode, temp, [&bytes](int fd) {
+    return WriteAll(fd, bytes.constData(), size_t(bytes.size()));
+  });
+}
+
+int CopyToTemporary(const QString& from, const QString& dir, QString& temp, bool& writing) {
+  writing = false;
   // Not blocking on open: a pipe under the name of a file would otherwise wait for a writer.
   const int in = open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (in < 0) return errno;
@@ -245,21 +299,32 @@ int CopyFileAtomically(const QString& from, const QString& to) {
   if (!err && !S_ISREG(st.st_mode)) err = EINVAL;
   if (!err && fcntl(in, F_SETFL, 0) != 0) err = errno;
   if (!err) {
-    err = ReplaceFile(to, st.st_mode, [in](int out) {
+    bool reading = false;
+    err = WriteTemporary(dir, st.st_mode, temp, [in, &reading](int out) {
       char buffer[64 * 1024];
       for (;;) {
         const ssize_t n = read(in, buffer, sizeof buffer);
         if (n < 0) {
           if (errno == EINTR) continue;
+          reading = true;
           return errno;
         }
         if (n == 0) return 0;
         if (const int e = WriteAll(out, buffer, size_t(n))) return e;
       }
     });
+    writing = err != 0 && !reading;
   }
   close(in);
   return err;
+}
+
+QString FileDigest(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  if (!hash.addData(&f)) return {};
+  return QString::fromLatin1(hash.result().toHex());
 }
 
 QString SystemMessage(int code) {

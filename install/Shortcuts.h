@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 // The installer's own small layer over the desktop's services. On Windows an installer makes a
 // Start-menu program group of shortcuts (.lnk files) and asks the shell to show the group; a
@@ -13,6 +15,7 @@
 //   zelvo-graphics/, named after its target (zel32.desktop, readme.desktop); the folder is
 //   the vendor prefix of their ids (zelvo-graphics-zel32.desktop), so they cannot clash;
 // - showing the group is opening that folder in the desktop's file manager.
+// Desktop entries and their folders are made only when Install runs.
 namespace installer {
 
 // The name of the program group as the menu shows it.
@@ -29,10 +32,6 @@ struct MenuFolders {
 };
 MenuFolders FindMenuFolders();
 
-// Creates the folders, ignoring any failure: they may exist, and what truly failed is reported
-// when the files in them are written.
-void CreateMenuFolders(const MenuFolders& folders);
-
 // One argument of an Exec line, quoted so that it stands for exactly `arg`: in double quotes,
 // with ", `, $ and \ escaped by a backslash and % doubled. Not yet escaped as a string value.
 QString QuoteExecArgument(const QString& arg);
@@ -47,15 +46,26 @@ QString ShortcutFileName(const QString& target);
 // What a shortcut starts: the program itself, or the desktop's viewer of a document.
 enum class ShortcutKind { Program, Document };
 
-// Writes the desktop entry that starts `target` (a program, or a document opened with
-// xdg-open) in `workingFolder`, named `name` in the menu, into the group's folder. Returns its
-// path; on failure returns an empty string and `error` names the file and the system's reason.
+// The text of the desktop entry that starts `target` (a program, or a document opened with
+// xdg-open) in `workingFolder`, named `name` in the menu. False, with `error` saying why, when
+// the path cannot stand in a desktop entry.
+bool ShortcutText(const QString& target, const QString& workingFolder, const QString& name,
+                  ShortcutKind kind, QByteArray& text, QString& error);
+
+// Writes that desktop entry into the group's folder. Returns its path; on failure returns an
+// empty string and `error` names the file and the system's reason.
 QString CreateShortcut(const MenuFolders& folders, const QString& target,
                        const QString& workingFolder, const QString& name, ShortcutKind kind,
                        QString& error);
 
-// Writes the group's menu file, its directory entry and the program's icon.
-bool CreateProgramGroup(const MenuFolders& folders, QString& error);
+// One file the installer writes whole: its path and its bytes.
+struct PlannedFile {
+  QString path;
+  QByteArray bytes;
+};
+// The program group's own files: the program's icon, the group's directory entry and the menu
+// file that makes the submenu, in that order.
+QList<PlannedFile> ProgramGroupFiles(const MenuFolders& folders);
 
 // Replaces `path` with `bytes` at once: written to a temporary file beside it, flushed to the
 // disk, given `mode`, then renamed over it. 0 on success, else the system's error code.
@@ -64,6 +74,23 @@ int WriteFileAtomically(const QString& path, const QByteArray& bytes, unsigned m
 // Copies the file `from` to `to` the same way, keeping its permission bits (a program stays
 // runnable). 0 on success, else the system's error code; nothing half-written stays behind.
 int CopyFileAtomically(const QString& from, const QString& to);
+
+// Copies the file `from` to a new temporary file in the folder `dir`, flushed to the disk and
+// keeping its permission bits; `temp` gets its path, for a rename into place later. 0 on
+// success, else the system's error code, and then no temporary file stays behind.
+// `writing` tells whether the failure was the writing side's (the folder `dir`) rather than
+// the reading of `from`.
+int CopyToTemporary(const QString& from, const QString& dir, QString& temp, bool& writing);
+
+// Writes `bytes` to a new temporary file in `dir` the same way.
+int WriteTemporaryFile(const QString& dir, const QByteArray& bytes, unsigned mode, QString& temp);
+
+// Creates `path` and every missing folder above it; `made` gets those it made, the outermost
+// first. 0 on success (also when it exists), else the system's error code.
+int MakeFolders(const QString& path, QStringList& made);
+
+// The SHA-256 of a file's bytes in hexadecimal; empty when it cannot be read.
+QString FileDigest(const QString& path);
 
 // The system's text for an error code.
 QString SystemMessage(int code);

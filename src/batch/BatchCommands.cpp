@@ -194,9 +194,9 @@ int Convert(Workspace& ws, const BatchRequest& r) {
 QString BatchUsage() {
   return QStringLiteral(
       "Usage:\n"
-      "  zelbatch render INPUT -o OUTPUT [--size WxH] [--screen-width S]\n"
+      "  zelbatch render INPUT -o OUTPUT [--size WxH] [--screen-width S] [--auto-scale]\n"
       "  zelbatch fit INPUT --kind K [--series N]\n"
-      "  zelbatch convert INPUT.prn -o OUTPUT.gra\n"
+      "  zelbatch convert INPUT.prn -o OUTPUT.gra [--auto-scale]\n"
       "  zelbatch --help\n"
       "\n"
       "INPUT is a graph file (.gra) or a data file (.prn: the first number of a line is the X,\n"

@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -95,6 +96,23 @@ void WriteFile(const QString& path, const QByteArray& bytes, bool program = fals
                      QFileDevice::ExeOther);
 }
 
+// Everything under `root` but the source folder: each folder, and each file with the digest
+// of its bytes, so that a test can tell that nothing was made, changed or left behind.
+QStringList Snapshot(const QString& root) {
+  QStringList out;
+  QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const QString rel = path.mid(root.size());
+    if (rel.startsWith("/source/") || rel == "/source" || rel == "/ran") continue;
+    const QFileInfo info(path);
+    out << (info.isDir() ? rel + "/" : rel + " " + FileDigest(path));
+  }
+  out.sort();
+  return out;
+}
+
 // desktop-file-validate's verdict on a desktop entry: empty when it finds nothing to say.
 QString Validate(const QString& path) {
   QProcess p;
@@ -159,18 +177,52 @@ class TestInstaller : public QObject {
     for (const QString& program : {QStringLiteral("zel32"), QStringLiteral("install")})
       QVERIFY(QFileInfo(target + "/" + program).isExecutable());
     QVERIFY(QDir(target).entryList({".zelvo-*"}, QDir::Hidden | QDir::Files).isEmpty());
+    // The manifest lists what was copied, with its digest, and the two menu entries.
+    const QString manifest = QString::fromUtf8(ReadAll(target + "/install.lst"));
+    QVERIFY2(manifest.startsWith("Zelvo Graphics installation\n"), qPrintable(manifest));
+    for (const QString& name : AllFiles())
+      if (!skip.contains(name))
+        QVERIFY2(manifest.contains("file " + FileDigest(target + "/" + name) + " " + name + "\n"),
+                 qPrintable(name + " not in " + manifest));
+    QVERIFY(manifest.contains("entry " + Entry("zel32.desktop") + "\n"));
+    QVERIFY(manifest.contains("entry " + Entry("readme.desktop") + "\n"));
   }
 
   void CheckFinished(TForm1& form, const QString& target) {
     QCOMPARE(form.InstallDir, target);
     QCOMPARE(form.GroupBox1->title(), "Zelvo Graphics installed in [" + target + "].");
     QCOMPARE(form.Edit1->text(),
-             QString("Use [Start Menu | Zelvo Graphics] icons to run program or for more "
+             QString("Use [Applications menu | Zelvo Graphics] icons to run program or for more "
                      "information."));
     QVERIFY(form.Edit1->isReadOnly());
     QVERIFY(form.Button1->isHidden() && !form.Button1->isEnabled());
     QVERIFY(form.Button2->isHidden() && !form.Button2->isEnabled());
     QVERIFY(form.Button3->isVisible() && form.Button3->isEnabled());
+    QVERIFY(form.Button4->isHidden());
+    QVERIFY(form.Label1->text().isEmpty());
+  }
+
+  // A try that failed or was refused: the window ready for another, Cancel shown, the path in
+  // the edit box, and the reason in the window.
+  void CheckReady(TForm1& form, const QString& typed, const QString& why) {
+    QVERIFY(form.Button1->isVisible() && form.Button1->isEnabled());
+    QVERIFY(form.Button2->isVisible() && form.Button2->isEnabled());
+    QVERIFY(form.Button3->isHidden());
+    QCOMPARE(form.Edit1->text(), typed);
+    QVERIFY(!form.Edit1->isReadOnly());
+    QCOMPARE(form.GroupBox1->title(), QString("Enter desired Zelvo Graphics directory path."));
+    QVERIFY2(form.Label1->isVisible() && form.Label1->text().contains(why),
+             qPrintable(form.Label1->text()));
+  }
+
+  // Installs into `target` from a fresh window, as a user does.
+  void InstallInto(const QString& target) {
+    ScriptedUi ui;
+    auto form = NewForm(ui);
+    Type(*form, target);
+    Click(form->Button1);
+    CheckFinished(*form, target);
+    Click(form->Button3);
   }
 
   // The menu entries point at `target` and pass desktop-file-validate.
@@ -267,11 +319,11 @@ class TestInstaller : public QObject {
 
   // --- The window as it opens ---------------------------------------------------------------
 
-  void proposesTheHomeFolderAndMakesTheMenuFolders() {
+  void proposesTheHomeFolderAndMakesNothing() {
+    const QStringList before = Snapshot(tmp_->path());
     ScriptedUi ui;
     auto form = NewForm(ui);
-    QCOMPARE(form->windowTitle(),
-             QString("Zelvo Graphics (32-bit) Windows 95  installation program."));
+    QCOMPARE(form->windowTitle(), QString("Zelvo Graphics (32-bit) Linux installation program."));
     QCOMPARE(form->GroupBox1->title(), QString("Enter desired Zelvo Graphics directory path."));
     QCOMPARE(form->Edit1->text(), home_ + "/Zelvo");
     QVERIFY(form->Button1->isVisible() && form->Button2->isVisible());
@@ -279,12 +331,13 @@ class TestInstaller : public QObject {
     QCOMPARE(form->Button1->text(), QString("Install"));
     QCOMPARE(form->Button2->text(), QString("Cancel"));
     QCOMPARE(form->Button3->text(), QString("OK"));
-    QVERIFY(QFileInfo(Group()).isDir());
-    QVERIFY(QFileInfo(data_ + "/desktop-directories").isDir());
-    QVERIFY(QFileInfo(config_ + "/menus/applications-merged").isDir());
-    // Nothing is written before Install.
-    QVERIFY(NoMenuEntries());
-    QVERIFY(!QFile::exists(home_ + "/Zelvo"));
+    QVERIFY(form->Button4->isHidden());
+    // Nothing is made before Install, and Cancel ends the installer with nothing made.
+    QCOMPARE(Snapshot(tmp_->path()), before);
+    Click(form->Button2);
+    QVERIFY(!form->isVisible());
+    QCOMPARE(Snapshot(tmp_->path()), before);
+    QVERIFY(ui.messages.empty());
   }
 
   // --- Installing -----------------------------------------------------------------------------
@@ -351,7 +404,9 @@ class TestInstaller : public QObject {
     QVERIFY(QDir().mkdir(target));
     Type(*form, target);
     ui.answers = {InstallerUi::Cancel};
+    const QStringList before = Snapshot(tmp_->path());
     Click(form->Button1);
+    QCOMPARE(Snapshot(tmp_->path()), before);
     QCOMPARE(ui.messages.size(), size_t(1));
     QCOMPARE(ui.messages[0].type, InstallerUi::Box::Warning);
     QCOMPARE(ui.messages[0].text, "Directory " + target + " already exists.");
@@ -420,7 +475,9 @@ class TestInstaller : public QObject {
     Click(form->Button1);
     QVERIFY(ui.messages.empty());
     QCOMPARE(ui.beeps, 0);
-    QCOMPARE(QDir(target).entryList(QDir::Files | QDir::Hidden), QStringList{"zel32"});
+    QCOMPARE(QDir(target).entryList(QDir::Files | QDir::Hidden),
+             QStringList({"install.lst", "zel32"}));
+    QCOMPARE(ReadAll(target + "/zel32"), kScript);
     CheckFinished(*form, tmp_->path() + "/Link");
     QVERIFY(QFileInfo(Entry("zel32.desktop")).isFile());
     QVERIFY(Validate(Entry("zel32.desktop")).isEmpty());
@@ -438,7 +495,9 @@ class TestInstaller : public QObject {
     QCOMPARE(ui.messages.size(), size_t(2));
     QCOMPARE(ui.messages[0].type, InstallerUi::Box::Information);
     QCOMPARE(ui.messages[1].type, InstallerUi::Box::Warning);
-    QCOMPARE(ui.messages[1].text, QString("Warning some Zelvo Graphics files are missing."));
+    // The warning names the file and the system's reason.
+    QCOMPARE(ui.messages[1].text, "Warning some Zelvo Graphics files are missing.\n\n" + src_ +
+                                      "/demo21.gra: No such file or directory.");
     QCOMPARE(ui.messages[1].buttons, int(InstallerUi::OK));
     CheckCopied(target, {"demo21.gra"});
     CheckFinished(*form, target);
@@ -449,33 +508,49 @@ class TestInstaller : public QObject {
 
   void refusedTargets_data() {
     QTest::addColumn<QString>("typed");
-    QTest::newRow("empty") << "";
-    QTest::newRow("the root") << "/";
-    QTest::newRow("relative") << "Zelvo";
+    QTest::addColumn<QString>("why");
+    QTest::newRow("empty") << ""
+                           << "Enter the folder to install into, such as ";
+    QTest::newRow("the root") << "/"
+                              << "The root folder cannot hold Zelvo Graphics";
+    QTest::newRow("relative") << "Zelvo"
+                              << "\"Zelvo\" is not a full path: enter one that starts with /";
+    QTest::newRow("tilde") << "~/Zelvo"
+                           << "~ is not expanded here: enter the full path, such as ";
+    QTest::newRow("control character") << "/tmp/a\tb"
+                                       << "holds a control character";
   }
   void refusedTargets() {
     QFETCH(QString, typed);
+    QFETCH(QString, why);
+    const QStringList before = Snapshot(tmp_->path());
     ScriptedUi ui;
     auto form = NewForm(ui);
-    if (typed.isEmpty()) {
+    if (typed.contains('\t')) {
+      // A tab moves the focus; pasted text can hold one.
+      form->Edit1->setText(typed);
+    } else if (typed.isEmpty()) {
       QTest::keyClick(form->Edit1, Qt::Key_A, Qt::ControlModifier);
       QTest::keyClick(form->Edit1, Qt::Key_Delete);
     } else {
       Type(*form, typed);
     }
     Click(form->Button1);
-    // Refused input: the beep alone, and the window as it was.
+    // Refused input: the beep, and the reason in the window, with the window as it was.
     QCOMPARE(ui.beeps, 1);
     QVERIFY(ui.messages.empty());
-    QVERIFY(form->Button2->isVisible() && form->Button1->isVisible());
-    QCOMPARE(form->Edit1->text(), typed);
-    QVERIFY(!QFile::exists(src_ + "/Zelvo"));
-    QVERIFY(NoMenuEntries());
+    CheckReady(*form, typed, why);
+    QCOMPARE(Snapshot(tmp_->path()), before);
+    // The reason goes once the input is accepted.
+    Type(*form, tmp_->path() + "/Zelvo");
+    Click(form->Button1);
+    CheckFinished(*form, tmp_->path() + "/Zelvo");
   }
 
   void aFileInTheWay() {
     const QString target = tmp_->path() + "/Zelvo";
     WriteFile(target, "a file");
+    const QStringList before = Snapshot(tmp_->path());
     ScriptedUi ui;
     auto form = NewForm(ui);
     Type(*form, target);
@@ -484,10 +559,8 @@ class TestInstaller : public QObject {
     QCOMPARE(ui.messages[0].type, InstallerUi::Box::Error);
     QCOMPARE(ui.messages[0].text,
              "Cannot install into " + target + ": a file of that name exists.");
-    QCOMPARE(ReadAll(target), QByteArray("a file"));
-    QVERIFY(form->Button2->isVisible() && form->Button1->isVisible());
-    QCOMPARE(form->Edit1->text(), target);
-    QVERIFY(NoMenuEntries());
+    QCOMPARE(Snapshot(tmp_->path()), before);
+    CheckReady(*form, target, "a file of that name exists");
   }
 
   void folderThatCannotBeMade_data() {
@@ -503,7 +576,7 @@ class TestInstaller : public QObject {
     QTest::newRow("4000 characters") << longPath.left(4000) << "No such file or directory";
     QTest::newRow("name too long") << "/" + QString(300, QChar('n')) << "File name too long";
     QTest::newRow("unwritable parent") << "/locked/Zelvo"
-                                       << "No such file or directory";
+                                       << "Permission denied";
   }
   void folderThatCannotBeMade() {
     QFETCH(QString, target);
@@ -515,27 +588,94 @@ class TestInstaller : public QObject {
     }
     WriteFile(tmp_->path() + "/file", "a file");
     target = tmp_->path() + target;
+    const QStringList before = Snapshot(tmp_->path());
     ScriptedUi ui;
     auto form = NewForm(ui);
     Type(*form, target);
     Click(form->Button1);
-    // Every copy fails with a beep, one warning follows, and the menu entries are refused:
-    // they would start nothing.
-    QCOMPARE(ui.beeps, AllFiles().size());
-    QCOMPARE(ui.messages.size(), size_t(2));
-    QCOMPARE(ui.messages[0].text, QString("Warning some Zelvo Graphics files are missing."));
-    QCOMPARE(ui.messages[1].type, InstallerUi::Box::Error);
-    QVERIFY2(ui.messages[1].text.startsWith("Cannot make the menu entries: " + target + "/zel32: "),
-             qPrintable(ui.messages[1].text.left(200)));
-    QVERIFY2(ui.messages[1].text.endsWith(reason + "."), qPrintable(ui.messages[1].text.right(80)));
-    QVERIFY(NoMenuEntries());
-    // Not installed: OK hidden, the path back in the edit box for another try.
-    QVERIFY(form->Button3->isHidden());
-    QVERIFY(form->Button1->isVisible() && form->Button1->isEnabled());
-    QCOMPARE(form->Edit1->text(), target);
-    QVERIFY(!form->Edit1->isReadOnly());
-    QCOMPARE(form->GroupBox1->title(), QString("Enter desired Zelvo Graphics directory path."));
-    QCOMPARE(ReadAll(tmp_->path() + "/file"), QByteArray("a file"));
+    // The folder and the system's reason, at once: nothing is copied and no menu entry made.
+    QCOMPARE(ui.beeps, 0);
+    QCOMPARE(ui.messages.size(), size_t(1));
+    QCOMPARE(ui.messages[0].type, InstallerUi::Box::Error);
+    QCOMPARE(ui.messages[0].text, "Cannot create the directory " + target + ": " + reason + ".");
+    QCOMPARE(Snapshot(tmp_->path()), before);
+    CheckReady(*form, target, reason);
+  }
+
+  // Whatever fails, the try leaves everything as it found it: the target, the menu's folders
+  // and the entries of an earlier installation.
+  void failedInstallLeavesNothing_data() {
+    QTest::addColumn<QString>("breakage");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("earlier");
+    QTest::newRow("program missing") << "program"
+                                     << "the program could not be copied" << false;
+    QTest::newRow("program unreadable, into an installation")
+        << "program"
+        << "the program could not be copied" << true;
+    QTest::newRow("menu folder blocked") << "menu folder"
+                                         << "Not a directory" << false;
+    QTest::newRow("menu file blocked") << "menu file"
+                                       << "Is a directory" << false;
+    QTest::newRow("entry blocked, over an installation") << "entry"
+                                                         << "Is a directory" << true;
+  }
+  void failedInstallLeavesNothing() {
+    QFETCH(QString, breakage);
+    QFETCH(QString, error);
+    QFETCH(bool, earlier);
+    const QString target = tmp_->path() + "/Zelvo";
+    if (earlier) InstallInto(target);
+    if (breakage == "program") {
+      QVERIFY(QFile::remove(src_ + "/zel32"));
+      if (earlier) QVERIFY(QDir().mkdir(src_ + "/zel32"));
+    } else if (breakage == "menu folder") {
+      QVERIFY(QDir().mkpath(data_));
+      WriteFile(data_ + "/desktop-directories", "in the way");
+    } else if (breakage == "menu file") {
+      QVERIFY(QDir().mkpath(config_ + "/menus/applications-merged/zelvo-graphics.menu"));
+    } else {
+      QVERIFY(QFile::remove(Entry("readme.desktop")));
+      QVERIFY(QDir().mkpath(Entry("readme.desktop")));
+    }
+    // The preferences and a sample as an earlier installation left them, changed by the user.
+    if (earlier) WriteFile(target + "/demo12.gra", "the user's own");
+    const QStringList before = Snapshot(tmp_->path());
+    ScriptedUi ui;
+    auto form = NewForm(ui);
+    Type(*form, target);
+    Click(form->Button1);
+    QVERIFY(!ui.messages.empty());
+    QCOMPARE(ui.messages.back().type, InstallerUi::Box::Error);
+    QVERIFY2(ui.messages.back().text.contains(error), qPrintable(ui.messages.back().text));
+    if (breakage == "program")
+      QVERIFY2(ui.messages.back().text.contains(src_ + "/zel32: "),
+               qPrintable(ui.messages.back().text));
+    QCOMPARE(Snapshot(tmp_->path()), before);
+    CheckReady(*form, target, error);
+  }
+
+  void secondInstallKeepsThePreferences() {
+    const QString target = tmp_->path() + "/Zelvo";
+    InstallInto(target);
+    WriteFile(target + "/zel32.cfg", "the user's preferences");
+    WriteFile(src_ + "/zel32", QByteArray(kScript) + "# newer\n", true);
+    ScriptedUi ui;
+    auto form = NewForm(ui);
+    Type(*form, target);
+    Click(form->Button1);
+    QCOMPARE(ui.messages.size(), size_t(1));
+    QCOMPARE(ui.messages[0].text, "Directory " + target + " already exists.");
+    QCOMPARE(ui.beeps, 0);
+    CheckFinished(*form, target);
+    // The program files are replaced; the preferences stay, and so does their manifest line
+    // from the first installation.
+    QCOMPARE(ReadAll(target + "/zel32"), QByteArray(kScript) + "# newer\n");
+    QCOMPARE(ReadAll(target + "/zel32.cfg"), QByteArray("the user's preferences"));
+    const QString manifest = QString::fromUtf8(ReadAll(target + "/install.lst"));
+    QCOMPARE(manifest.count(" zel32.cfg\n"), 1);
+    QVERIFY(!manifest.contains(FileDigest(target + "/zel32.cfg")));
+    QCOMPARE(Launch(), target);
   }
 
   void awkwardFolderNames_data() {
@@ -547,7 +687,8 @@ class TestInstaller : public QObject {
     QTest::newRow("non-ASCII") << "Programme für Grafik ÄÖÜ ßπ";
     QTest::newRow("leading blank") << " Zelvo";
     QTest::newRow("shell characters") << "a;b&c|d<e>f*g?h#i(j)~k";
-    QTest::newRow("percent") << "100% Zelvo %f";
+    QTest::newRow("percent") << "Zel 100%";
+    QTest::newRow("percent field code") << "100% Zelvo %f %% $x";
   }
   void awkwardFolderNames() {
     QFETCH(QString, name);
@@ -564,9 +705,8 @@ class TestInstaller : public QObject {
     CheckCopied(target);
     CheckFinished(*form, target);
     CheckMenu(target);
-    // GLib looks for the program with the Exec line's %% still doubled, so an entry for a path
-    // with a percent sign, correct by the desktop-entry rules, does not start there.
-    if (!name.contains('%')) QCOMPARE(Launch(), target);
+    // GLib starts the entry, whatever the folder's name.
+    QCOMPARE(Launch(), target);
   }
 
   void menuFoldersThatCannotBeFound_data() {
@@ -595,19 +735,17 @@ class TestInstaller : public QObject {
     qputenv("HOME", home);
     qputenv("XDG_DATA_HOME", dataHome);
     const QString target = tmp_->path() + "/Zelvo";
+    const QStringList before = Snapshot(tmp_->path());
     ScriptedUi ui;
     auto form = NewForm(ui);
     Type(*form, target);
     Click(form->Button1);
-    // The copies stay; the error box names the folder and the reason; Install can be pressed
+    // The error box names the folder and the reason; nothing stays, and Install can be pressed
     // again.
-    CheckCopied(target);
-    QCOMPARE(ui.messages.size(), size_t(2));
-    QCOMPARE(ui.messages[1].type, InstallerUi::Box::Error);
-    QVERIFY2(ui.messages[1].text.endsWith(reason), qPrintable(ui.messages[1].text));
-    QVERIFY(form->Button3->isHidden());
-    QVERIFY(form->Button1->isVisible() && form->Button1->isEnabled());
-    QCOMPARE(form->Edit1->text(), target);
+    QCOMPARE(ui.messages.back().type, InstallerUi::Box::Error);
+    QVERIFY2(ui.messages.back().text.endsWith(reason), qPrintable(ui.messages.back().text));
+    QCOMPARE(Snapshot(tmp_->path()), before);
+    CheckReady(*form, target, reason.left(20));
 
     // With the environment mended, the second press finishes the job.
     qputenv("HOME", home_.toUtf8());
@@ -615,9 +753,126 @@ class TestInstaller : public QObject {
     ui.messages.clear();
     Click(form->Button1);
     QCOMPARE(ui.messages.size(), size_t(1));
-    QCOMPARE(ui.messages[0].text, "Directory " + target + " already exists.");
+    QCOMPARE(ui.messages[0].text, "New directory " + target + " created ");
+    CheckCopied(target);
     CheckFinished(*form, target);
     CheckMenu(target);
+  }
+
+  // --- Uninstalling ---------------------------------------------------------------------------
+
+  // Started from inside an installed folder, or told the folder, the installer offers to
+  // remove what it installed there, and only that.
+  void uninstall_data() {
+    QTest::addColumn<bool>("fromInside");
+    QTest::newRow("started from the folder") << true;
+    QTest::newRow("--uninstall FOLDER") << false;
+  }
+  void uninstall() {
+    QFETCH(bool, fromInside);
+    const QStringList before = Snapshot(tmp_->path());
+    const QString target = tmp_->path() + "/Zelvo";
+    InstallInto(target);
+    // What the user added or changed since is theirs.
+    WriteFile(target + "/my data.prn", "1 2\r\n");
+    WriteFile(target + "/zel32.cfg", "the user's preferences");
+    ScriptedUi ui;
+    std::unique_ptr<TForm1> form;
+    if (fromInside) {
+      form = NewForm(ui, target);
+    } else {
+      form = std::make_unique<TForm1>(ui, tmp_->path() + "/installer-home", target + "/");
+      form->show();
+      QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    QVERIFY(form->Button4->isVisible() && form->Button4->isEnabled());
+    QCOMPARE(form->Button4->text(), QString("Uninstall"));
+    QVERIFY(form->Edit1->text() == target || form->Edit1->text() == target + "/");
+    QVERIFY(form->Label1->text().contains(target));
+
+    // Asked first; Cancel changes nothing.
+    const QStringList installed = Snapshot(tmp_->path());
+    ui.answers = {InstallerUi::Cancel};
+    Click(form->Button4);
+    QCOMPARE(ui.messages.size(), size_t(1));
+    QCOMPARE(ui.messages[0].type, InstallerUi::Box::Warning);
+    QVERIFY(ui.messages[0].text.startsWith("Remove Zelvo Graphics from " + target + "?"));
+    QCOMPARE(Snapshot(tmp_->path()), installed);
+
+    Click(form->Button4);
+    QCOMPARE(ui.messages.size(), size_t(3));
+    QCOMPARE(ui.messages[2].type, InstallerUi::Box::Information);
+    QCOMPARE(ui.messages[2].text, "Zelvo Graphics removed from " + target +
+                                      ".\n\nKept, as they were changed since the installation:\n" +
+                                      target + "/zel32.cfg");
+    QCOMPARE(form->GroupBox1->title(), "Zelvo Graphics removed from [" + target + "].");
+    // Left: the folder with the user's files; the menu as it was before the installation.
+    QCOMPARE(QDir(target).entryList(QDir::Files | QDir::Hidden),
+             QStringList({"my data.prn", "zel32.cfg"}));
+    QStringList expected = before;
+    expected << "/Zelvo/"
+             << "/Zelvo/my data.prn " + FileDigest(target + "/my data.prn")
+             << "/Zelvo/zel32.cfg " + FileDigest(target + "/zel32.cfg");
+    // The menu's standard folders may stay; the group's own folder goes.
+    QStringList after = Snapshot(tmp_->path());
+    after.removeIf([](const QString& p) { return p.endsWith('/') && !p.contains("zelvo"); });
+    expected.sort();
+    expected.removeIf([](const QString& p) { return p.endsWith('/') && !p.contains("zelvo"); });
+    QCOMPARE(after, expected);
+    QVERIFY(form->Button3->isVisible() && form->Button1->isHidden() && form->Button4->isHidden());
+    Click(form->Button3);
+    QVERIFY(ui.shownFolders.isEmpty());
+    QVERIFY(!form->isVisible());
+  }
+
+  void uninstallKeepsAnotherFoldersEntries() {
+    const QString first = tmp_->path() + "/First";
+    const QString second = tmp_->path() + "/Second";
+    InstallInto(first);
+    InstallInto(second);
+    ScriptedUi ui;
+    auto form = NewForm(ui, first);
+    Click(form->Button4);
+    QCOMPARE(ui.messages.back().text, "Zelvo Graphics removed from " + first + ".");
+    QVERIFY(!QFile::exists(first));
+    // The menu entries are the second folder's, and stay.
+    CheckMenu(second);
+    QCOMPARE(Launch(), second);
+    CheckCopied(second);
+  }
+
+  void uninstallWithoutAnInstallation() {
+    const QString target = tmp_->path() + "/Zelvo";
+    InstallInto(target);
+    QVERIFY(QFile::remove(target + "/install.lst"));
+    const QStringList before = Snapshot(tmp_->path());
+    ScriptedUi ui;
+    auto form = std::make_unique<TForm1>(ui, tmp_->path() + "/installer-home", target);
+    form->show();
+    Click(form->Button4);
+    QCOMPARE(ui.beeps, 1);
+    QVERIFY(ui.messages.empty());
+    QVERIFY2(form->Label1->text().startsWith("There is no installation to remove in " + target),
+             qPrintable(form->Label1->text()));
+    QCOMPARE(Snapshot(tmp_->path()), before);
+  }
+
+  // A manifest names only the installer's own files: whatever else it lists stays.
+  void uninstallIgnoresForeignNames() {
+    const QString target = tmp_->path() + "/Zelvo";
+    InstallInto(target);
+    WriteFile(tmp_->path() + "/precious", "keep me");
+    QFile m(target + "/install.lst");
+    QVERIFY(m.open(QIODevice::Append));
+    m.write("file " + FileDigest(tmp_->path() + "/precious").toLatin1() + " ../precious\n");
+    m.write("entry " + (tmp_->path() + "/precious").toUtf8() + "\n");
+    m.close();
+    ScriptedUi ui;
+    auto form = NewForm(ui, target);
+    Click(form->Button4);
+    QCOMPARE(ReadAll(tmp_->path() + "/precious"), QByteArray("keep me"));
+    QVERIFY(!QFile::exists(target));
+    QVERIFY(NoMenuEntries());
   }
 
   // --- OK: showing the group ------------------------------------------------------------------

@@ -3,9 +3,13 @@
 # Installs the programs as built into temporary roots the two ways a user can: `cmake --install`
 # with DESTDIR, and the Debian package that cpack makes from the same build, unpacked with
 # dpkg -x. Checks what lands there: the files and their modes, the desktop entry, the MIME
-# package, the icons, the manual pages, the package's dependencies, and that the installed
-# program finds its help in share and keeps its preferences in the user's config folder.
+# package and what desktops then call a graph file, the AppStream entry, the icons, the manual
+# pages, that no build path is left in any file, and that the installed program finds its help
+# in share and keeps its preferences in the user's config folder. Of the package: its fields
+# and dependencies, xz-compressed tarballs, the hardened programs, that making it twice gives
+# the same bytes, and lintian's verdict.
 set -euo pipefail
+source=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$1" && pwd)
 cmake=${2:-cmake}
 cpack=${3:-cpack}
@@ -28,6 +32,8 @@ expected=(
   share/doc/zelvo-graphics/changelog.gz share/doc/zelvo-graphics/copyright
   share/icons/hicolor/scalable/apps/zelvo-graphics.svg
   share/man/man1/zel32.1.gz share/man/man1/zelbatch.1.gz
+  share/lintian/overrides/zelvo-graphics
+  share/metainfo/zelvo-graphics.metainfo.xml
   share/mime/packages/zelvo-graphics.xml
 )
 for s in "${sizes[@]}"; do expected+=("share/icons/hicolor/${s}x${s}/apps/zelvo-graphics.png"); done
@@ -56,18 +62,59 @@ check_tree() {
   grep -qx 'Exec=zel32 %f' "$desktop" || fail "$what: Exec line"
   grep -qx 'Icon=zelvo-graphics' "$desktop" || fail "$what: Icon line"
   grep -qx 'MimeType=application/x-zelvo-graph;' "$desktop" || fail "$what: MimeType line"
+  # The window's class (the application's name), which ties the running window to the entry.
+  grep -qx 'StartupWMClass=Zelvo Graphics' "$desktop" || fail "$what: StartupWMClass line"
 
-  # The MIME package, compiled the way the system does it: *.gra is the program's type.
+  # The AppStream entry. Its id is the desktop entry's name, not a reverse domain name: the
+  # project has no domain of its own, and the validator's one complaint about that is allowed.
+  local metainfo=$usr/share/metainfo/zelvo-graphics.metainfo.xml verdict
+  verdict=$(appstreamcli validate --no-net "$metainfo" 2>&1) || true
+  grep -q 'Validation' <<<"$verdict" || fail "$what: appstreamcli did not validate: $verdict"
+  if grep -E '^[EW]:' <<<"$verdict" | grep -v 'cid-desktopapp-is-not-rdns zelvo-graphics$' | grep -q .; then
+    fail "$what: AppStream entry: $verdict"
+  fi
+  for want in '<mediatype>application/x-zelvo-graph</mediatype>' '<binary>zel32</binary>' \
+    '<binary>zelbatch</binary>' '<release version="1.91"' '<content_rating type="oars-1.1"/>' \
+    '<launchable type="desktop-id">zelvo-graphics.desktop</launchable>'; do
+    grep -qF "$want" "$metainfo" || fail "$what: AppStream entry lacks $want"
+  done
+
+  # The MIME package, compiled the way the system does it, beside the system's own types:
+  # Graphite's graphs claim *.gra as well, and a graph file must still be the program's.
   local mime=$tmp/share-$what/mime
   mkdir -p "$tmp/share-$what"
   cp -r "$usr/share/mime" "$mime"
+  cp /usr/share/mime/packages/freedesktop.org.xml "$mime/packages/"
   xmllint --noout "$mime/packages/zelvo-graphics.xml" || fail "$what: MIME XML"
   local warnings
   warnings=$(XDG_DATA_DIRS=$tmp/share-$what update-mime-database "$mime" 2>&1) || fail "$what: update-mime-database: $warnings"
   [ -z "$warnings" ] || fail "$what: update-mime-database: $warnings"
-  grep -q ':application/x-zelvo-graph:\*\.gra$' "$mime/globs2" || fail "$what: no *.gra glob"
+  grep -q '^60:application/x-zelvo-graph:\*\.gra$' "$mime/globs2" || fail "$what: no *.gra glob of weight 60"
   grep -q '^application/x-zelvo-graph text/plain$' "$mime/subclasses" ||
     fail "$what: not a kind of text"
+  # A graph file by its name, one by its content alone, and a text file that is none.
+  local files=$tmp/files-$what
+  mkdir -p "$files"
+  cp "$usr/share/zelvo-graphics/demo12.gra" "$files/demo12.gra"
+  cp "$usr/share/zelvo-graphics/logbar.gra" "$files/logbar-without-extension"
+  cp "$usr/share/zelvo-graphics/math_p.txt" "$files/notes"
+  local f want got
+  for f in demo12.gra logbar-without-extension notes; do
+    want=application/x-zelvo-graph
+    [ "$f" = notes ] && want=text/plain
+    # GLib, as GNOME and the GTK file choosers see it; xdg-mime on GNOME (gio) and on no
+    # desktop at all (File::MimeInfo, which xdg-utils recommends).
+    got=$(XDG_DATA_HOME=$tmp/nohome XDG_DATA_DIRS=$tmp/share-$what gio info \
+      -a standard::content-type "$files/$f" | sed -n 's/^ *standard::content-type: //p')
+    [ "$got" = "$want" ] || fail "$what: gio info calls $f $got"
+    got=$(env -u DISPLAY -u WAYLAND_DISPLAY -u DESKTOP_SESSION XDG_CURRENT_DESKTOP=GNOME \
+      XDG_DATA_HOME=$tmp/nohome XDG_DATA_DIRS=$tmp/share-$what xdg-mime query filetype "$files/$f")
+    [ "$got" = "$want" ] || fail "$what: xdg-mime on GNOME calls $f $got"
+    got=$(env -u DISPLAY -u WAYLAND_DISPLAY -u DESKTOP_SESSION -u XDG_CURRENT_DESKTOP \
+      -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID \
+      XDG_DATA_HOME=$tmp/nohome XDG_DATA_DIRS=$tmp/share-$what xdg-mime query filetype "$files/$f")
+    [ "$got" = "$want" ] || fail "$what: xdg-mime without a desktop calls $f $got"
+  done
 
   for s in "${sizes[@]}"; do
     local png=$usr/share/icons/hicolor/${s}x${s}/apps/zelvo-graphics.png
@@ -82,9 +129,21 @@ check_tree() {
     gzip -t "$gz" || fail "$what: $gz"
   done
   zcat "$usr/share/man/man1/zelbatch.1.gz" | grep -q '^\.SH EXIT STATUS' || fail "$what: man page"
+  [ "$(zcat "$usr/share/man/man1/zelbatch.1.gz" | grep -c '^\.RB \[ \\-\\-auto\\-scale \]$')" = 2 ] ||
+    fail "$what: --auto-scale not in the manual page's synopsis of render and convert"
+  grep -q '^License: Expat$' "$usr/share/doc/zelvo-graphics/copyright" || fail "$what: licence"
+
+  # Nothing installed names the folders it was built in.
+  local paths
+  paths=$(grep -rlaF -e "$build" -e "$source" "$usr" || true)
+  [ -z "$paths" ] || fail "$what: build paths in $paths"
 
   # The installed programs run and find their files.
   "$usr/bin/zelbatch" --help | grep -q '^Usage:' || fail "$what: zelbatch --help"
+  for cmd in render convert; do
+    "$usr/bin/zelbatch" --help | grep -q "^  zelbatch $cmd .*\[--auto-scale\]$" ||
+      fail "$what: zelbatch --help: no --auto-scale in the usage of $cmd"
+  done
   "$usr/bin/zelbatch" convert "$usr/share/zelvo-graphics/datadem1.prn" -o "$tmp/d.gra" ||
     fail "$what: zelbatch convert"
   local config=$tmp/config-$what
@@ -104,13 +163,61 @@ check_tree() {
 DESTDIR=$tmp/destdir "$cmake" --install "$build" --prefix /usr >/dev/null
 check_tree "$tmp/destdir/usr" "cmake-install"
 
-(cd "$tmp" && "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/package" >/dev/null)
-deb=$(ls "$tmp"/package/zelvo-graphics_*_*.deb)
+# Makes the package into a folder of its own; further arguments go to cpack.
+make_deb() {
+  local out=$1
+  shift
+  (cd "$tmp" && "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$out" "$@" >/dev/null)
+  ls "$out"/zelvo-graphics_*_*.deb
+}
+# First as a publisher makes it, with a maintainer named to cpack (for lintian, below); then
+# as the build's settings make it, which also leaves the build's changelog as it was.
+lint=$(make_deb "$tmp/package-lint" -D "CPACK_DEBIAN_PACKAGE_MAINTAINER=Package Check <package-check@zelvo-graphics.invalid>")
+deb=$(make_deb "$tmp/package")
+sleep 1
+again=$(make_deb "$tmp/package-again")
+cmp "$deb" "$again" || fail "package: two packages of the same build differ"
+# The files are dated by the changelog's newest entry.
+dates=$(dpkg-deb --fsys-tarfile "$deb" | tar -tv --full-time | awk '{print $4 " " $5}' | sort -u)
+[ "$dates" = "2026-12-15 07:00:00" ] || fail "package: file dates $dates"
+# Both tarballs in xz.
+[ "$(ar t "$deb" | tr '\n' ' ')" = "debian-binary control.tar.xz data.tar.xz " ] ||
+  fail "package: members $(ar t "$deb" | tr '\n' ' ')"
+
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6widgets6 libqt6gui6 libqt6core6 libqt6svg6 libc6; do
   grep -q "$lib" <<<"$depends" || fail "package: Depends lacks $lib: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = zelvo-graphics ] || fail "package name"
+# The maintainer is the build's setting, never a made-up address.
+maintainer=$(sed -n 's/^ZEL_PACKAGE_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
+[ "$(dpkg-deb -f "$deb" Maintainer)" = "$maintainer" ] ||
+  fail "package: Maintainer $(dpkg-deb -f "$deb" Maintainer), not $maintainer"
+dpkg-deb -f "$deb" Description | grep -q 'graph files (.gra)' || fail "package: Description"
 dpkg -x "$deb" "$tmp/unpacked"
 check_tree "$tmp/unpacked/usr" "package"
+
+# Hardened as Debian builds: a read-only relocation table bound at start, stack protection,
+# and the checked variants of the C library's functions.
+for p in zel32 zelbatch; do
+  bin=$tmp/unpacked/usr/bin/$p
+  readelf -lW "$bin" | grep -q GNU_RELRO || fail "package: $p has no RELRO"
+  readelf -dW "$bin" | grep -Eq 'BIND_NOW|FLAGS.*NOW' || fail "package: $p not bound now"
+  syms=$(readelf --dyn-syms -W "$bin")
+  grep -q '__stack_chk_fail' <<<"$syms" || fail "package: $p without stack protection"
+  grep -Eq '__[a-z0-9_]+_chk(@|$| )' <<<"$syms" || fail "package: $p without fortified functions"
+done
+
+# lintian's verdict on the package as a publisher makes it: no error and no warning. What it
+# still says at lower levels is printed.
+report=$(lintian --no-cfg --fail-on none --display-info "$lint" 2>&1 |
+  grep -v 'running with root privileges is not recommended') || true
+[ "$(dpkg-deb -f "$lint" Maintainer)" = "Package Check <package-check@zelvo-graphics.invalid>" ] ||
+  fail "package: cpack's maintainer not taken"
+dpkg-deb --fsys-tarfile "$lint" | tar -xOf - ./usr/share/doc/zelvo-graphics/changelog.gz | zcat |
+  grep -q '^ -- Package Check <package-check@zelvo-graphics.invalid>  ' || fail "package: changelog not signed by the maintainer"
+if grep -Eq '^[EW]: ' <<<"$report"; then
+  fail "package: lintian: $report"
+fi
+[ -z "$report" ] || printf 'lintian (informational):\n%s\n' "$report"
 echo "OK: $(basename "$deb")"
