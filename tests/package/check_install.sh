@@ -12,6 +12,11 @@ set -euo pipefail
 source=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$1" && pwd)
 cmake=${2:-cmake}
+# A sanitizer build is for finding faults, not for publishing: its programs carry the source
+# files' names for their reports and leave out the C library's checked functions, so the
+# checks of a publishable package (no build paths, fortified functions, lintian) are skipped.
+sanitized=$(sed -n 's/^ZEL_SANITIZE:BOOL=//p' "$build/CMakeCache.txt")
+[ "$sanitized" = ON ] && echo "Sanitizer build: no build-path, fortify or lintian checks"
 cpack=${3:-cpack}
 tmp=$(mktemp -d)
 pid=
@@ -134,8 +139,8 @@ check_tree() {
   grep -q '^License: Expat$' "$usr/share/doc/zelvo-graphics/copyright" || fail "$what: licence"
 
   # Nothing installed names the folders it was built in.
-  local paths
-  paths=$(grep -rlaF -e "$build" -e "$source" "$usr" || true)
+  local paths=
+  [ "$sanitized" = ON ] || paths=$(grep -rlaF -e "$build" -e "$source" "$usr" || true)
   [ -z "$paths" ] || fail "$what: build paths in $paths"
 
   # The installed programs run and find their files.
@@ -205,11 +210,16 @@ for p in zel32 zelbatch; do
   readelf -dW "$bin" | grep -Eq 'BIND_NOW|FLAGS.*NOW' || fail "package: $p not bound now"
   syms=$(readelf --dyn-syms -W "$bin")
   grep -q '__stack_chk_fail' <<<"$syms" || fail "package: $p without stack protection"
-  grep -Eq '__[a-z0-9_]+_chk(@|$| )' <<<"$syms" || fail "package: $p without fortified functions"
+  [ "$sanitized" = ON ] || grep -Eq '__[a-z0-9_]+_chk(@|$| )' <<<"$syms" ||
+    fail "package: $p without fortified functions"
 done
 
 # lintian's verdict on the package as a publisher makes it: no error and no warning. What it
 # still says at lower levels is printed.
+if [ "$sanitized" = ON ]; then
+  echo "OK: $(basename "$deb")"
+  exit 0
+fi
 report=$(lintian --no-cfg --fail-on none --display-info "$lint" 2>&1 |
   grep -v 'running with root privileges is not recommended') || true
 [ "$(dpkg-deb -f "$lint" Maintainer)" = "Package Check <package-check@zelvo-graphics.invalid>" ] ||
