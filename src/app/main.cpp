@@ -4,9 +4,12 @@
 #include "app/core/MDIMainF.h"
 #include "app/core/QtPrompter.h"
 #include "engine/core/Workspace.h"
+#include "engine/files/FileReplace.h"
 #include "platform/Help.h"
 
 int main(int argc, char* argv[]) {
+  // A save over the file-size limit is refused with its reason, and the workspace stays.
+  zel::KeepRunningAtFileSizeLimit();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Zelvo Graphics"));
   QApplication::setWindowIcon(zel::ProgramIcon());

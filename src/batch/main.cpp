@@ -13,6 +13,7 @@
 #endif
 
 #include "batch/BatchCommands.h"
+#include "engine/files/FileReplace.h"
 
 namespace {
 
@@ -50,6 +51,10 @@ void PrepareLargeHeap() {
 
 int main(int argc, char* argv[]) {
   qInstallMessageHandler(QuietQtMessages);
+  // An output over the file-size limit is reported and refused like any failed write; an output
+  // named by a pipe or a device is written into it, as other command-line tools do.
+  zel::KeepRunningAtFileSizeLimit();
+  zel::FileReplacer::WriteIntoPipesAndDevices = true;
   PrepareLargeHeap();
   QStringList args;
   for (int i = 1; i < argc; ++i)

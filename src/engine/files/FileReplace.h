@@ -1,49 +1,92 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 namespace zel {
 
 // Writes a file the safe way: into a temporary file beside it that replaces it on Commit, so a
-// failure leaves the old file whole. A folder that lets no file be made in it (read-only, or
-// locked) cannot hold the temporary file; when the file itself exists and may be written, it is
-// then written where it is instead, flushed and synced with every error checked. That is the only
-// way to save it there, at the cost of a half-written file should the disk fail meanwhile.
+// failure leaves the old file whole. The caller may write in as many pieces as it likes between
+// Open and Commit.
+//
+// The temporary file has no name while it is written; it is named "<file>.zelvo-saving-XXXXXX"
+// (six letters or digits) only for the instant between being finished and replacing the file,
+// or for the whole write where the filesystem cannot make files without a name. A program
+// ended meanwhile leaves it behind: the next save of the same file removes it, unless a save
+// still writes it.
+//
+// A folder that lets no file be made in it (read-only, or locked) cannot hold the temporary file;
+// when the file itself exists and may be written, it is then written where it is instead. The new
+// contents are held in memory until Commit, which reserves the disk space of the whole new file
+// before the first byte changes (a full disk or a file-size limit refuses the save and leaves the
+// old file as it was), writes, cuts the file to its new length and syncs it. Only a failure of the
+// disk itself, or the program's end, during that write leaves a mixed file.
+//
+// A name that is not a file (a named pipe, a device, a folder) is never replaced: Open refuses
+// it, naming what it is ("Is a named pipe (FIFO), not a file"), unless WriteIntoPipesAndDevices
+// is set, when a named pipe or a character device is written straight into.
 class FileReplacer {
  public:
   // Whether a folder that refuses the temporary file may have the file written where it is.
   enum class InPlaceWrite { Allowed, Refused };
 
   explicit FileReplacer(const QString& path, InPlaceWrite inPlace = InPlaceWrite::Allowed);
+  // Cancels what is not committed.
   ~FileReplacer();
   FileReplacer(const FileReplacer&) = delete;
   FileReplacer& operator=(const FileReplacer&) = delete;
 
   bool Open();
-  // Writes all of it; false on any failure.
+  // Writes all of it (or, written in place, keeps it for Commit); false on any failure.
   bool Write(const char* data, qint64 size);
   bool Write(const QByteArray& bytes) { return Write(bytes.constData(), bytes.size()); }
-  // Flushes and puts the file in place (or closes the file written in place); false on failure.
+  // Puts the file in place (or writes it where it is, or ends the write into a pipe or device);
+  // false on failure.
   bool Commit();
-  // After a failure: the temporary file goes and an existing file stays as it was (a file being
-  // written in place is closed as it is).
+  // After a failure: the temporary file goes and an existing file stays as it was.
   void Cancel();
   // The system's reason for the last failure ("No space left on device").
   QString ErrorString() const { return error_; }
-  bool InPlace() const { return inPlace_; }
+  // Whether the file is written where it is, the folder refusing the temporary file.
+  bool InPlace() const { return mode_ == Mode::InPlace; }
+  // Whether the output goes straight into a named pipe or a character device.
+  bool WritesThrough() const { return mode_ == Mode::Through; }
+
+  // The mark between a file's name and the six characters of its temporary file's name.
+  static constexpr const char* TemporaryMark = ".zelvo-saving-";
+
+  // A command-line program sets this: an output named by a named pipe or a character device
+  // (after following links) is then written straight into it, as other command-line tools do.
+  static inline bool WriteIntoPipesAndDevices = false;
 
   // Tests set this to have every folder refuse temporary files.
   static inline bool FoldersRefuseTemporaryFiles = false;
+  // Tests set this to end the process where a kill leaves a temporary file behind: after the
+  // finished file is named, before it replaces the old one.
+  static inline void (*AfterNamingForTests)() = nullptr;
 
  private:
+  enum class Mode { Closed, Temporary, InPlace, Through };
+
+  bool OpenTemporary(int& systemError);
+  bool OpenInPlace();
+  bool Fail(int systemError);
+  bool Fail(const QString& reason);
+  bool Flush();
+  bool CommitTemporary();
+  bool CommitInPlace();
+  bool CommitThrough();
+  void CloseFile();
+
   QString path_;
   bool mayWriteInPlace_ = true;
-  QSaveFile save_;
-  QFile direct_;
-  bool inPlace_ = false;
+  Mode mode_ = Mode::Closed;
+  int fd_ = -1;
+  QByteArray target_;  // the file replaced: the path with its links followed
+  QByteArray folder_;
+  QByteArray temporary_;  // the temporary file's name while it has one
+  bool existed_ = false;
+  QByteArray pending_;  // written but not yet passed on (all of it, written in place)
   QString error_;
 };
 
@@ -51,5 +94,9 @@ class FileReplacer {
 // failure. False then, with the system's reason in `why` (if given).
 bool ReplaceFile(const QString& path, const QByteArray& bytes, QString* why = nullptr,
                  FileReplacer::InPlaceWrite inPlace = FileReplacer::InPlaceWrite::Allowed);
+
+// A write beyond the file-size limit (ulimit -f) would end the program with SIGXFSZ; ignored, it
+// fails with "File too large" instead, which the save reports. Programs call this at start.
+void KeepRunningAtFileSizeLimit();
 
 }  // namespace zel
