@@ -217,8 +217,13 @@ QString BatchUsage() {
       "--auto-scale  (render, convert) After reading, does what the Auto Scale command does:\n"
       "         round limits and a grid for the X and the left Y axis from the data.\n"
       "\n"
+      "OUTPUT replaces a file of that name only once it is complete. An OUTPUT that is a named\n"
+      "pipe or a character device (after following links) is written into, not replaced; a\n"
+      "folder or any other kind of file is refused.\n"
+      "\n"
       "Exit status: 0 done; 1 a fit was refused; 2 bad usage, unreadable input or an output\n"
-      "that could not be written (no output file is then left behind).\n");
+      "that could not be written, a full disk or the file-size limit among the reasons (no\n"
+      "output file is then left behind, and a file of that name stays as it was).\n");
 }
 
 BatchRequest ParseBatchArguments(const QStringList& args) {

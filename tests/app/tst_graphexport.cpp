@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "AppFixture.h"
+#include "XmlCheck.h"
 #include "app/graph/GraphF.h"
 #include "engine/core/NumText.h"
 #include "engine/data/Series.h"
@@ -118,6 +119,7 @@ class TestGraphExport : public QObject {
     QVERIFY(bytes.startsWith(start));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
     if (start == "<?xml") {
+      QCOMPARE(XmlProblem(bytes), QString());
       const QSize s = a.WindowSize();
       QVERIFY(bytes.contains(
           QStringLiteral("viewBox=\"0 0 %1 %2\"").arg(s.width()).arg(s.height()).toUtf8()));

@@ -14,8 +14,15 @@
 #include <cmath>
 #include <cstring>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include "ScriptedPrompter.h"
 #include "SmallDisk.h"
+#include "XmlCheck.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
@@ -40,7 +47,8 @@ struct Result {
   QByteArray err;
 };
 
-// Runs the program; a `fileLimit` lets no file it writes grow beyond that many bytes.
+// Runs the program; a `fileLimit` lets no file it writes grow beyond that many bytes. The
+// program meets the limit as a shell's "ulimit -f" leaves it: SIGXFSZ would end it.
 Result Run(const QStringList& args,
            const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
            qint64 fileLimit = 0) {
@@ -49,7 +57,7 @@ Result Run(const QStringList& args,
 #ifdef Q_OS_LINUX
   if (fileLimit > 0)
     p.setChildProcessModifier([fileLimit] {
-      ::signal(SIGXFSZ, SIG_IGN);
+      ::signal(SIGXFSZ, SIG_DFL);
       struct rlimit limit;
       if (::getrlimit(RLIMIT_FSIZE, &limit) == 0) {
         limit.rlim_cur = rlim_t(fileLimit);
@@ -290,6 +298,7 @@ class TestZelbatch : public QObject {
     const QByteArray old = file.readAll();
     file.close();
     QVERIFY(!old.isEmpty());
+    if (extension == "svg") QCOMPARE(XmlProblem(old), QString());
     QVERIFY(disk.FillLeaving(freeBytes));
 
     const Result r = Run({"render", input, "-o", output, "--size", size});
@@ -303,10 +312,12 @@ class TestZelbatch : public QObject {
 
   void outputOverSizeLimit_data() {
     QTest::addColumn<QString>("extension");
-    for (const char* ext : {"png", "bmp", "svg", "pdf"})
+    for (const char* ext : {"png", "bmp", "svg", "pdf", "gra"})
       QTest::newRow(ext) << QString::fromLatin1(ext);
   }
 
+  // The limit is reported like any failed write: status 2, the system's reason, the old file
+  // kept. The program is not ended by the limit's signal.
   void outputOverSizeLimit() {
     QFETCH(QString, extension);
     QTemporaryDir dir;
@@ -318,8 +329,9 @@ class TestZelbatch : public QObject {
       QVERIFY(old.open(QIODevice::WriteOnly));
       old.write("old");
     }
+    const QString command = extension == "gra" ? "convert" : "render";
     const Result r =
-        Run({"render", input, "-o", output}, QProcessEnvironment::systemEnvironment(), 4096);
+        Run({command, input, "-o", output}, QProcessEnvironment::systemEnvironment(), 4096);
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.contains(std::strerror(EFBIG)), r.err.constData());
     QFile old(output);
@@ -518,6 +530,7 @@ class TestZelbatch : public QObject {
     const QByteArray bytes = f.readAll();
     QVERIFY(bytes.startsWith(start));
     QVERIFY(bytes.contains(contains));
+    if (start == "<?xml") QCOMPARE(XmlProblem(bytes), QString());
   }
 
   // The SVG is the same picture: drawn back, it matches the PNG but for the edges that
@@ -528,6 +541,7 @@ class TestZelbatch : public QObject {
     for (const QString& out : {svg, png})
       QCOMPARE(Run({"render", Fixture("quad.prn"), "-o", out, "--size", "400x300"}).exitCode, 0);
     const QImage raster = Rgb(QImage(png));
+    QCOMPARE(XmlFileProblem(svg), QString());
     QSvgRenderer renderer(svg);
     QVERIFY(renderer.isValid());
     QCOMPARE(renderer.viewBox(), QRect(0, 0, 400, 300));
@@ -670,6 +684,136 @@ class TestZelbatch : public QObject {
 
   // The graph file is the one the program writes for the workspace of the opened data file, and
   // reads back into the same series.
+  // Titles read from a graph file may hold control characters, which XML allows in no form: the
+  // SVG shows each as the box the screen draws for it, and stays XML.
+  void svgOfTitlesWithControlCharacters() {
+    QTemporaryDir dir;
+    const QString gra = dir.filePath("control.gra");
+    {
+      Loaded made(Fixture("small.prn"));
+      made.ws.MainTitle1 = QStringLiteral("Bell\x07 and escape\x1b[31m");
+      made.ws.XTitle1 = QString(QChar(1)) + QStringLiteral("start");
+      made.ws.XTitle2 = QStringLiteral("tab\tand\x1f");
+      made.ws.SpreadList[0]->SeriesTitle = QStringLiteral("series\x02");
+      QVERIFY(WriteGraph(made.ws, gra));
+    }
+    Loaded back(gra);
+    QCOMPARE(back.ws.MainTitle1, QStringLiteral("Bell\x07 and escape\x1b[31m"));
+    const QString svg = dir.filePath("g.svg");
+    const Result r = Run({"render", gra, "-o", svg, "--size", "700x500"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(XmlFileProblem(svg), QString());
+    QFile f(svg);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    const QChar box(0x25A1);
+    for (const QString& shown :
+         {QStringLiteral("Bell%1 and escape%1[31m").arg(box), QStringLiteral("%1start").arg(box),
+          QStringLiteral("and%1").arg(box), QStringLiteral("series%1").arg(box)})
+      QVERIFY2(text.contains(shown), qPrintable(shown));
+    QSvgRenderer renderer(svg);
+    QVERIFY(renderer.isValid());
+  }
+
+  // An output that is a named pipe is written into, as other command-line tools do: the reader
+  // gets the whole picture and the pipe stays a pipe.
+  void renderIntoNamedPipe_data() {
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("pipe") << false;
+    QTest::newRow("link to a pipe") << true;
+  }
+  void renderIntoNamedPipe() {
+    QFETCH(bool, throughLink);
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(throughLink ? "pipe" : "out.png");
+    const QString output = dir.filePath("out.png");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    if (throughLink) QVERIFY(QFile::link(pipe, output));
+    // Opened before the program starts, without waiting, so that the program's opening finds a
+    // reader and nothing waits on a pipe that was replaced.
+    const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    QProcess p;
+    p.start(Program, {"render", Fixture("small.prn"), "-o", output, "--size", "300x200"});
+    QByteArray received;
+    bool finished = false;
+    for (;;) {
+      pollfd in{reader, POLLIN, 0};
+      ::poll(&in, 1, 20);
+      char buffer[65536];
+      const ssize_t n = ::read(reader, buffer, sizeof buffer);
+      if (n > 0) {
+        received.append(buffer, n);
+        continue;
+      }
+      if (finished) break;  // drained after the end
+      finished = p.waitForFinished(20) || p.state() == QProcess::NotRunning;
+    }
+    ::close(reader);
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(received.startsWith("\x89PNG"));
+    QImage picture;
+    QVERIFY(picture.loadFromData(received, "PNG"));
+    QCOMPARE(picture.size(), QSize(300, 200));
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(output).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden)
+                 .size(),
+             throughLink ? 2 : 1);
+  }
+
+  void outputIntoDevice_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("render") << "render"
+                            << "out.svg";
+    QTest::newRow("convert") << "convert"
+                             << "out.gra";
+  }
+
+  // A link to a device (the null device, made here as root can) is written through: the link and
+  // the device stay what they were.
+  void outputIntoDevice() {
+    QFETCH(QString, command);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString device = dir.filePath("null");
+    const QByteArray node = QFile::encodeName(device);
+    if (::mknod(node.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+      QSKIP("making a device needs root");
+    const int probe = ::open(node.constData(), O_WRONLY);
+    if (probe < 0) QSKIP("devices cannot be opened on this filesystem");
+    ::close(probe);
+    const QString output = dir.filePath(name);
+    QVERIFY(QFile::link(device, output));
+    const Result r = Run({command, Fixture("small.prn"), "-o", output});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
+    struct stat st;
+    QCOMPARE(::lstat(QFile::encodeName(output).constData(), &st), 0);
+    QVERIFY(S_ISLNK(st.st_mode));
+    QCOMPARE(::stat(node.constData(), &st), 0);
+    QVERIFY(S_ISCHR(st.st_mode));
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden)
+                 .size(),
+             2);
+  }
+
+  // A folder is never an output.
+  void outputThatCannotBeWritten() {
+    QTemporaryDir dir;
+    const QString output = dir.filePath("folder.png");
+    QVERIFY(QDir().mkdir(output));
+    const Result r = Run({"render", Fixture("small.prn"), "-o", output});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains("Is a directory"), r.err.constData());
+    QVERIFY(QFileInfo(output).isDir());
+  }
+
   void convertRoundTrip() {
     QTemporaryDir dir;
     const QString gra = dir.filePath("small.gra");

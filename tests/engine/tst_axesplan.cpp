@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "ScriptedPrompter.h"
+#include "XmlCheck.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
@@ -121,6 +122,7 @@ void TestAxesPlan::exportRepeatsScreenWriteBacks() {
   }
   const QByteArray drawn = GraphFileBytes(screen.ws);
   const QByteArray firstSvg = SvgOf(screen.ws);
+  QCOMPARE(XmlProblem(firstSvg), QString());
   QCOMPARE(GraphFileBytes(screen.ws), drawn);
   QCOMPARE(SvgOf(screen.ws), firstSvg);
 

@@ -7,13 +7,16 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "ScriptedPrompter.h"
 #include "SmallDisk.h"
+#include "XmlCheck.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
 #include "engine/files/DataFile.h"
+#include "engine/files/FileReplace.h"
 #include "engine/files/GraphFile.h"
 #include "engine/graph/Picture.h"
 #include "engine/text/TextFile.h"
@@ -96,6 +99,7 @@ class TestSaveFailure : public QObject {
     const QString probe = roomy.filePath("g." + extension);
     QVERIFY(WriteGraphPicture(scene.ws, scene.Page(1600, 1200), probe, format));
     QVERIFY2(QFileInfo(probe).size() > freeBytes + 8192, qPrintable(probe));
+    if (format == PictureFormat::Svg) QCOMPARE(XmlFileProblem(probe), QString());
 
     SmallDisk disk(512 * 1024);
     if (!disk.Mounted()) QSKIP("a disk of its own needs the right to mount one");
@@ -104,6 +108,7 @@ class TestSaveFailure : public QObject {
     QVERIFY(WriteGraphPicture(scene.ws, scene.Page(200, 150), path, format, &why));
     const QByteArray old = Contents(path);
     QVERIFY(!old.isEmpty());
+    if (format == PictureFormat::Svg) QCOMPARE(XmlProblem(old), QString());
     QVERIFY(disk.FillLeaving(freeBytes));
 
     QVERIFY(!WriteGraphPicture(scene.ws, scene.Page(1600, 1200), path, format, &why));
@@ -165,6 +170,58 @@ class TestSaveFailure : public QObject {
     }
     QVERIFY2(shown.contains(NoSpace), qPrintable(shown));
     QCOMPARE(Contents(path), QByteArray("old file\r\n"));
+    QCOMPARE(Files(QFileInfo(path).path()), QStringList{"old." + kind});
+  }
+
+  void inPlaceSaveWithoutRoom_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("freeBytes");  // -1: a file-size limit instead of a full disk
+    for (const char* kind : {"data", "graph"}) {
+      QTest::addRow("%s, full disk", kind) << QString::fromLatin1(kind) << 0;
+      QTest::addRow("%s, 8 KB free", kind) << QString::fromLatin1(kind) << 8192;
+      QTest::addRow("%s, file-size limit", kind) << QString::fromLatin1(kind) << -1;
+    }
+  }
+
+  // A folder that refuses a temporary file has the file written where it is. Without the room
+  // for the whole new file the save is refused before the old file changes: not one byte of it,
+  // nor its length.
+  void inPlaceSaveWithoutRoom() {
+    QFETCH(QString, kind);
+    QFETCH(int, freeBytes);
+    std::optional<SmallDisk> disk;
+    QTemporaryDir dir;
+    QString path = dir.filePath("old." + kind);
+    if (freeBytes >= 0) {
+      disk.emplace(256 * 1024);
+      if (!disk->Mounted()) QSKIP("a disk of its own needs the right to mount one");
+      path = disk->FilePath("old." + kind);
+    }
+    QByteArray old;
+    for (int i = 0; old.size() < 941; ++i)
+      old += "old line " + QByteArray::number(i) + "\r\n";
+    QVERIFY(WriteBytes(path, old));
+    if (disk) QVERIFY(disk->FillLeaving(freeBytes));
+    Scene scene;
+    bool ok = true;
+    {
+      struct Refusal {
+        Refusal() { FileReplacer::FoldersRefuseTemporaryFiles = true; }
+        ~Refusal() { FileReplacer::FoldersRefuseTemporaryFiles = false; }
+      } refusal;
+      std::optional<FileSizeLimit> limit;
+      if (!disk) {
+        limit.emplace(3000);
+        QVERIFY(limit->Set());
+      }
+      ok = kind == "data" ? WriteDataFile(*scene.ws.SpreadList.front(), path)
+                          : WriteGraph(scene.ws, path);
+    }
+    QVERIFY(!ok);
+    QCOMPARE(scene.p.messages.size(), size_t(1));
+    const QString shown = scene.p.messages[0].text;
+    QVERIFY2(shown.contains(disk ? NoSpace : TooLarge), qPrintable(shown));
+    QCOMPARE(Contents(path), old);
     QCOMPARE(Files(QFileInfo(path).path()), QStringList{"old." + kind});
   }
 };

@@ -31,7 +31,7 @@ QString SystemReason(int systemError) {
 
 // What a name that is not a file names, in the words of the system's own reasons.
 QString NotAFile(mode_t mode) {
-  if (S_ISDIR(mode)) return QStringLiteral("Is a folder, not a file");
+  if (S_ISDIR(mode)) return SystemReason(EISDIR);
   if (S_ISFIFO(mode)) return QStringLiteral("Is a named pipe (FIFO), not a file");
   if (S_ISCHR(mode)) return QStringLiteral("Is a character device, not a file");
   if (S_ISBLK(mode)) return QStringLiteral("Is a block device, not a file");

@@ -23,8 +23,9 @@ namespace zel {
 // disk itself, or the program's end, during that write leaves a mixed file.
 //
 // A name that is not a file (a named pipe, a device, a folder) is never replaced: Open refuses
-// it, naming what it is ("Is a named pipe (FIFO), not a file"), unless WriteIntoPipesAndDevices
-// is set, when a named pipe or a character device is written straight into.
+// it, naming what it is ("Is a named pipe (FIFO), not a file", "Is a directory"), unless
+// WriteIntoPipesAndDevices is set, when a named pipe or a character device is written straight
+// into.
 class FileReplacer {
  public:
   // Whether a folder that refuses the temporary file may have the file written where it is.

@@ -128,6 +128,35 @@ bool DrawSvg(QBuffer& out, Workspace& ws, const GraphPage& page) {
   return p.end();
 }
 
+// Titles may hold control characters, which XML allows in no form, not even escaped. The screen
+// draws each as a box, the font having no sign for it; the picture shows the same box (U+25A1).
+// U+FFFE and U+FFFF, no characters either, go the same way.
+QByteArray XmlCharactersOnly(const QByteArray& svg) {
+  static const QByteArray box = QByteArrayLiteral("\xE2\x96\xA1");
+  auto refused = [&svg](qsizetype i) -> int {  // the length of a refused character at i, or 0
+    const auto c = uchar(svg[i]);
+    if (c < 0x20) return c == '\t' || c == '\n' || c == '\r' ? 0 : 1;
+    if (c == 0xEF && i + 2 < svg.size() && uchar(svg[i + 1]) == 0xBF &&
+        (uchar(svg[i + 2]) == 0xBE || uchar(svg[i + 2]) == 0xBF))
+      return 3;
+    return 0;
+  };
+  qsizetype i = 0;
+  while (i < svg.size() && refused(i) == 0)
+    ++i;
+  if (i == svg.size()) return svg;
+  QByteArray out = svg.left(i);
+  while (i < svg.size()) {
+    if (const int n = refused(i)) {
+      out += box;
+      i += n;
+    } else {
+      out += svg[i++];
+    }
+  }
+  return out;
+}
+
 bool DrawPdf(QBuffer& out, Workspace& ws, const GraphPage& page) {
   QPdfWriter pdf(&out);
   pdf.setCreator(QStringLiteral("Zelvo Graphics"));
@@ -239,6 +268,7 @@ bool WriteGraphPicture(Workspace& ws, const GraphPage& page, const QString& file
       const bool drawn =
           format == PictureFormat::Svg ? DrawSvg(out, ws, page) : DrawPdf(out, ws, page);
       if (!drawn || bytes.isEmpty()) return fail(EncodingFailure());
+      if (format == PictureFormat::Svg) bytes = XmlCharactersOnly(bytes);
       return ReplaceFile(fileName, bytes, why, PictureInPlace);
     }
     case PictureFormat::Unknown:

@@ -1,0 +1,258 @@
+// What saving promises beyond a failed write: a name that is not a file is never replaced, a
+// save ended half way leaves nothing that the next save of the file does not clear, links and
+// permissions are kept, and a file written in pieces is the pieces.
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "ScriptedPrompter.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Series.h"
+#include "engine/files/DataFile.h"
+#include "engine/files/FileReplace.h"
+#include "engine/files/GraphFile.h"
+#include "engine/graph/Picture.h"
+#include "engine/text/TextFile.h"
+
+using namespace zel;
+
+namespace {
+
+QByteArray Contents(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QStringList Entries(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                QDir::NoDotAndDotDot);
+}
+
+// The kind of what a name stands for, its links followed or not.
+mode_t KindOf(const QString& path, bool followLinks) {
+  struct stat st;
+  const QByteArray name = QFile::encodeName(path);
+  const int r = followLinks ? ::stat(name.constData(), &st) : ::lstat(name.constData(), &st);
+  return r == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+// Holds a refusal of temporary files for its lifetime.
+struct RefusingFolders {
+  RefusingFolders() { FileReplacer::FoldersRefuseTemporaryFiles = true; }
+  ~RefusingFolders() { FileReplacer::FoldersRefuseTemporaryFiles = false; }
+};
+
+}  // namespace
+
+class TestFileReplace : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void notAFileIsNeverReplaced_data() {
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QString>("reason");
+    const QString pipe = QStringLiteral("Is a named pipe (FIFO), not a file");
+    const QString device = QStringLiteral("Is a character device, not a file");
+    for (const char* writer : {"graph", "data", "picture", "text"}) {
+      QTest::addRow("%s into a named pipe", writer) << "pipe" << writer << pipe;
+      QTest::addRow("%s through a link to a named pipe", writer)
+          << "link to pipe" << writer << pipe;
+      QTest::addRow("%s into a device", writer) << "device" << writer << device;
+      QTest::addRow("%s through a link to a device", writer)
+          << "link to device" << writer << device;
+      QTest::addRow("%s into a folder", writer) << "folder" << writer << "Is a directory";
+    }
+  }
+
+  // The save is refused, naming what the target is; the pipe, device or folder stays as it was
+  // (and nothing waits for a reader of the pipe).
+  void notAFileIsNeverReplaced() {
+    QFETCH(QString, node);
+    QFETCH(QString, writer);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString extension = writer == "graph"  ? "gra"
+                              : writer == "data" ? "prn"
+                              : writer == "text" ? "txt"
+                                                 : "png";
+    const QString path = dir.filePath("out." + extension);
+    const bool linked = node.startsWith("link to ");
+    const QString made = linked ? dir.filePath("node") : path;
+    const QByteArray name = QFile::encodeName(made);
+    if (node.endsWith("pipe")) {
+      QCOMPARE(::mkfifo(name.constData(), 0644), 0);
+    } else if (node.endsWith("device")) {
+      // The null device, made here so that nothing of the system's is at stake.
+      if (::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        QSKIP("making a device needs root");
+    } else {
+      QVERIFY(QDir().mkdir(made));
+    }
+    if (linked) QVERIFY(QFile::link(made, path));
+    const mode_t kind = KindOf(made, false);
+    const QStringList before = Entries(dir.path());
+
+    ScriptedPrompter p;
+    Workspace ws(p);
+    ws.NewRowCount = 3;
+    Series* s = ws.CreateSeries();
+    s->SetCell(ColX, 1, QStringLiteral("1"));
+    s->SetCell(ColY, 1, QStringLiteral("2"));
+    QString shown;
+    if (writer == "graph") {
+      QVERIFY(!WriteGraph(ws, path));
+    } else if (writer == "data") {
+      QVERIFY(!WriteDataFile(*s, path));
+    } else if (writer == "picture") {
+      QVERIFY(!WriteGraphPicture(ws, GraphWindowPage(200, 150, 20, 1024), path, PictureFormat::Png,
+                                 &shown));
+    } else {
+      const TextWriteResult r = WriteTextFile(path, {QStringLiteral("text")}, TextEncoding::Utf8);
+      QVERIFY(!r.ok);
+      shown = r.error;
+    }
+    if (shown.isEmpty()) {
+      QCOMPARE(p.messages.size(), size_t(1));
+      shown = p.messages[0].text;
+      QCOMPARE(shown, QStringLiteral("The file %1 could not be written: %2.").arg(path, reason));
+    }
+    QVERIFY2(shown.contains(reason), qPrintable(shown));
+    QCOMPARE(KindOf(made, false), kind);
+    if (linked) QCOMPARE(KindOf(path, false), mode_t(S_IFLNK));
+    QCOMPARE(Entries(dir.path()), before);
+  }
+
+  // A save ended after its finished file is named and before it replaces the old one leaves
+  // that file beside the old one; the next save of the same file removes it. Other files,
+  // however alike their names, and the file of a save still at work stay.
+  void leftoverOfAnEndedSaveGoesWithTheNextSave() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.gra");
+    QVERIFY(WriteBytes(path, "old\r\n"));
+    QRandomGenerator::global()->generate();  // ready before the process is copied
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+      FileReplacer::AfterNamingForTests = [] { ::_exit(7); };
+      ReplaceFile(path, "new\r\n");
+      ::_exit(1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 7);
+    QStringList files = Entries(dir.path());
+    QCOMPARE(files.size(), 2);
+    QCOMPARE(Contents(path), QByteArray("old\r\n"));
+    const QString leftover = files[0] == "out.gra" ? files[1] : files[0];
+    QVERIFY2(leftover.startsWith("out.gra.zelvo-saving-") && leftover.size() == 27,
+             qPrintable(leftover));
+    QCOMPARE(Contents(dir.filePath(leftover)), QByteArray("new\r\n"));
+
+    const QStringList kept = {
+        "other.gra.zelvo-saving-abc123",  // another file's
+        "out.gra.zelvo-saving-abc12",     // not one of ours: five characters
+        "out.gra.zelvo-saving-abc1234",   // seven
+        "out.gra.zelvo-saving-ab-123",    // not a letter or digit
+        "out.gra.backup",                 // the user's own
+        "out.gra.zelvo-saving-Busy99",    // a save still at work holds it
+    };
+    for (const QString& name : kept)
+      QVERIFY(WriteBytes(dir.filePath(name), "keep"));
+    QVERIFY(QDir().mkdir(dir.filePath("out.gra.zelvo-saving-folder")));
+    const int busy =
+        ::open(QFile::encodeName(dir.filePath("out.gra.zelvo-saving-Busy99")).constData(), O_RDWR);
+    QVERIFY(busy >= 0);
+    QCOMPARE(::flock(busy, LOCK_EX | LOCK_NB), 0);
+
+    QString why;
+    QVERIFY2(ReplaceFile(path, "newer\r\n", &why), qPrintable(why));
+    ::close(busy);
+    QCOMPARE(Contents(path), QByteArray("newer\r\n"));
+    files = Entries(dir.path());
+    files.sort();
+    QStringList expected = kept;
+    expected << "out.gra"
+             << "out.gra.zelvo-saving-folder";
+    expected.sort();
+    QCOMPARE(files, expected);
+    for (const QString& name : kept)
+      QCOMPARE(Contents(dir.filePath(name)), QByteArray("keep"));
+  }
+
+  // A save through a link replaces the file it points to and keeps the link; the new file has
+  // the old one's permissions.
+  void linkAndPermissionsAreKept() {
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkdir(dir.filePath("real")));
+    const QString file = dir.filePath("real/data.prn");
+    const QString link = dir.filePath("data.prn");
+    QVERIFY(WriteBytes(file, "old"));
+    QVERIFY(::chmod(QFile::encodeName(file).constData(), 0640) == 0);
+    QVERIFY(QFile::link("real/data.prn", link));  // relative to the link's folder
+    QVERIFY(ReplaceFile(link, "new"));
+    QCOMPARE(KindOf(link, false), mode_t(S_IFLNK));
+    QCOMPARE(Contents(file), QByteArray("new"));
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0640));
+    QCOMPARE(Entries(dir.path()), (QStringList{"data.prn", "real"}));
+    QCOMPARE(Entries(dir.filePath("real")), QStringList{"data.prn"});
+  }
+
+  void piecesMakeTheFile_data() {
+    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<int>("oldSize");
+    QTest::newRow("beside the old file") << false << 100;
+    QTest::newRow("in place, growing") << true << 100;
+    QTest::newRow("in place, shrinking") << true << 3'000'000;
+  }
+
+  // The file written in pieces of every size, small ones and ones larger than the replacer
+  // gathers, holds exactly the pieces in order; written in place, no old byte is left after it.
+  void piecesMakeTheFile() {
+    QFETCH(bool, inPlace);
+    QFETCH(int, oldSize);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pieces.gra");
+    QVERIFY(WriteBytes(path, QByteArray(oldSize, 'o')));
+    QByteArray expected;
+    {
+      std::optional<RefusingFolders> refusing;
+      if (inPlace) refusing.emplace();
+      FileReplacer file(path);
+      QVERIFY(file.Open());
+      QCOMPARE(file.InPlace(), inPlace);
+      for (int i = 0; i < 3000; ++i) {
+        const int size = i % 100 == 99 ? 300'000 : i % 7;
+        const QByteArray piece(size, char('a' + i % 26));
+        QVERIFY(file.Write(piece));
+        expected += piece;
+        if (inPlace && i == 150) QCOMPARE(Contents(path), QByteArray(oldSize, 'o'));
+      }
+      QVERIFY2(file.Commit(), qPrintable(file.ErrorString()));
+    }
+    QCOMPARE(Contents(path).size(), expected.size());
+    QVERIFY(Contents(path) == expected);
+    QCOMPARE(Entries(dir.path()), QStringList{"pieces.gra"});
+  }
+};
+
+QTEST_MAIN(TestFileReplace)
+#include "tst_filereplace.moc"
