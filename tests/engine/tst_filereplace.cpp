@@ -51,6 +51,19 @@ mode_t KindOf(const QString& path, bool followLinks) {
   return r == 0 ? (st.st_mode & S_IFMT) : 0;
 }
 
+// Makes temporary files without a name (where the filesystem can) or named all along, as on
+// filesystems that cannot, for its lifetime.
+struct TemporaryKind {
+  explicit TemporaryKind(bool unnamed) { FileReplacer::UnnamedTemporaryFiles = unnamed; }
+  ~TemporaryKind() { FileReplacer::UnnamedTemporaryFiles = true; }
+};
+
+void AddTemporaryKinds() {
+  QTest::addColumn<bool>("unnamed");
+  QTest::newRow("without a name until finished") << true;
+  QTest::newRow("named all along") << false;
+}
+
 // Holds a refusal of temporary files for its lifetime.
 struct RefusingFolders {
   RefusingFolders() { FileReplacer::FoldersRefuseTemporaryFiles = true; }
@@ -141,7 +154,10 @@ class TestFileReplace : public QObject {
   // A save ended after its finished file is named and before it replaces the old one leaves
   // that file beside the old one; the next save of the same file removes it. Other files,
   // however alike their names, and the file of a save still at work stay.
+  void leftoverOfAnEndedSaveGoesWithTheNextSave_data() { AddTemporaryKinds(); }
   void leftoverOfAnEndedSaveGoesWithTheNextSave() {
+    QFETCH(bool, unnamed);
+    const TemporaryKind kind(unnamed);
     QTemporaryDir dir;
     const QString path = dir.filePath("out.gra");
     QVERIFY(WriteBytes(path, "old\r\n"));
@@ -219,9 +235,11 @@ class TestFileReplace : public QObject {
   void piecesMakeTheFile_data() {
     QTest::addColumn<bool>("inPlace");
     QTest::addColumn<int>("oldSize");
-    QTest::newRow("beside the old file") << false << 100;
-    QTest::newRow("in place, growing") << true << 100;
-    QTest::newRow("in place, shrinking") << true << 3'000'000;
+    QTest::addColumn<bool>("unnamed");
+    QTest::newRow("beside the old file") << false << 100 << true;
+    QTest::newRow("beside the old file, named all along") << false << 100 << false;
+    QTest::newRow("in place, growing") << true << 100 << true;
+    QTest::newRow("in place, shrinking") << true << 3'000'000 << true;
   }
 
   // The file written in pieces of every size, small ones and ones larger than the replacer
@@ -229,6 +247,8 @@ class TestFileReplace : public QObject {
   void piecesMakeTheFile() {
     QFETCH(bool, inPlace);
     QFETCH(int, oldSize);
+    QFETCH(bool, unnamed);
+    const TemporaryKind kind(unnamed);
     QTemporaryDir dir;
     const QString path = dir.filePath("pieces.gra");
     QVERIFY(WriteBytes(path, QByteArray(oldSize, 'o')));
@@ -239,6 +259,8 @@ class TestFileReplace : public QObject {
       FileReplacer file(path);
       QVERIFY(file.Open());
       QCOMPARE(file.InPlace(), inPlace);
+      // Named all along, the temporary file is there while it is written, and only then.
+      if (!inPlace && !unnamed) QCOMPARE(Entries(dir.path()).size(), 2);
       for (int i = 0; i < 3000; ++i) {
         const int size = i % 100 == 99 ? 300'000 : i % 7;
         const QByteArray piece(size, char('a' + i % 26));

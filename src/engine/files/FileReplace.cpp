@@ -177,7 +177,7 @@ bool FileReplacer::Open() {
     // The new file keeps the old one's permissions and, where that may be done, its owner.
     if (existed_) {
       if (::fchown(fd_, st.st_uid, st.st_gid) != 0) {
-        // Another user's file keeps its permissions alone.
+        // Only root may hand a file to another user; anyone else's copy is their own.
       }
       ::fchmod(fd_, st.st_mode & 07777);
     }
@@ -201,15 +201,18 @@ bool FileReplacer::OpenTemporary(int& systemError) {
   // Until its contents are complete the file has no name, so that nothing can be left behind.
   const mode_t permissions = existed_ ? 0600 : 0666;
 #ifdef O_TMPFILE
-  fd_ = ::open(folder_.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, permissions);
-  if (fd_ >= 0) {
-    ::flock(fd_, LOCK_EX | LOCK_NB);
-    return true;
-  }
-  // Filesystems that cannot make such a file say so in one of these ways.
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-    systemError = errno;
-    return false;
+  if (UnnamedTemporaryFiles) {
+    fd_ = ::open(folder_.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, permissions);
+    if (fd_ >= 0) {
+      ::flock(fd_, LOCK_EX | LOCK_NB);
+      return true;
+    }
+    // Filesystems that cannot make such a file say so in one of these ways; it is then named
+    // all along.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      systemError = errno;
+      return false;
+    }
   }
 #endif
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -283,8 +286,9 @@ bool FileReplacer::Commit() {
 
 bool FileReplacer::CommitTemporary() {
   if (!Flush()) return false;
-  // The new file is on the disk before it takes the old one's place.
-  if (::fsync(fd_) != 0) return Fail(errno);
+  // The new file is on the disk before it takes the old one's place (where the filesystem
+  // syncs at all).
+  if (::fsync(fd_) != 0 && errno != EINVAL) return Fail(errno);
   for (int attempt = 0; temporary_.isEmpty(); ++attempt) {
     const QByteArray name = TemporaryName(target_);
     char self[64];

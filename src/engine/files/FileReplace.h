@@ -62,6 +62,9 @@ class FileReplacer {
 
   // Tests set this to have every folder refuse temporary files.
   static inline bool FoldersRefuseTemporaryFiles = false;
+  // Tests clear this to have the temporary file named for the whole write, as on filesystems
+  // that cannot make a file without a name.
+  static inline bool UnnamedTemporaryFiles = true;
   // Tests set this to end the process where a kill leaves a temporary file behind: after the
   // finished file is named, before it replaces the old one.
   static inline void (*AfterNamingForTests)() = nullptr;
