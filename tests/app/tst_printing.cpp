@@ -5,6 +5,9 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
@@ -190,6 +193,88 @@ class TestPrinting : public QObject {
     QVERIFY(print());
     QCOMPARE(int(a.p.messages.size()), 1);
     QVERIFY(QFileInfo(good).size() > 0);
+  }
+
+  // A long printout runs beside the window: a second one meanwhile is refused with a message,
+  // the progress dialog appears and counts the pages, and Cancel, clicked, ends it with no file
+  // written (an existing one stays as it was) and no message. The printer prints again after.
+  void cancelledPrintout() {
+    AppFixture a;
+    a.NewSeries(Line(3));
+    QPrinter& printer = a.main.Printer().Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString out = dir_.filePath("cancelled.pdf");
+    {
+      QFile old(out);
+      QVERIFY(old.open(QIODevice::WriteOnly));
+      old.write("the file as it was");
+    }
+    printer.setOutputFileName(out);
+    const QStringList lines(200000, QStringLiteral("A line of text, and one more like it."));
+    QVERIFY(a.main.Printer().StartText(lines, QFont(), &a.main));
+    PrintJob* job = a.main.Printer().Running();
+    QVERIFY(job);
+
+    QVERIFY(!a.main.Printer().StartData());
+    QCOMPARE(int(a.p.messages.size()), 1);
+    QCOMPARE(a.p.messages[0].type, MsgType::Information);
+    QVERIFY2(a.p.messages[0].text.contains("still being printed"),
+             qPrintable(a.p.messages[0].text));
+    QCOMPARE(a.main.Printer().Running(), job);
+
+    QTRY_VERIFY_WITH_TIMEOUT(job->Dialog() && job->Dialog()->isVisible(), 60000);
+    QProgressDialog* dialog = job->Dialog();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->labelText().contains(" of "), 10000);
+    QVERIFY2(dialog->labelText().startsWith("Printing page "), qPrintable(dialog->labelText()));
+    QVERIFY(dialog->maximum() > 100);
+    QPushButton* cancel = dialog->findChild<QPushButton*>();
+    QVERIFY(cancel);
+    QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+    QSignalSpy ended(&a.main.Printer(), &SharedPrinter::PrintoutEnded);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60000);
+    QVERIFY(!a.main.Printer().Running());
+    QCOMPARE(int(a.p.messages.size()), 1);
+    QFile kept(out);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("the file as it was"));
+    kept.close();
+    // Nothing half-written is left beside it.
+    QCOMPARE(QDir(dir_.path()).entryList({"*zelvo-print*"}, QDir::Files | QDir::Hidden).size(), 0);
+
+    QVERIFY(a.main.Printer().PrintText({"after"}, QFont()));
+    QCOMPARE(int(a.p.messages.size()), 1);
+    QCOMPARE(pdftext::PageCount(out), 1);
+  }
+
+  // Through the print server, a cancelled printout never reaches the queue; the next one does.
+  void cupsCancelled() {
+    CupsQueue* q = Queue();
+    if (!q) QSKIP(qPrintable(queueSkip_));
+    AppFixture a;
+    a.NewSeries(Line(3));
+    QPrinter& printer = a.main.Printer().Printer();
+    printer.setPrinterName(q->Name());
+    QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);
+    const QStringList before = q->Printed();
+    const QStringList lines(200000, QStringLiteral("A line of text, and one more like it."));
+    QVERIFY(a.main.Printer().StartText(lines, QFont(), &a.main));
+    PrintJob* job = a.main.Printer().Running();
+    QVERIFY(job);
+    QTRY_VERIFY_WITH_TIMEOUT(job->Dialog() && job->Dialog()->isVisible(), 60000);
+    QSignalSpy ended(&a.main.Printer(), &SharedPrinter::PrintoutEnded);
+    QTest::mouseClick(job->Dialog()->findChild<QPushButton*>(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60000);
+    QVERIFY(a.p.log.isEmpty());
+
+    QVERIFY(a.main.Printer().PrintText({"after the cancelled one"}, QFont()));
+    const QString pdf = q->WaitForPdf(before);
+    QVERIFY2(!pdf.isEmpty(), "no PDF arrived from the print queue within 60 s");
+    QCOMPARE(pdftext::PageCount(pdf), 1);
+    QStringList arrived = q->Printed();
+    for (const QString& f : before)
+      arrived.removeAll(f);
+    QCOMPARE(arrived.size(), 1);
   }
 
   // Through the print server: the data tables of three series, the third long enough to run

@@ -419,6 +419,47 @@ class TestPrintData : public QObject {
     QCOMPARE(r.lines.value(QString("%1/3").arg(expected)), QString("Page %1").arg(expected));
     QVERIFY(PeakKilobytes() - before < 200 * 1024);
   }
+
+  // The pages are counted before anything is drawn, reported as they begin, and a stop request
+  // ends the document before the next page.
+  void progressAndStop_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("one page") << 10 << false;
+    QTest::newRow("many pages") << 300 << false;
+    QTest::newRow("many pages, stopped") << 300 << true;
+  }
+  void progressAndStop() {
+    QFETCH(int, rows);
+    QFETCH(bool, stop);
+    Sheet sheet;
+    sheet.AddLine(rows, 0);
+    sheet.AddLine(rows / 2, 1);
+    const QString pdf = dir_.filePath("progress.pdf");
+    PrintProgress progress;
+    progress.Stop = stop;
+    PrintOutcome r;
+    int counted = 0;
+    {
+      QPdfWriter w(pdf);
+      SetUpPage(w, false);
+      counted = PrintDataPageCount(w, sheet.ws);
+      r = PrintData(w, sheet.ws, &progress);
+    }
+    QCOMPARE(progress.Pages.load(), counted);
+    QCOMPARE(r.cancelled, stop);
+    QCOMPARE(r.ok, !stop);
+    if (stop) {
+      QCOMPARE(r.pages, 1);
+      QCOMPARE(progress.Page.load(), 1);
+      QCOMPARE(pdftext::PageCount(pdf), 1);
+    } else {
+      QCOMPARE(r.pages, counted);
+      QCOMPARE(progress.Page.load(), counted);
+      QCOMPARE(pdftext::PageCount(pdf), counted);
+      QCOMPARE(counted > 1, rows > 100);
+    }
+  }
 };
 
 QTEST_MAIN(TestPrintData)

@@ -157,25 +157,6 @@ struct Sheet {
   }
 };
 
-// The longest stream of a PDF document (a graph page's drawing commands), as it stands.
-QByteArray LongestStream(const QByteArray& pdf) {
-  QByteArray longest;
-  qsizetype at = 0;
-  while ((at = pdf.indexOf("stream\n", at)) >= 0) {
-    const qsizetype start = at + 7;
-    const qsizetype end = pdf.indexOf("endstream", start);
-    if (end < 0) break;
-    if (end - start > longest.size()) longest = pdf.mid(start, end - start);
-    at = end + 9;
-  }
-  return longest;
-}
-
-QByteArray Inflated(const QByteArray& deflated) {
-  // qUncompress wants the size ahead of the data; a low guess only makes it grow its buffer.
-  return qUncompress(QByteArray("\x00\x01\x00\x00", 4) + deflated);
-}
-
 // An A4 landscape PDF document at 600 dpi, written into `out`.
 struct PdfPage {
   QBuffer out;
@@ -212,7 +193,8 @@ class TestPrintGraph : public QObject {
   void seriesColours();
   void writesBackAsScreen();
   void pdfPage();
-  void documentCompressedQuickly();
+  void documentStoppedByRequest_data();
+  void documentStoppedByRequest();
   void documentNotStarted();
   void painterUsableAfterFailure();
 };
@@ -528,47 +510,29 @@ void TestPrintGraph::pdfPage() {
   QVERIFY(pdf.trimmed().endsWith("%%EOF"));
 }
 
-void TestPrintGraph::documentCompressedQuickly() {
+void TestPrintGraph::documentStoppedByRequest_data() {
+  QTest::addColumn<bool>("stop");
+  QTest::newRow("printed") << false;
+  QTest::newRow("stopped") << true;
+}
+
+void TestPrintGraph::documentStoppedByRequest() {
+  QFETCH(bool, stop);
   Sheet sheet;
-  sheet.ws.NewRowCount = 2000;
-  Series* s = sheet.ws.CreateSeries();
-  s->SeriesTitle = QStringLiteral("Markers");
-  s->GraphType = 1;
-  for (int r = 1; r <= 2000; ++r) {
-    s->SetCell(ColX, r, NumToText(r * 0.005));
-    s->SetCell(ColY, r, NumToText(5 + 4 * std::sin(r * 0.01)));
-  }
-  s->ShowPoints = true;
-  sheet.ws.MainTitle1 = QStringLiteral("Printed");
-
-  PdfPage quick;
-  const PrintOutcome r = PrintGraphDocument(*quick.writer, sheet.ws, true);
-  QVERIFY2(r.ok, qPrintable(r.error));
+  AddSeries(sheet.ws, {{1, 1}, {2, 4}, {3, 9}}, QStringLiteral("one"));
+  PdfPage page;
+  PrintProgress progress;
+  progress.Stop = stop;
+  const PrintOutcome r = PrintGraphDocument(*page.writer, sheet.ws, true, &progress);
+  QCOMPARE(progress.Pages.load(), 1);
+  QCOMPARE(progress.Page.load(), 1);
   QCOMPARE(r.pages, 1);
-  quick.writer.reset();
-  const QByteArray quickPdf = quick.out.data();
-  QVERIFY(quickPdf.trimmed().endsWith("%%EOF"));
-
-  // The same drawing through a plain painter, after the printout: the writer's own level again.
-  PdfPage plain;
-  {
-    QPainter p(plain.writer.get());
-    PrintGraph(p, sheet.ws,
-               PrinterPage{plain.writer->width(), plain.writer->height(), false, true});
-  }
-  plain.writer.reset();
-
-  const QByteArray quickPage = LongestStream(quickPdf);
-  const QByteArray plainPage = LongestStream(plain.out.data());
-  QVERIFY(quickPage.size() > 1000);
-  // A zlib stream's second byte names its level: 0x01 the fastest, 0x9C the default.
-  QCOMPARE(quint8(quickPage[0]), quint8(0x78));
-  QCOMPARE(quint8(quickPage[1]), quint8(0x01));
-  QCOMPARE(quint8(plainPage[1]), quint8(0x9C));
-  // What the page draws is the same, command for command.
-  const QByteArray drawn = Inflated(quickPage);
-  QVERIFY2(drawn.size() > 50000, qPrintable(QString::number(drawn.size())));
-  QCOMPARE(drawn, Inflated(plainPage));
+  QCOMPARE(r.cancelled, stop);
+  QCOMPARE(r.ok, !stop);
+  QVERIFY(r.error.isEmpty());
+  // The document is ended either way; a stopped one is the caller's to drop.
+  page.writer.reset();
+  QVERIFY(page.out.data().trimmed().endsWith("%%EOF"));
 }
 
 void TestPrintGraph::documentNotStarted() {

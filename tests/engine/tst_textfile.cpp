@@ -328,6 +328,39 @@ class TestTextFile : public QObject {
     if (lineCount >= 200) QVERIFY(expected > 1);
   }
 
+  // With a progress: the pages are counted first and reported as they begin; a stop request
+  // ends the document before the next page.
+  void printProgressAndStop_data() {
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("one page") << 5 << false;
+    QTest::newRow("many pages") << 1000 << false;
+    QTest::newRow("many pages, stopped") << 1000 << true;
+  }
+  void printProgressAndStop() {
+    QFETCH(int, lineCount);
+    QFETCH(bool, stop);
+    const QString path = dir_.filePath(QStringLiteral("progress.pdf"));
+    const QStringList lines(lineCount, QStringLiteral("a line"));
+    int all = 0;
+    {
+      QPdfWriter writer(path);
+      all = PrintTextLines(writer, lines, MemoFont());
+    }
+    PrintProgress progress;
+    progress.Stop = stop;
+    int pages = 0;
+    {
+      QPdfWriter writer(path);
+      pages = PrintTextLines(writer, lines, MemoFont(), &progress);
+    }
+    QCOMPARE(progress.Pages.load(), all);
+    QCOMPARE(pages, stop ? 1 : all);
+    QCOMPARE(progress.Page.load(), pages);
+    QCOMPARE(PdfPageCount(path), pages);
+    QCOMPARE(all > 1, lineCount > 100);
+  }
+
   void printGrowsWithLines() {
     const QString path = dir_.filePath(QStringLiteral("grow.pdf"));
     int last = 0;

@@ -1,5 +1,6 @@
 #include "app/core/SharedPrinter.h"
 
+#include <QEventLoop>
 #include <QFont>
 #include <QPageLayout>
 #include <QPageSetupDialog>
@@ -9,6 +10,7 @@
 
 #include "engine/core/Workspace.h"
 #include "engine/data/PrintData.h"
+#include "engine/data/WorkspaceCopy.h"
 #include "engine/graph/PrintGraph.h"
 #include "engine/text/TextFile.h"
 #include "platform/Help.h"
@@ -30,7 +32,11 @@ QString NotStartedText(const QPrinter& printer) {
 
 SharedPrinter::SharedPrinter(Workspace& ws) : ws_(ws) {}
 
-SharedPrinter::~SharedPrinter() = default;
+SharedPrinter::~SharedPrinter() {
+  // A printout still drawing is stopped and dropped; its thread ends before the printer goes.
+  if (PrintJob* job = Running()) job->Cancel();
+  job_.reset();
+}
 
 QPrinter& SharedPrinter::Printer() {
   if (!printer_) {
@@ -63,58 +69,114 @@ void SharedPrinter::PrintSetup(QWidget* parent) {
   dialog.exec();
 }
 
+bool SharedPrinter::RefuseWhileBusy() {
+  if (!Running()) return false;
+  ws_.prompter.Message(MsgType::Information,
+                       QStringLiteral("A printout is still being printed. Wait until it has "
+                                      "finished, or cancel it, before printing again."),
+                       mbOK);
+  return true;
+}
+
 void SharedPrinter::PrintDataCommand(QWidget* parent) {
-  if (ShowPrintDialog(parent)) PrintData();
+  if (!RefuseWhileBusy() && ShowPrintDialog(parent)) StartData(parent);
 }
 
 void SharedPrinter::PrintGraphCommand(QWidget* parent) {
-  if (ShowPrintDialog(parent)) PrintGraph();
+  if (!RefuseWhileBusy() && ShowPrintDialog(parent)) StartGraph(parent);
 }
 
 void SharedPrinter::PrintTextCommand(QWidget* parent, const QStringList& lines, const QFont& font) {
-  if (ShowPrintDialog(parent)) PrintText(lines, font);
+  if (!RefuseWhileBusy() && ShowPrintDialog(parent)) StartText(lines, font, parent);
+}
+
+bool SharedPrinter::Start(QWidget* parent, PrintJob::Work work,
+                          std::function<void(const PrintOutcome&)> after) {
+  if (RefuseWhileBusy()) return false;
+  Prepare();
+  auto job = std::make_unique<PrintJob>(Printer(), parent);
+  if (!job->Prepare().isEmpty()) {
+    PrintOutcome r;
+    r.error = NotStartedText(Printer());
+    return Finish(r);
+  }
+  job_ = std::move(job);
+  job_->Start(std::move(work), [this, after = std::move(after)](const PrintOutcome& r) {
+    if (after) after(r);
+    lastOk_ = Finish(r);
+    emit PrintoutEnded();
+  });
+  return true;
+}
+
+bool SharedPrinter::StartData(QWidget* parent) {
+  auto copy = std::make_shared<WorkspaceCopy>(ws_);
+  return Start(parent, [copy](QPrinter& device, PrintProgress& progress) {
+    PrintOutcome r = zel::PrintData(device, copy->ws(), &progress);
+    if (r.pages == 0) r.error = QStringLiteral("The printer could not be started.");
+    return r;
+  });
+}
+
+bool SharedPrinter::StartGraph(QWidget* parent) {
+  // The drawing sorts the copy's series and may write axis settings back into it; those the
+  // printout changed are written into the workspace when it is done, as a redraw would.
+  auto copy = std::make_shared<WorkspaceCopy>(ws_);
+  const AxisSettings before = AxisSettings::Of(copy->ws());
+  const bool colour = Printer().colorMode() == QPrinter::Color;
+  return Start(
+      parent,
+      [copy, colour](QPrinter& device, PrintProgress& progress) {
+        return zel::PrintGraphDocument(device, copy->ws(), colour, &progress);
+      },
+      [this, copy, before](const PrintOutcome& r) {
+        if (r.pages == 0 || r.cancelled) return;
+        if (AxisSettings::ApplyChanges(before, AxisSettings::Of(copy->ws()), ws_))
+          ws_.RedrawGraph();
+      });
+}
+
+bool SharedPrinter::StartText(const QStringList& lines, const QFont& font, QWidget* parent) {
+  return Start(parent, [lines, font](QPrinter& device, PrintProgress& progress) {
+    PrintOutcome r;
+    r.pages = PrintTextLines(device, lines, font, &progress);
+    r.ok = r.pages > 0;
+    if (!r.ok) r.error = QStringLiteral("The printer could not be started.");
+    r.cancelled = progress.Stopped();
+    return r;
+  });
 }
 
 bool SharedPrinter::PrintData() {
-  Prepare();
-  PrintOutcome r;
-  try {
-    r = zel::PrintData(Printer(), ws_);
-  } catch (const std::exception& e) {
-    // The printout's painter has ended the document on the way out.
-    return Finish(false, QStringLiteral("The data could not be printed: ") +
-                             QString::fromLocal8Bit(e.what()));
-  }
-  return Finish(r.ok, r.pages == 0 ? NotStartedText(Printer()) : r.error);
+  return StartData() && Wait();
 }
 
 bool SharedPrinter::PrintGraph() {
-  Prepare();
-  QPrinter& printer = Printer();
-  const PrintOutcome r =
-      zel::PrintGraphDocument(printer, ws_, printer.colorMode() == QPrinter::Color);
-  return Finish(r.ok, r.pages == 0 ? NotStartedText(printer) : r.error);
+  return StartGraph() && Wait();
 }
 
 bool SharedPrinter::PrintText(const QStringList& lines, const QFont& font) {
-  Prepare();
-  const QuickPageCompression quick;
-  const bool ok = PrintTextLines(Printer(), lines, font) > 0;
-  return Finish(ok, NotStartedText(Printer()));
+  return StartText(lines, font) && Wait();
 }
 
-bool SharedPrinter::Finish(bool ok, const QString& error) {
-  if (ok && Printer().printerState() == QPrinter::Error) {
-    ok = false;
-    // The job was handed over and refused: the printer's own words are not available here.
-    ws_.prompter.Message(MsgType::Error,
-                         QStringLiteral("The printer reported an error; the printout may be "
-                                        "incomplete or missing."),
-                         mbOK);
-    return false;
+PrintJob* SharedPrinter::Running() const {
+  return job_ && job_->Running() ? job_.get() : nullptr;
+}
+
+bool SharedPrinter::Wait() {
+  if (PrintJob* job = Running()) {
+    QEventLoop loop;
+    connect(job, &PrintJob::Finished, &loop, &QEventLoop::quit);
+    loop.exec();
   }
-  if (!ok) ws_.prompter.Message(MsgType::Error, error, mbOK);
-  return ok;
+  return lastOk_;
+}
+
+bool SharedPrinter::Finish(const PrintOutcome& r) {
+  if (r.ok || r.cancelled) return r.ok;
+  ws_.prompter.Message(MsgType::Error, r.error.isEmpty() ? NotStartedText(Printer()) : r.error,
+                       mbOK);
+  return false;
 }
 
 }  // namespace zel

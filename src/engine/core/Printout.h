@@ -1,30 +1,30 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 
 namespace zel {
 
 // How a printout went: the pages it began, and the message for the user when it failed.
+// Cancelled: the printout stopped at the user's request; its document is not to be printed.
 struct PrintOutcome {
   bool ok = false;
   int pages = 0;
+  bool cancelled = false;
   QString error;
 };
 
-// A printout's pages are compressed for speed, not size. They are drawing commands that go to
-// the spooler once, and at the PDF writer's default deflate level a graph of many markers spends
-// about two thirds of its printing time compressing its page. While one of these lives on a
-// thread, every deflate stream begun there at zlib's default level (which is how the PDF writer
-// asks) is begun at the fastest level instead; what the page draws is the same.
-class QuickPageCompression {
- public:
-  QuickPageCompression();
-  ~QuickPageCompression();
-  QuickPageCompression(const QuickPageCompression&) = delete;
-  QuickPageCompression& operator=(const QuickPageCompression&) = delete;
+// What a printout that runs on a thread of its own shares with the window that waits for it:
+// the page it is on and the pages it will have (0 while not known), written by the printout,
+// and the request to stop, written by the window. A printout looks at Stop before each page
+// and ends its document early when it is set.
+struct PrintProgress {
+  std::atomic<int> Page{0};
+  std::atomic<int> Pages{0};
+  std::atomic<bool> Stop{false};
 
- private:
-  int previous_;
+  bool Stopped() const { return Stop.load(std::memory_order_relaxed); }
+  void StartPage(int page) { Page.store(page, std::memory_order_relaxed); }
 };
 
 }  // namespace zel

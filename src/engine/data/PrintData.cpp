@@ -29,12 +29,14 @@ constexpr int kMiddle = 50;
 
 // The running state of one printout: the current line and page, and the pen and font in use.
 // Texts are drawn as the program's labels are: one line, vertically centred on its line,
-// centred on or starting at its position, never clipped.
+// centred on or starting at its position, never clipped. Without a painter the printout only
+// counts its pages: the same lines and page breaks, nothing drawn and no page begun.
 class PagePrinter {
  public:
-  PagePrinter(QPagedPaintDevice& device, QPainter& painter)
+  PagePrinter(QPagedPaintDevice& device, QPainter* painter, PrintProgress* progress)
       : device_(device),
         painter_(painter),
+        progress_(progress),
         headingFont_(MakeFont(true)),
         rowFont_(MakeFont(false)),
         headingMetrics_(headingFont_, &device),
@@ -54,17 +56,20 @@ class PagePrinter {
   bool Portrait = true;
   quint16 PrintAlign = Workspace::TextCenter;
   bool ok = true;
+  bool cancelled = false;
 
   void HeadingStyle() {
-    painter_.setFont(headingFont_);
+    if (painter_) painter_->setFont(headingFont_);
     metrics_ = &headingMetrics_;
   }
   void RowStyle() {
-    painter_.setFont(rowFont_);
+    if (painter_) painter_->setFont(rowFont_);
     metrics_ = &rowMetrics_;
   }
-  void SetColour(const QColor& c) { painter_.setPen(c); }
-  void SetBlack() { painter_.setPen(Qt::black); }
+  void SetColour(const QColor& c) {
+    if (painter_) painter_->setPen(c);
+  }
+  void SetBlack() { SetColour(Qt::black); }
 
   void Advance(int lines) { PrintLine += lines; }
 
@@ -74,23 +79,29 @@ class PagePrinter {
   }
 
   void PrintText(int x, int y, const QString& label) {
-    if (label.isEmpty()) return;
+    if (label.isEmpty() || !painter_) return;
     const QString text = OneLineText(label);
     int left = x;
     if (PrintAlign == Workspace::TextCenter) left = x - metrics_->horizontalAdvance(text) / 2;
     // Centred on y the way a one-line label cell is: its full height around the middle.
     const int baseline = y - metrics_->height() / 2 + metrics_->ascent();
-    painter_.drawText(QPoint(left, baseline), text);
+    painter_->drawText(QPoint(left, baseline), text);
   }
 
-  // Leaves the current page; false (and the printout stops) when the device cannot go on.
+  // Leaves the current page; false (and the printout stops) when the device cannot go on or
+  // the user asked to stop.
   bool NewPage() {
     PrintLine = 3;
-    if (!device_.newPage()) {
+    if (progress_ && progress_->Stopped()) {
+      cancelled = true;
+      return false;
+    }
+    if (painter_ && !device_.newPage()) {
       ok = false;
       return false;
     }
     ++Page;
+    if (progress_) progress_->StartPage(Page);
     return true;
   }
 
@@ -142,7 +153,8 @@ class PagePrinter {
   }
 
   QPagedPaintDevice& device_;
-  QPainter& painter_;
+  QPainter* painter_;
+  PrintProgress* progress_;
   QFont headingFont_;
   QFont rowFont_;
   QFontMetrics headingMetrics_;
@@ -244,15 +256,10 @@ QString FitEquationText(int fitKind) {
   return text;
 }
 
-PrintOutcome PrintData(QPagedPaintDevice& device, const Workspace& ws) {
-  PrintOutcome outcome;
-  const QuickPageCompression quick;  // pages are compressed as they are emitted and at the end
-  QPainter painter;
-  if (!painter.begin(&device)) {
-    outcome.error = QStringLiteral("The printer could not be started.");
-    return outcome;
-  }
-  PagePrinter pp(device, painter);
+namespace {
+
+// Every page of the printout, drawn on the device or, without a painter, only counted.
+void PrintAll(PagePrinter& pp, const Workspace& ws) {
   PrintTitleBlock(pp, ws);
   if (pp.Portrait) pp.Advance(1);
 
@@ -276,12 +283,36 @@ PrintOutcome PrintData(QPagedPaintDevice& device, const Workspace& ws) {
     const bool done = s->FitObj.FitKind != 0 ? PrintFittedTable(pp, *s) : PrintPlainTable(pp, *s);
     if (!done) break;
   }
+}
+
+}  // namespace
+
+int PrintDataPageCount(QPagedPaintDevice& device, const Workspace& ws) {
+  PagePrinter pp(device, nullptr, nullptr);
+  PrintAll(pp, ws);
+  return pp.Page;
+}
+
+PrintOutcome PrintData(QPagedPaintDevice& device, const Workspace& ws, PrintProgress* progress) {
+  PrintOutcome outcome;
+  if (progress) {
+    progress->Pages = PrintDataPageCount(device, ws);
+    progress->StartPage(1);
+  }
+  QPainter painter;
+  if (!painter.begin(&device)) {
+    outcome.error = QStringLiteral("The printer could not be started.");
+    return outcome;
+  }
+  PagePrinter pp(device, &painter, progress);
+  PrintAll(pp, ws);
 
   // The document ends on every path, so the printer is never left holding a half-open job.
   const bool ended = painter.end();
   outcome.pages = pp.Page;
-  outcome.ok = pp.ok && ended;
-  if (!outcome.ok)
+  outcome.cancelled = pp.cancelled;
+  outcome.ok = pp.ok && ended && !pp.cancelled;
+  if (!pp.ok || !ended)
     outcome.error = QStringLiteral("The printer stopped on page %1; the printout is incomplete.")
                         .arg(pp.Page + (pp.ok ? 0 : 1));
   return outcome;

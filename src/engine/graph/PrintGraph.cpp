@@ -64,9 +64,13 @@ GraphFrame PrintGraph(QPainter& p, Workspace& ws, const PrinterPage& page) {
                    PrinterStyle(ws.PrinterOption, page));
 }
 
-PrintOutcome PrintGraphDocument(QPagedPaintDevice& device, Workspace& ws, bool colour) {
+PrintOutcome PrintGraphDocument(QPagedPaintDevice& device, Workspace& ws, bool colour,
+                                PrintProgress* progress) {
   PrintOutcome outcome;
-  const QuickPageCompression quick;  // the page is compressed when the document ends
+  if (progress) {
+    progress->Pages = 1;
+    progress->StartPage(1);
+  }
   QPainter painter;
   if (!painter.begin(&device)) {
     outcome.error = QStringLiteral("The printer could not be started.");
@@ -84,9 +88,11 @@ PrintOutcome PrintGraphDocument(QPagedPaintDevice& device, Workspace& ws, bool c
   } catch (const std::exception& e) {
     failure = QString::fromLocal8Bit(e.what());
   }
-  // The page goes to the printer only when the document ends; it ends on every path.
+  // A stop asked for while the page was drawn still ends the document (on every path), and
+  // the caller drops it.
+  outcome.cancelled = progress && progress->Stopped();
   const bool ended = painter.end();
-  outcome.ok = ended && failure.isEmpty();
+  outcome.ok = ended && failure.isEmpty() && !outcome.cancelled;
   if (!failure.isEmpty())
     outcome.error = QStringLiteral("The graph could not be printed: ") + failure;
   else if (!ended)

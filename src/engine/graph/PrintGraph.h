@@ -32,7 +32,9 @@ GraphFrame PrintGraph(QPainter& p, Workspace& ws, const PrinterPage& page);
 // The graph as a document of one page on a printer or a PDF writer, in the orientation of the
 // device's page layout; colour is whether the printer prints colours. The document is begun,
 // printed and ended on every path, also when the drawing fails; pages is 0 when the device
-// could not begin.
-PrintOutcome PrintGraphDocument(QPagedPaintDevice& device, Workspace& ws, bool colour);
+// could not begin. With a progress, the one page is reported, and a stop request made while it
+// was drawn marks the outcome cancelled.
+PrintOutcome PrintGraphDocument(QPagedPaintDevice& device, Workspace& ws, bool colour,
+                                PrintProgress* progress = nullptr);
 
 }  // namespace zel

@@ -220,7 +220,8 @@ QString PasteText(const QString& clipboardText) {
   return text;
 }
 
-int PrintTextLines(QPagedPaintDevice& device, const QStringList& lines, const QFont& font) {
+int PrintTextLines(QPagedPaintDevice& device, const QStringList& lines, const QFont& font,
+                   PrintProgress* progress) {
   QFont printFont = font;
   if (font.pixelSize() > 0) printFont.setPointSizeF(font.pixelSize() * 72.0 / 96.0);
 
@@ -236,13 +237,30 @@ int PrintTextLines(QPagedPaintDevice& device, const QStringList& lines, const QF
   const qsizetype maxChars =
       qsizetype(pageWidth / std::max<qreal>(1.0, metrics.averageCharWidth())) * 8 + 256;
 
+  // A line taller than a whole page still prints, alone on its page.
+  auto breaksBefore = [&](qreal y) { return y > 0 && y + lineHeight > pageHeight; };
+  if (progress) {
+    int count = 1;
+    qreal y = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      if (breaksBefore(y)) {
+        ++count;
+        y = 0;
+      }
+      y += lineHeight;
+    }
+    progress->Pages = count;
+    progress->StartPage(1);
+  }
+
   int pages = 1;
   qreal y = 0;
   for (const QString& line : lines) {
-    // A line taller than a whole page still prints, alone on its page.
-    if (y > 0 && y + lineHeight > pageHeight) {
+    if (breaksBefore(y)) {
+      if (progress && progress->Stopped()) break;
       if (!device.newPage()) break;
       ++pages;
+      if (progress) progress->StartPage(pages);
       y = 0;
     }
     const QString shown = line.size() > maxChars ? line.left(CutPoint(line, maxChars)) : line;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "engine/core/Printout.h"
+
 class QFont;
 class QPagedPaintDevice;
 
@@ -80,6 +82,9 @@ QString PasteText(const QString& clipboardText);
 // per inch so the paper shows the screen's size), from the top left of the printable area,
 // starting a new page whenever the next line does not fit. Tabs expand; what runs past the
 // right edge is cut off. Returns the number of pages, 0 when the device cannot be painted on.
-int PrintTextLines(QPagedPaintDevice& device, const QStringList& lines, const QFont& font);
+// With a progress, the pages are counted first and reported as they begin, and a stop request
+// ends the document before the next page.
+int PrintTextLines(QPagedPaintDevice& device, const QStringList& lines, const QFont& font,
+                   PrintProgress* progress = nullptr);
 
 }  // namespace zel

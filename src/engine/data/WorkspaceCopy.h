@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/core/Prompter.h"
+#include "engine/core/Workspace.h"
+
+namespace zel {
+
+// A copy of the workspace for a printout that runs beside the windows: every setting and every
+// series with its cells, points, fit and appearance, so that the printout reads and changes
+// only the copy while the user goes on editing the original. The copy tells no window of
+// anything and asks nobody: its beeps and messages go nowhere.
+class WorkspaceCopy {
+ public:
+  explicit WorkspaceCopy(const Workspace& from);
+  ~WorkspaceCopy();
+  WorkspaceCopy(const WorkspaceCopy&) = delete;
+  WorkspaceCopy& operator=(const WorkspaceCopy&) = delete;
+
+  Workspace& ws() { return *ws_; }
+
+ private:
+  class Quiet : public Prompter {
+   public:
+    void Beep() override {}
+    MsgButton Message(MsgType, const QString&, MsgButtons, int) override { return mbOK; }
+    bool OpenFileName(FileDialogRequest&) override { return false; }
+    bool SaveFileName(FileDialogRequest&) override { return false; }
+  };
+  Quiet quiet_;
+  std::unique_ptr<Workspace> ws_;
+};
+
+// The axis settings a redraw may write back (ranges widened to powers of ten, multi-scale
+// flags cleared, grids, ticks and decimals reduced to what fits the page).
+struct AxisSettings {
+  Real XMax = 0, XMin = 0, YLMax = 0, YLMin = 0, YRMax = 0, YRMin = 0;
+  bool MultiScaleX = true, MultiScaleYL = true, MultiScaleYR = true;
+  int XMajorGrid = 1, XMinorGrid = 1, YMajorGrid = 1, YMinorGrid = 1;
+  int XTicks = 1, YLTicks = 1, YRTicks = 1;
+  int XDecimals = 2, YLDecimals = 2, YRDecimals = 2;
+
+  static AxisSettings Of(const Workspace& ws);
+  // Writes into `ws` each setting in which `after` differs from `before`; true when any did.
+  static bool ApplyChanges(const AxisSettings& before, const AxisSettings& after, Workspace& ws);
+};
+
+}  // namespace zel
