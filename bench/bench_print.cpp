@@ -5,15 +5,16 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QPageSize>
-#include <QPainter>
 #include <QPdfWriter>
 #include <cmath>
+#include <memory>
 
 #include "FontsMain.h"
 #include "SilentPrompter.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
+#include "engine/data/WorkspaceCopy.h"
 #include "engine/graph/PrintGraph.h"
 
 namespace {
@@ -41,22 +42,15 @@ struct Scene {
     }
   }
 
-  // One printed page, as the Print Graph command prints it; returns the document. With
-  // defaultLevel the same drawing goes through a plain painter, so the page is compressed at the
-  // PDF writer's own level, for comparison.
-  QByteArray Print(bool defaultLevel = false) {
+  // One printed page, as the Print Graph command prints it; returns the document.
+  QByteArray Print() {
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     QPdfWriter writer(&out);
     writer.setResolution(600);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageOrientation(QPageLayout::Landscape);
-    if (!defaultLevel) {
-      PrintGraphDocument(writer, ws, true);
-    } else {
-      QPainter p(&writer);
-      PrintGraph(p, ws, PrinterPage{writer.width(), writer.height(), false, true});
-    }
+    PrintGraphDocument(writer, ws, true);
     return out.data();
   }
 };
@@ -91,23 +85,35 @@ void BM_PrintGraph(benchmark::State& state) {
   Scene scene(10000, int(state.range(0)), state.range(1) != 0);
   scene.Print();  // the first drawing sorts every series
   QByteArray pdf;
-  const bool defaultLevel = state.range(2) != 0;
   for (auto _ : state)
-    pdf = scene.Print(defaultLevel);
+    pdf = scene.Print();
   state.counters["pdf_kB"] = double(pdf.size()) / 1024;
   state.counters["inflated_kB"] = double(InflatedStreamBytes(pdf)) / 1024;
 }
 // Line & Fit with markers, as the screen's benchmark; a new series as it comes (Line with
-// markers); Line & Bar; and Line alone. The last two rows compress at the writer's own level.
+// markers); Line & Bar; and Line alone.
 BENCHMARK(BM_PrintGraph)
-    ->Args({6, 1, 0})
-    ->Args({1, 1, 0})
-    ->Args({5, 0, 0})
-    ->Args({1, 0, 0})
-    ->Args({6, 1, 1})
-    ->Args({1, 1, 1})
+    ->Args({6, 1})
+    ->Args({1, 1})
+    ->Args({5, 0})
+    ->Args({1, 0})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+
+// What the window does before a printout goes to its own thread: it takes the copy of the
+// workspace that the printout draws from (21 series of 10,000 points with their fits), with the
+// points for the data tables or without them for the graph. The printout's thread builds the
+// copy's series and frees it, which is not counted here.
+void BM_PrintCopy(benchmark::State& state) {
+  Scene scene(10000, 6, true);
+  for (auto _ : state) {
+    auto copy = std::make_unique<WorkspaceCopy>(scene.ws, state.range(0) != 0);
+    state.PauseTiming();
+    copy.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PrintCopy)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -109,11 +109,13 @@ bool SharedPrinter::Start(QWidget* parent, PrintJob::Work work,
   return true;
 }
 
+// The copies are taken here and built, printed and freed on the printout's thread.
 bool SharedPrinter::StartData(QWidget* parent) {
-  auto copy = std::make_shared<WorkspaceCopy>(ws_);
-  return Start(parent, [copy](QPrinter& device, PrintProgress& progress) {
+  auto copy = std::make_shared<WorkspaceCopy>(ws_, true);
+  return Start(parent, [copy](QPrinter& device, PrintProgress& progress) mutable {
     PrintOutcome r = zel::PrintData(device, copy->ws(), &progress);
     if (r.pages == 0) r.error = QStringLiteral("The printer could not be started.");
+    copy.reset();
     return r;
   });
 }
@@ -121,18 +123,21 @@ bool SharedPrinter::StartData(QWidget* parent) {
 bool SharedPrinter::StartGraph(QWidget* parent) {
   // The drawing sorts the copy's series and may write axis settings back into it; those the
   // printout changed are written into the workspace when it is done, as a redraw would.
-  auto copy = std::make_shared<WorkspaceCopy>(ws_);
-  const AxisSettings before = AxisSettings::Of(copy->ws());
+  auto copy = std::make_shared<WorkspaceCopy>(ws_, false);
+  const AxisSettings before = AxisSettings::Of(ws_);  // the copy's, as it was taken
+  auto after = std::make_shared<AxisSettings>(before);
   const bool colour = Printer().colorMode() == QPrinter::Color;
   return Start(
       parent,
-      [copy, colour](QPrinter& device, PrintProgress& progress) {
-        return zel::PrintGraphDocument(device, copy->ws(), colour, &progress);
+      [copy, after, colour](QPrinter& device, PrintProgress& progress) mutable {
+        const PrintOutcome r = zel::PrintGraphDocument(device, copy->ws(), colour, &progress);
+        *after = AxisSettings::Of(copy->ws());
+        copy.reset();
+        return r;
       },
-      [this, copy, before](const PrintOutcome& r) {
+      [this, before, after](const PrintOutcome& r) {
         if (r.pages == 0 || r.cancelled) return;
-        if (AxisSettings::ApplyChanges(before, AxisSettings::Of(copy->ws()), ws_))
-          ws_.RedrawGraph();
+        if (AxisSettings::ApplyChanges(before, *after, ws_)) ws_.RedrawGraph();
       });
 }
 

@@ -1,10 +1,20 @@
 #include "engine/data/WorkspaceCopy.h"
 
+#include <algorithm>
+
 #include "engine/data/Series.h"
 
 namespace zel {
 
-WorkspaceCopy::WorkspaceCopy(const Workspace& from) : ws_(std::make_unique<Workspace>(quiet_)) {
+// The texts and points of one series, until the copy is built.
+struct WorkspaceCopy::SeriesTexts {
+  int Rows = 0;
+  std::vector<QString> Cells;  // X, Y, YFit of each row in turn
+  std::vector<Tdata> Points;
+};
+
+WorkspaceCopy::WorkspaceCopy(const Workspace& from, bool withPoints)
+    : ws_(std::make_unique<Workspace>(quiet_)) {
   Workspace& to = *ws_;
   to.XMax = from.XMax;
   to.XMin = from.XMin;
@@ -53,15 +63,18 @@ WorkspaceCopy::WorkspaceCopy(const Workspace& from) : ws_(std::make_unique<Works
   for (const Series* s : from.SpreadList) {
     to.LoadingSeries = true;
     to.LoadSeriesNumber = s->SeriesNumber;
-    to.NewRowCount = s->MaxIndex;
+    to.NewRowCount = 0;
     Series* c = to.CreateSeries();
+    SeriesTexts texts;
+    texts.Rows = s->MaxIndex;
+    texts.Cells.reserve(size_t(std::max(s->MaxIndex, 0)) * 3);
     for (int r = 1; r <= s->MaxIndex; ++r)
       for (int col = ColX; col <= ColYFit; ++col)
-        if (!s->Cell(col, r).isEmpty()) c->SetCellQuiet(col, r, s->Cell(col, r));
+        texts.Cells.push_back(s->Cell(col, r));
     // The points as they stand (the last sort's order, or what a command left there), and
     // everything else the drawing and the tables read.
-    c->DataList = s->DataList;
-    c->InvalidateSort();
+    if (withPoints && s->FitObj.FitKind != 0) texts.Points = s->DataList;
+    pending_.push_back(std::move(texts));
     c->FitObj = s->FitObj;
     c->FitObj.SeriesNumber = c->SeriesNumber;
     c->FitObj.Ws = &to;
@@ -80,6 +93,22 @@ WorkspaceCopy::WorkspaceCopy(const Workspace& from) : ws_(std::make_unique<Works
   }
   to.LoadingSeries = false;
   to.NewRowCount = from.NewRowCount;
+}
+
+Workspace& WorkspaceCopy::ws() {
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    Series* c = ws_->SpreadList[i];
+    SeriesTexts& texts = pending_[i];
+    c->GrowRows(texts.Rows);
+    size_t at = 0;
+    for (int r = 1; r <= texts.Rows; ++r)
+      for (int col = ColX; col <= ColYFit; ++col, ++at)
+        if (!texts.Cells[at].isEmpty()) c->SetCellQuiet(col, r, texts.Cells[at]);
+    if (!texts.Points.empty()) c->DataList = std::move(texts.Points);
+    c->InvalidateSort();
+  }
+  pending_.clear();
+  return *ws_;
 }
 
 WorkspaceCopy::~WorkspaceCopy() = default;

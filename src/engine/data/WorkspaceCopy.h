@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/Prompter.h"
 #include "engine/core/Workspace.h"
@@ -11,14 +12,19 @@ namespace zel {
 // series with its cells, points, fit and appearance, so that the printout reads and changes
 // only the copy while the user goes on editing the original. The copy tells no window of
 // anything and asks nobody: its beeps and messages go nowhere.
+//
+// Taking the copy only shares the original's texts (and copies the points of fitted series when
+// the printout reads them as they stand: the data tables do; the graph sorts the points afresh
+// from the cells), which is quick; the series are built from the texts (their numbers read) the
+// first time ws() is asked for, on the printout's own thread.
 class WorkspaceCopy {
  public:
-  explicit WorkspaceCopy(const Workspace& from);
+  explicit WorkspaceCopy(const Workspace& from, bool withPoints = true);
   ~WorkspaceCopy();
   WorkspaceCopy(const WorkspaceCopy&) = delete;
   WorkspaceCopy& operator=(const WorkspaceCopy&) = delete;
 
-  Workspace& ws() { return *ws_; }
+  Workspace& ws();
 
  private:
   class Quiet : public Prompter {
@@ -28,8 +34,10 @@ class WorkspaceCopy {
     bool OpenFileName(FileDialogRequest&) override { return false; }
     bool SaveFileName(FileDialogRequest&) override { return false; }
   };
+  struct SeriesTexts;
   Quiet quiet_;
   std::unique_ptr<Workspace> ws_;
+  std::vector<SeriesTexts> pending_;
 };
 
 // The axis settings a redraw may write back (ranges widened to powers of ten, multi-scale
