@@ -1,0 +1,140 @@
+// Markers, bars and the polyline through the points of a series, and the lines they are drawn
+// with.
+#include <QPainter>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <optional>
+
+#include "engine/core/Workspace.h"
+#include "engine/data/Series.h"
+#include "engine/graph/MarkerStamp.h"
+#include "engine/graph/SeriesParts.h"
+
+namespace zel {
+
+bool MergesStraightRuns(const QPen& pen) {
+  return pen.widthF() <= 2;
+}
+
+void DrawLineList(QPainter& p, const std::vector<QLine>& lines) {
+  if (!lines.empty()) p.drawLines(lines.data(), int(lines.size()));
+}
+
+void DrawPoints(QPainter& p, const Workspace& ws, const Series& s, const SeriesMapping& map,
+                const GraphFrame& frame, const QPen& pen, const QBrush& background) {
+  const int left = frame.PlotLeft, right = frame.PlotRight();
+  const int bottom = frame.PlotBottom, top = frame.PlotTop();
+  const int mark = frame.MarkSize;
+  const bool markers = s.ShowPoints;
+  const bool bars = DrawsBars(s.GraphType);
+  const bool line = DrawsLine(s.GraphType);
+  if (!markers && !bars && !line) return;
+  // Stroke markers, bars and line all have the series colour, so the order in which they are
+  // drawn does not show and each kind is drawn in one go. A filled marker has a background
+  // inside, which the bar of the point before must not cover: with filled markers each point
+  // draws its marker and then its bar.
+  const bool filledMarkers = markers && !MarkerIsStrokes(s.SeriesNumber);
+  std::optional<MarkerStamp> stamp;
+  if (markers && MarkerStamp::Usable(p, mark))
+    stamp.emplace(p, s.SeriesNumber, mark, pen, background);
+  const QBrush barBrush(pen.color(), Qt::SolidPattern);
+  if (filledMarkers && bars && stamp) p.setBrush(barBrush);  // stamps need no brush
+
+  std::vector<QLine> strokes;
+  std::vector<QRect> barRects;
+  PolylineSegments polyline(MergesStraightRuns(pen));
+  QPoint lastMarker(INT_MIN, INT_MIN);
+
+  const int count = std::min(s.NumPoints, int(s.DataList.size()));
+  for (int i = 0; i < count; ++i) {
+    const Tdata& d = s.DataList[size_t(i)];
+    Real mx = d.X, my = d.Y;
+    if (ws.LogX) {
+      if (d.X <= 0) continue;
+      mx = std::log(d.X);
+    }
+    if (ws.LogY) {
+      if (d.Y <= 0) continue;
+      my = std::log(d.Y);
+    }
+    const std::optional<int> ox = PixelOffset(mx, map.X.Origin, map.X.Span, frame.PlotWidth);
+    const std::optional<int> oy = PixelOffset(my, map.Y.Origin, map.Y.Span, frame.PlotHeight);
+    if (!ox || !oy) continue;
+    const QPoint pt(left + *ox, bottom - *oy);
+    if (pt.x() < left || pt.x() > right || pt.y() < top || pt.y() > bottom) continue;
+
+    // A marker on exactly the spot of the one before changes nothing unless a bar came between
+    // them; dense data has many such.
+    if (markers && (bars || pt != lastMarker)) {
+      if (stamp)
+        stamp->Draw(p, pt.x(), pt.y());
+      else if (filledMarkers)
+        DrawMarker(p, s.SeriesNumber, pt.x(), pt.y(), mark);
+      else
+        AppendMarkerStrokes(s.SeriesNumber, pt.x(), pt.y(), mark, strokes);
+      lastMarker = pt;
+    }
+    if (bars) {
+      const QRect bar = BarRect(pt.x(), pt.y(), frame.BarHalf, frame);
+      if (!filledMarkers) {
+        barRects.push_back(bar);
+      } else if (stamp) {
+        p.drawRect(bar);
+      } else {
+        p.setBrush(barBrush);
+        p.drawRect(bar);
+        p.setBrush(background);
+      }
+    }
+    // Skipped points leave no break: the line runs on to the next drawn point.
+    if (line) polyline.Add(pt);
+  }
+
+  DrawLineList(p, strokes);
+  if (!barRects.empty()) {
+    p.setBrush(barBrush);
+    p.drawRects(barRects.data(), int(barRects.size()));
+  }
+  p.setBrush(background);
+  DrawLineList(p, polyline.Lines);
+}
+
+QRect BarRect(int x, int y, int barHalf, const GraphFrame& frame) {
+  int x1 = x - barHalf, x2 = x + barHalf;
+  if (x == frame.PlotLeft)
+    x1 = x;
+  else if (x == frame.PlotRight())
+    x2 = x;
+  return QRect(x1, y, x2 - x1, frame.PlotBottom - y);
+}
+
+void PolylineSegments::Add(QPoint p) {
+  if (first_) {
+    first_ = false;
+    joinable_ = false;
+    last_ = p;
+    return;
+  }
+  if (p == last_) return;
+  if (merge_ && joinable_) {
+    // The last line ends at or runs through last_; a straight continuation along the same row or
+    // column (forward or back) only widens its span.
+    QLine& l = Lines.back();
+    if (p.x() == last_.x() && l.x1() == l.x2() && l.x1() == p.x()) {
+      l.setLine(p.x(), std::min({l.y1(), l.y2(), p.y()}), p.x(), std::max({l.y1(), l.y2(), p.y()}));
+      last_ = p;
+      return;
+    }
+    if (p.y() == last_.y() && l.y1() == l.y2() && l.y1() == p.y()) {
+      l.setLine(std::min({l.x1(), l.x2(), p.x()}), p.y(), std::max({l.x1(), l.x2(), p.x()}), p.y());
+      last_ = p;
+      return;
+    }
+  }
+  Lines.emplace_back(last_, p);
+  joinable_ = true;
+  last_ = p;
+}
+
+}  // namespace zel
