@@ -59,6 +59,7 @@ WorkspaceCopy::WorkspaceCopy(const Workspace& from, bool withPoints)
   to.GraphWidth = from.GraphWidth;
   to.GraphHeight = from.GraphHeight;
   to.AbadiFontPresent = from.AbadiFontPresent;
+  to.PointsOnDemand = from.PointsOnDemand;
 
   for (const Series* s : from.SpreadList) {
     to.LoadingSeries = true;
@@ -70,7 +71,7 @@ WorkspaceCopy::WorkspaceCopy(const Workspace& from, bool withPoints)
     texts.Cells.reserve(size_t(std::max(s->MaxIndex, 0)) * 3);
     for (int r = 1; r <= s->MaxIndex; ++r)
       for (int col = ColX; col <= ColYFit; ++col)
-        texts.Cells.push_back(s->Cell(col, r));
+        texts.Cells.push_back(s->CellEmpty(col, r) ? QString() : s->Cell(col, r));
     // The points as they stand (the last sort's order, or what a command left there), and
     // everything else the drawing and the tables read.
     if (withPoints && s->FitObj.FitKind != 0) texts.Points = s->DataList;
