@@ -214,6 +214,16 @@ HelpResult ShowHelp(int context) {
     viewer->hide();
     viewer->setWindowModality(wanted);
   }
+  // Opened from a dialog kept above the other windows, the viewer is kept above as well, or it
+  // would open underneath the dialog it explains.
+  QWidget* opener = modal ? modal : QApplication::activeWindow();
+  if (opener != viewer) {
+    const bool onTop = opener && opener->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    if (viewer->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop) {
+      viewer->hide();
+      viewer->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    }
+  }
   viewer->ShowTopic(file, context);
   viewer->show();
   viewer->raise();

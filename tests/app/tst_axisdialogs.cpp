@@ -487,7 +487,7 @@ class TestAxisDialogs : public QObject {
       Click(d.AutoXGridB);
       QCOMPARE(a.p.beeps, 1);
       QVERIFY(d.CancelBtn->isVisible());
-      Key(Qt::Key_Return);
+      Click(d.OKBtn);
     });
     QCOMPARE(a.ws.XMajorGrid, 3);
     QCOMPARE(a.p.beeps, 1);
@@ -585,6 +585,216 @@ class TestAxisDialogs : public QObject {
       Click(d.OKBtn);
     });
     QVERIFY(a.ws.LogY && !a.ws.LogX);
+  }
+
+  // The inner dialog of the Scale and Grid pair redraws the graph as it closes, so the graph
+  // shows its changes at once, and unusable limits of a logarithmic axis are repaired there and
+  // then.
+  void innerDialogRedrawsAsItCloses() {
+    App a;
+    a.AddSeries({{1, 1}, {100, 100}});
+    a.ws.XMax = 100;
+    a.ws.XMin = 0;
+    a.main.ViewGraph();
+    TScaleF& s = *a.main.ScaleF;
+    TGridF& g = *a.main.GridF;
+    bool ran = false;
+    RunModal(g, [&] {
+      WhenShown(
+          s,
+          [&] {
+            Type(QStringLiteral("50"));  // into the selected X Max
+            Key(Qt::Key_Return);
+          },
+          &ran);
+      Click(g.GoScaleB);
+      QVERIFY(ran);
+      QVERIFY(g.isVisible());
+      QCOMPARE(a.main.GraphF->LastFrame().XSpan, Real(50));
+      Click(g.OKBtn);
+    });
+
+    // Grid from Scale: the X Min typed there, unusable on a logarithmic axis, is repaired by the
+    // redraw when the Grid dialog closes, and the Scale dialog shows the repair.
+    a.ws.LogX = true;
+    ran = false;
+    RunModal(s, [&] {
+      Key(Qt::Key_Tab);
+      QCOMPARE(Focus(), s.MinX);
+      Type(QStringLiteral("-1"));
+      WhenShown(
+          g, [&] { Click(g.OKBtn); }, &ran);
+      Click(s.GoGridB);
+      QVERIFY(ran);
+      QCOMPARE(a.ws.XMin, Real(1));
+      QCOMPARE(s.MinX->text(), QStringLiteral("1"));
+      Click(s.OKBtn);
+    });
+    QCOMPARE(a.ws.XMin, Real(1));
+  }
+
+  // Once View, Clear, Auto or a choice has acted, Esc keeps the dialog and what was typed in it.
+  void escapeKeepsTheDialogOnceCancelHides() {
+    App a;
+    a.AddSeries({{0, 0}, {48, 48}});
+    a.main.ViewGraph();
+    TScaleF& s = *a.main.ScaleF;
+    QCOMPARE(RunModal(s,
+                      [&] {
+                        Click(s.DrawScaleB);
+                        QVERIFY(!s.CancelBtn->isVisible());
+                        s.MaxX->setFocus();
+                        s.MaxX->selectAll();
+                        Type(QStringLiteral("77"));
+                        Key(Qt::Key_Escape);
+                        QVERIFY(s.isVisible());
+                        QCOMPARE(s.MaxX->text(), QStringLiteral("77"));
+                        Key(Qt::Key_Return);
+                      }),
+             int(QDialog::Accepted));
+    QCOMPARE(a.ws.XMax, Real(77));
+
+    TGridF& g = *a.main.GridF;
+    QCOMPARE(RunModal(g,
+                      [&] {
+                        Click(g.ClearB);
+                        QVERIFY(!g.CancelBtn->isVisible());
+                        g.XMajor->setFocus();
+                        g.XMajor->selectAll();
+                        Type(QStringLiteral("7"));
+                        Key(Qt::Key_Escape);
+                        QVERIFY(g.isVisible());
+                        Key(Qt::Key_Return);
+                      }),
+             int(QDialog::Accepted));
+    QCOMPARE(a.ws.XMajorGrid, 7);
+
+    TLogScaleF& l = *a.main.LogScaleF;
+    QCOMPARE(RunModal(l,
+                      [&] {
+                        Click(l.FormatBox->Button(TLogScaleF::DecimalItem));
+                        QVERIFY(!l.CancelBtn->isVisible());
+                        Key(Qt::Key_Escape);
+                        QVERIFY(l.isVisible());
+                        Click(l.OKBtn);
+                      }),
+             int(QDialog::Accepted));
+    QVERIFY(!a.ws.LogExpFormat);
+  }
+
+  // A hidden Cancel keeps its place: the buttons beside it do not move, the dialog keeps its
+  // size, and the Log Scale dialog is placed 30 pixels in at every showing.
+  void buttonsStayWhereTheyAre() {
+    App a;
+    a.AddSeries({{0, 0}, {48, 48}});
+    a.main.ViewGraph();
+    TScaleF& s = *a.main.ScaleF;
+    RunModal(s, [&] {
+      const QPoint ok = s.OKBtn->pos(), view = s.DrawScaleB->pos();
+      const QSize size = s.size();
+      Click(s.DrawScaleB);
+      QVERIFY(!s.CancelBtn->isVisible());
+      QCOMPARE(s.OKBtn->pos(), ok);
+      QCOMPARE(s.DrawScaleB->pos(), view);
+      QCOMPARE(s.size(), size);
+      // A second click where View stood is View again, not OK.
+      Click(s.DrawScaleB);
+      QVERIFY(s.isVisible());
+      Click(s.OKBtn);
+    });
+    TGridF& g = *a.main.GridF;
+    a.ws.XMax = 48;
+    a.ws.XMin = 0;
+    RunModal(g, [&] {
+      const QPoint ok = g.OKBtn->pos(), view = g.DrawGridB->pos();
+      Click(g.AutoXGridB);
+      QVERIFY(!g.CancelBtn->isVisible());
+      QCOMPARE(g.OKBtn->pos(), ok);
+      QCOMPARE(g.DrawGridB->pos(), view);
+      Click(g.OKBtn);
+    });
+    TLogScaleF& l = *a.main.LogScaleF;
+    QSize before;
+    RunModal(l, [&] {
+      before = l.size();
+      const QPoint help = l.Button1->pos();
+      Click(l.LogBox->Button(TLogScaleF::LogXItem));
+      QVERIFY(!l.CancelBtn->isVisible());
+      QCOMPARE(l.Button1->pos(), help);
+      QCOMPARE(l.size(), before);
+      Click(l.OKBtn);
+    });
+    RunModal(l, [&] {
+      QVERIFY(l.CancelBtn->isVisible());
+      QCOMPARE(l.size(), before);
+      QCOMPARE(l.frameGeometry().topLeft(), ExpectedPlace(l, a.main, 30));
+      Click(l.OKBtn);
+    });
+  }
+
+  // Enter on a focused button presses that button; Enter in an edit field is OK.
+  void enterPressesTheFocusedButton() {
+    App a;
+    a.AddSeries({{2, 1}, {47, 2}});
+    TScaleF& s = *a.main.ScaleF;
+    QCOMPARE(RunModal(s,
+                      [&] {
+                        Type(QStringLiteral("5"));
+                        Key(Qt::Key_Tab);
+                        Key(Qt::Key_Tab);
+                        QCOMPARE(Focus(), s.Button1);
+                        Key(Qt::Key_Return);  // Find
+                        QVERIFY(s.isVisible());
+                        QCOMPARE(s.MaxX->text(), QStringLiteral("47"));
+                        QCOMPARE(s.MinX->text(), QStringLiteral("2"));
+                        QTest::keyClick(Focus(), Qt::Key_Tab, Qt::ShiftModifier);
+                        QTest::keyClick(Focus(), Qt::Key_Tab, Qt::ShiftModifier);
+                        QCOMPARE(Focus(), s.MaxX);
+                        Key(Qt::Key_Return);  // OK
+                      }),
+             int(QDialog::Accepted));
+    QCOMPARE(a.ws.XMax, Real(47));
+
+    TGridF& g = *a.main.GridF;
+    a.ws.XMax = 48;
+    a.ws.XMin = 0;
+    QCOMPARE(RunModal(g,
+                      [&] {
+                        g.AutoXGridB->setFocus();
+                        Key(Qt::Key_Enter);  // the keypad's Enter
+                        QVERIFY(g.isVisible());
+                        QCOMPARE(g.XMajor->text(), QStringLiteral("8"));
+                        Key(Qt::Key_Space);  // Space presses it as well
+                        QVERIFY(g.isVisible());
+                        g.XMinor->setFocus();
+                        Key(Qt::Key_Return);
+                      }),
+             int(QDialog::Accepted));
+    QCOMPARE(a.ws.XMajorGrid, 8);
+  }
+
+  // Help from a dialog kept above the others comes up above it too.
+  void helpComesToTheFront() {
+    SetHelpFile(QStringLiteral(ZEL_FIXTURES "/../../resources/zel32.hlp"));
+    App a;
+    TGridF& g = *a.main.GridF;
+    RunModal(g, [&] {
+      Click(g.HelpB);
+      HelpViewer* viewer = ActiveHelpViewer();
+      QVERIFY(viewer);
+      QVERIFY(viewer->isVisible());
+      QVERIFY(viewer->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+      QCOMPARE(viewer->CurrentAnchor(), QStringLiteral("ctx700"));
+      viewer->close();
+      Key(Qt::Key_Escape);
+    });
+    // From the main window it is an ordinary window again.
+    a.main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&a.main));
+    ShowHelp(100);
+    QVERIFY(!ActiveHelpViewer()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    ActiveHelpViewer()->close();
+    SetHelpFile(QString());
   }
 
   void menusAndToolBar() {

@@ -83,4 +83,26 @@ bool SwallowEscape(QKeyEvent* event, const QPushButton* cancel) {
   return true;
 }
 
+bool PressFocusedButton(QKeyEvent* event, const QWidget& dialog) {
+  const int key = event->key();
+  if ((key != Qt::Key_Return && key != Qt::Key_Enter) ||
+      (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    return false;
+  auto* button = qobject_cast<QPushButton*>(dialog.focusWidget());
+  if (!button || !button->isVisible() || !button->isEnabled()) return false;
+  event->accept();
+  button->click();
+  return true;
+}
+
+bool TakeSettingsDialogKey(QKeyEvent* event, const QWidget& dialog, const QPushButton* cancel) {
+  return SwallowEscape(event, cancel) || PressFocusedButton(event, dialog);
+}
+
+void KeepPlaceWhenHidden(QWidget* widget) {
+  QSizePolicy policy = widget->sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  widget->setSizePolicy(policy);
+}
+
 }  // namespace zel

@@ -40,4 +40,16 @@ TSpreadF* CurrentSeriesWindow(TMDIMainF& mainForm);
 // dialog without one keeps its window. True when the key was taken here.
 bool SwallowEscape(QKeyEvent* event, const QPushButton* cancel);
 
+// Enter on a focused push button presses that button, as Space does; Enter in an edit field is
+// left to the dialog, whose default button takes it. True when the key was taken here.
+bool PressFocusedButton(QKeyEvent* event, const QWidget& dialog);
+
+// The keys of a settings dialog whose Cancel button hides once its changes have been applied:
+// SwallowEscape, then PressFocusedButton.
+bool TakeSettingsDialogKey(QKeyEvent* event, const QWidget& dialog, const QPushButton* cancel);
+
+// A button the dialog hides keeps its place: the others stay where they were, so a second click
+// where it stood does not land on the button that would otherwise have moved there.
+void KeepPlaceWhenHidden(QWidget* widget);
+
 }  // namespace zel

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -69,6 +70,8 @@ TGridF::TGridF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
   for (QPushButton* b :
        {CancelBtn, DrawGridB, ClearB, AutoXGridB, AutoYLGridB, AutoYRGridB, GoScaleB, HelpB})
     b->setAutoDefault(false);
+  for (QPushButton* b : {CancelBtn, GoScaleB})
+    KeepPlaceWhenHidden(b);
   connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
   connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
   connect(DrawGridB, &QPushButton::clicked, this, [this] { DrawGridBClick(); });
@@ -105,6 +108,12 @@ TGridF::TGridF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
 void TGridF::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   FormShow();
+}
+
+void TGridF::keyPressEvent(QKeyEvent* event) {
+  // Once View, Clear, Auto or a choice has acted there is nothing left to cancel.
+  if (TakeSettingsDialogKey(event, *this, CancelBtn)) return;
+  QDialog::keyPressEvent(event);
 }
 
 void TGridF::FormShow() {
@@ -265,6 +274,8 @@ void TGridF::GoScaleBClick() {
   ApplyGrid();
   if (!main_.ScaleF) return;
   main_.ScaleF->exec();
+  // The graph shows the new limits now, not when this dialog closes too.
+  if (main_.GraphF) main_.ws.RedrawGraph();
   // Auto and Find All there may have chosen a new grid: the edits show what is set now.
   FillEdits();
 }

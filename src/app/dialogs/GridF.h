@@ -57,6 +57,7 @@ class TGridF : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   // The edits from the settings; those of logarithmic axes show "Log" and are disabled.

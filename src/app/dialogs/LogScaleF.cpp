@@ -1,6 +1,7 @@
 #include "app/dialogs/LogScaleF.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -32,6 +33,7 @@ TLogScaleF::TLogScaleF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm
   Button1 = new QPushButton(QStringLiteral("Help"), this);
   for (QPushButton* b : {CancelBtn, Button1})
     b->setAutoDefault(false);
+  KeepPlaceWhenHidden(CancelBtn);
   connect(LogBox, &RadioGroup::Click, this, [this] { LogBoxClick(); });
   connect(FormatBox, &RadioGroup::Click, this, [this] { FormatBoxClick(); });
   connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
@@ -56,14 +58,23 @@ void TLogScaleF::showEvent(QShowEvent* event) {
   FormShow();
 }
 
+void TLogScaleF::keyPressEvent(QKeyEvent* event) {
+  // Once View, Clear, Auto or a choice has acted there is nothing left to cancel.
+  if (TakeSettingsDialogKey(event, *this, CancelBtn)) return;
+  QDialog::keyPressEvent(event);
+}
+
 void TLogScaleF::FormShow() {
   const Workspace& ws = main_.ws;
+  CancelBtn->setVisible(true);
+  CancelBtn->setEnabled(true);
   PlaceAtLowerRight(*this, main_, 30);
   LogBox->SetItemIndex(ws.LogX && ws.LogY ? LogBothItem
                        : ws.LogX          ? LogXItem
                        : ws.LogY          ? LogYItem
                                           : LogNoneItem);
   FormatBox->SetItemIndex(ws.LogExpFormat ? ExponentialItem : DecimalItem);
+  // Selecting the stored choices hid Cancel again; they changed nothing.
   CancelBtn->setVisible(true);
   CancelBtn->setEnabled(true);
   // The keyboard starts on the current choice.

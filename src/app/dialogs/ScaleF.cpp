@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,6 +75,8 @@ TScaleF::TScaleF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
   // Enter anywhere is OK: no other button takes the default on focus.
   for (QPushButton* b : {CancelBtn, DrawScaleB, GoGridB, SetMaxMin1, Button4})
     b->setAutoDefault(false);
+  for (QPushButton* b : {CancelBtn, GoGridB})
+    KeepPlaceWhenHidden(b);
 
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
@@ -106,6 +109,12 @@ TScaleF::TScaleF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
 void TScaleF::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   FormShow();
+}
+
+void TScaleF::keyPressEvent(QKeyEvent* event) {
+  // Once View, Clear, Auto or a choice has acted there is nothing left to cancel.
+  if (TakeSettingsDialogKey(event, *this, CancelBtn)) return;
+  QDialog::keyPressEvent(event);
 }
 
 void TScaleF::FormShow() {
@@ -264,7 +273,14 @@ void TScaleF::DrawScaleBClick() {
 
 void TScaleF::GoGridBClick() {
   ApplyScale();
-  if (main_.GridF) main_.GridF->exec();
+  if (!main_.GridF) return;
+  main_.GridF->exec();
+  // The graph shows the new grid now, not when this dialog closes too; the redraw also repairs
+  // unusable limits of a logarithmic axis, which the edits then show.
+  RedrawIfOpen();
+  ShowX();
+  ShowYL();
+  ShowYR();
 }
 
 void TScaleF::Button4Click() {

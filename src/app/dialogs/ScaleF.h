@@ -65,6 +65,7 @@ class TScaleF : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void ShowX();
