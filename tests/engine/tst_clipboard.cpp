@@ -397,6 +397,94 @@ class TestClipboard : public QObject {
     QVERIFY(f.p.log.isEmpty());
   }
 
+  // The commas of a tab-separated block are read one way for the whole block: as decimal marks
+  // when one number can only mean that, as thousands separators when one stands before a point
+  // or several group the digits, and otherwise as the desktop's locale writes numbers, which is
+  // then told once.
+  void pasteCommasPerBlock_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("told");  // the number the message names; empty: no message
+    QTest::newRow("English desktop, 1,234 alone") << "en_US"
+                                                  << "1,234\t5"
+                                                  << "1:1234|5"
+                                                  << "1234";
+    QTest::newRow("German desktop, 1,234 alone") << "de_DE"
+                                                 << "1,234\t5"
+                                                 << "1:1.234|5"
+                                                 << "1.234";
+    QTest::newRow("0,5 makes the block decimal") << "en_US"
+                                                 << "1,234\t0,5\r\n2\t3"
+                                                 << "1:1.234|.5 2:2|3"
+                                                 << "";
+    QTest::newRow("1,23456 makes the block decimal") << "en_US"
+                                                     << "1,23456\t1,500"
+                                                     << "1:1.23456|1.5"
+                                                     << "";
+    QTest::newRow("1234,567 cannot group thousands") << "en_US"
+                                                     << "1234,567\t2,000"
+                                                     << "1:1234.567|2"
+                                                     << "";
+    QTest::newRow("1,234.5 makes the block thousands") << "de_DE"
+                                                       << "1,234.5\t1,234"
+                                                       << "1:1234.5|1234"
+                                                       << "";
+    QTest::newRow("1,234,567 makes the block thousands") << "de_DE"
+                                                         << "1,234,567\t2,500"
+                                                         << "1:1234567|2500"
+                                                         << "";
+    QTest::newRow("evidence on a later line") << "de_DE"
+                                              << "1,234\t2\r\n3\t-4,567.25E1"
+                                              << "1:1234|2 2:3|-45672.5"
+                                              << "";
+    QTest::newRow("points grouping before a decimal comma") << "en_US"
+                                                            << "1.234,5\t7"
+                                                            << "1:1234.5|7"
+                                                            << "";
+    QTest::newRow("both kinds: each its own, the rest by locale") << "en_US"
+                                                                  << "0,5\t1,234.5\r\n2,000\t1"
+                                                                  << "1:.5|1234.5 2:2000|1"
+                                                                  << "2000";
+    QTest::newRow("no grouping either way") << "en_US"
+                                            << "1,23.4\t5"
+                                            << "1:|5"
+                                            << "";
+    QTest::newRow("a column beyond Y does not count") << "en_US"
+                                                      << "1\t2\t0,5\r\n3\t4,000"
+                                                      << "1:1|2 2:3|4000"
+                                                      << "4000";
+    QTest::newRow("once per paste") << "en_US"
+                                    << "1,000\t2,000\r\n3,000\t4,000"
+                                    << "1:1000|2000 2:3000|4000"
+                                    << "1000";
+    QTest::newRow("without tabs commas separate") << "en_US"
+                                                  << "1,234"
+                                                  << "1:1|234"
+                                                  << "";
+  }
+  void pasteCommasPerBlock() {
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(QString, after);
+    QFETCH(QString, told);
+    const QLocale saved;
+    QLocale::setDefault(QLocale(locale));
+    Fixture f;
+    f.Paste(1, 1, text);
+    QLocale::setDefault(saved);
+    QCOMPARE(f.Rows(), after);
+    if (told.isEmpty()) {
+      QVERIFY(f.p.messages.empty());
+    } else {
+      QCOMPARE(f.p.messages.size(), size_t(1));
+      QCOMPARE(f.p.messages[0].type, MsgType::Information);
+      QVERIFY2(f.p.messages[0].text.contains("(" + told + ")"), qPrintable(f.p.messages[0].text));
+      // Told after the cells are in, so the user sees what was read.
+      QCOMPARE(f.p.log.size(), 1);
+    }
+  }
+
   // With a fit shown: an X whose line has an (empty) Y field keeps the Y empty, as copied; an X
   // alone on its line reads its Y off the fit; emptying a cell that held a value clears the fit.
   void pasteTabSeparatedFieldsAndTheFit_data() {

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 
+#include <QLocale>
+
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/GridEdit.h"
@@ -128,16 +130,144 @@ void PutNumber(Series& s, int col, int row, Real value, bool fillFromFit, Change
   }
 }
 
-// A field of tab-separated text into its cell. Blank: the cell is emptied, as the copy that
-// wrote the empty field had it. Otherwise the field's first number goes in, a comma between two
-// digits taken for the decimal point ("0,5" from a spreadsheet set to a comma locale); a field
-// without a number (a column heading), or whose number fails the check, leaves the cell alone.
-void PutField(Series& s, int col, int row, QStringView field, bool fillFromFit,
-              ChangedRows& changed) {
+// What the commas in the number of a pasted field can mean. A number holds one decimal mark
+// at most, and thousands separators only between groups of three digits.
+enum class CommaKind {
+  None,       // no comma
+  Decimal,    // "0,5", "1,23456", "1.234,5": the comma can only be the decimal mark
+  Thousands,  // "1,234.5", "1,234,567": the commas can only separate thousands
+  Either,     // "1,234": either reading gives a number
+  Neither,    // "1,23.4": no number either way; the field fails the check
+};
+
+// The number in a field: from its first character that may begin a number on, the number
+// characters and the commas that stand between two digits. Empty when the field holds none.
+QStringView NumberOfField(QStringView field) {
   qsizetype i = 0;
-  while (i < field.size() && (IsBlank(field[i].unicode()) || !MayBeginNumber(field[i].unicode())))
+  while (i < field.size() && !MayBeginNumber(field[i].unicode()))
     ++i;
-  if (i == field.size()) {
+  qsizetype end = i;
+  for (; end < field.size(); ++end) {
+    const char16_t c = field[end].unicode();
+    const bool betweenDigits = c == ',' && end > 0 && end + 1 < field.size() &&
+                               IsDigit(field[end - 1].unicode()) &&
+                               IsDigit(field[end + 1].unicode());
+    if (!betweenDigits && !IsNumberChar(c)) break;
+  }
+  return field.sliced(i, end - i);
+}
+
+// The part of a number before its exponent, without its sign.
+QStringView MantissaOf(QStringView number) {
+  qsizetype end = 0;
+  while (end < number.size() && number[end] != u'E' && number[end] != u'e')
+    ++end;
+  QStringView m = number.first(end);
+  if (!m.isEmpty() && (m[0] == u'+' || m[0] == u'-')) m = m.sliced(1);
+  return m;
+}
+
+// Digits grouped in threes by `separator`: a first group of one to three digits, not starting
+// with 0, then groups of exactly three. `digits` ends where the groups end.
+bool Grouped(QStringView digits, char16_t separator) {
+  const QList<QStringView> groups = digits.split(separator);
+  for (qsizetype g = 0; g < groups.size(); ++g) {
+    const QStringView group = groups[g];
+    const bool sized =
+        g == 0 ? group.size() >= 1 && group.size() <= 3 && group[0] != u'0' : group.size() == 3;
+    if (!sized ||
+        !std::all_of(group.begin(), group.end(), [](QChar c) { return IsDigit(c.unicode()); }))
+      return false;
+  }
+  return groups.size() > 1;
+}
+
+CommaKind KindOfCommas(QStringView number) {
+  const QStringView m = MantissaOf(number);
+  const qsizetype firstComma = m.indexOf(u',');
+  if (firstComma < 0) return CommaKind::None;
+  const qsizetype lastComma = m.lastIndexOf(u',');
+  const qsizetype firstPoint = m.indexOf(u'.');
+  const qsizetype lastPoint = m.lastIndexOf(u'.');
+  if (firstPoint >= 0) {
+    if (lastComma < firstPoint)
+      return Grouped(m.first(firstPoint), u',') ? CommaKind::Thousands : CommaKind::Neither;
+    if (lastPoint < firstComma && firstComma == lastComma)
+      return Grouped(m.first(firstComma), u'.') ? CommaKind::Decimal : CommaKind::Neither;
+    return CommaKind::Neither;
+  }
+  if (firstComma != lastComma) return Grouped(m, u',') ? CommaKind::Thousands : CommaKind::Neither;
+  return Grouped(m, u',') ? CommaKind::Either : CommaKind::Decimal;
+}
+
+// The number with its commas read as `kind` says (Either by `decimalComma`), in the form the
+// number check reads; a number that is neither is left as it is and fails the check.
+QString WithoutCommas(QStringView number, CommaKind kind, bool decimalComma) {
+  QString text = number.toString();
+  if (kind == CommaKind::Either) kind = decimalComma ? CommaKind::Decimal : CommaKind::Thousands;
+  if (kind == CommaKind::Thousands) {
+    text.remove(QLatin1Char(','));
+  } else if (kind == CommaKind::Decimal) {
+    text.remove(QLatin1Char('.'));  // points grouping thousands before the decimal comma
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+  }
+  return text;
+}
+
+// How the commas of a pasted block are read. A comma that can only be a decimal mark ("0,5")
+// makes the block's commas decimal; one beside a point ("1,234.5") makes them thousands
+// separators. When the block shows neither, or both, a number like "1,234" is read as the
+// desktop's locale writes numbers, and the user is told what was assumed.
+struct CommaReading {
+  bool decimalComma = false;  // for the numbers that may be read either way
+  bool assumed = false;       // such a number was read by the locale's rule
+  QString example;            // the first of them
+  Real exampleValue = 0;
+
+  void Note(QStringView number, bool& decimal, bool& thousands) {
+    switch (KindOfCommas(number)) {
+      case CommaKind::Decimal:
+        decimal = true;
+        break;
+      case CommaKind::Thousands:
+        thousands = true;
+        break;
+      case CommaKind::Either:
+        if (example.isEmpty()) example = number.toString();
+        break;
+      default:
+        break;
+    }
+  }
+  void Decide(bool decimal, bool thousands, const QLocale& locale) {
+    if (decimal != thousands) {
+      decimalComma = decimal;
+      return;
+    }
+    decimalComma = locale.decimalPoint() == QStringLiteral(",");
+    if (example.isEmpty()) return;
+    assumed = true;
+    CheckNumber(QStringView(WithoutCommas(example, CommaKind::Either, decimalComma)), exampleValue);
+  }
+  QString Status() const {
+    return QStringLiteral(
+               "Numbers such as %1 were pasted with the comma read as %2 (%3), as "
+               "this desktop's language setting writes numbers.")
+        .arg(example,
+             decimalComma ? QStringLiteral("the decimal mark")
+                          : QStringLiteral("a thousands separator"),
+             NumToText(exampleValue, 14));
+  }
+};
+
+// A field of tab-separated text into its cell. Blank: the cell is emptied, as the copy that
+// wrote the empty field had it. Otherwise the field's first number goes in, its commas read as
+// the block decided; a field without a number (a column heading), or whose number fails the
+// check, leaves the cell alone.
+void PutField(Series& s, int col, int row, QStringView field, bool fillFromFit,
+              const CommaReading& commas, ChangedRows& changed) {
+  const QStringView number = NumberOfField(field);
+  if (number.isEmpty()) {
     const bool blank =
         std::all_of(field.begin(), field.end(), [](QChar c) { return IsBlank(c.unicode()); });
     if (!blank || s.Cell(col, row).isEmpty()) return;
@@ -146,25 +276,47 @@ void PutField(Series& s, int col, int row, QStringView field, bool fillFromFit,
     s.ClearFit();
     return;
   }
-  qsizetype end = i;
-  bool comma = false;
-  for (; end < field.size(); ++end) {
-    const char16_t c = field[end].unicode();
-    const bool decimalComma = c == ',' && end > 0 && end + 1 < field.size() &&
-                              IsDigit(field[end - 1].unicode()) &&
-                              IsDigit(field[end + 1].unicode());
-    if (!decimalComma && !IsNumberChar(c)) break;
-    comma = comma || decimalComma;
-  }
-  QStringView token = field.sliced(i, end - i);
-  QString withPoint;
-  if (comma) {
-    withPoint = token.toString();
-    withPoint.replace(QLatin1Char(','), QLatin1Char('.'));
-    token = withPoint;
-  }
   Real value;
-  if (CheckNumber(token, value)) PutNumber(s, col, row, value, fillFromFit, changed);
+  const CommaKind kind = KindOfCommas(number);
+  const bool read =
+      kind == CommaKind::None
+          ? CheckNumber(number, value)
+          : CheckNumber(QStringView(WithoutCommas(number, kind, commas.decimalComma)), value);
+  if (read) PutNumber(s, col, row, value, fillFromFit, changed);
+}
+
+// The fields of tab-separated text that a paste from `startCol` on `row` writes: each line's
+// fields from the current column up to Y, one row per line, while rows last. `put` receives the
+// column, the row, the field and whether the line has a Y field. Returns where the reading
+// stopped; `row` is then the row after the last one read.
+template <typename Put>
+qsizetype ForEachField(QStringView text, int startCol, int& row, int lastRow, bool writes,
+                       Put put) {
+  const qsizetype n = text.size();
+  qsizetype i = 0;
+  while (i < n && row <= lastRow) {
+    qsizetype end = i;
+    while (end < n && !IsLineEnd(text[end].unicode()))
+      ++end;
+    const QStringView line = text.sliced(i, end - i);
+    const bool empty =
+        std::all_of(line.begin(), line.end(), [](QChar c) { return IsBlank(c.unicode()); }) &&
+        !line.contains(u'\t');
+    if (writes && !empty) {
+      const bool hasY = startCol == ColX && line.contains(u'\t');
+      qsizetype from = 0;
+      for (int col = startCol; col <= ColY; ++col) {
+        qsizetype to = line.indexOf(u'\t', from);
+        if (to < 0) to = line.size();
+        put(col, row, line.sliced(from, to - from), hasY);
+        if (to == line.size()) break;
+        from = to + 1;
+      }
+    }
+    i = end < n ? PastLineEnd(text, end) : n;
+    ++row;
+  }
+  return i;
 }
 
 }  // namespace
@@ -192,31 +344,23 @@ void PasteCells(Series& s, GridEdit& g, QStringView text) {
 
   ChangedRows changed;
   qsizetype i = 0;
+  QString status;  // what was assumed about the commas, told once the cells are in
   if (text.contains(u'\t')) {
     // Tab-separated text, as Copy and spreadsheets write it: each tab starts the next column's
-    // field, so an empty field keeps its place.
-    while (i < n && row <= s.MaxIndex) {
-      qsizetype end = i;
-      while (end < n && !IsLineEnd(text[end].unicode()))
-        ++end;
-      const QStringView line = text.sliced(i, end - i);
-      const bool empty =
-          std::all_of(line.begin(), line.end(), [](QChar c) { return IsBlank(c.unicode()); }) &&
-          !line.contains(u'\t');
-      if (writes && !empty) {
-        const bool hasY = startCol == ColX && line.contains(u'\t');
-        qsizetype from = 0;
-        for (int col = startCol; col <= ColY; ++col) {
-          qsizetype to = line.indexOf(u'\t', from);
-          if (to < 0) to = line.size();
-          PutField(s, col, row, line.sliced(from, to - from), !hasY, changed);
-          if (to == line.size()) break;
-          from = to + 1;
-        }
-      }
-      i = end < n ? PastLineEnd(text, end) : n;
-      ++row;
-    }
+    // field, so an empty field keeps its place. The commas of the whole block are read one way.
+    CommaReading commas;
+    bool decimal = false, thousands = false;
+    int scanRow = row;
+    ForEachField(text, startCol, scanRow, s.MaxIndex, writes,
+                 [&](int, int, QStringView field, bool) {
+                   commas.Note(NumberOfField(field), decimal, thousands);
+                 });
+    commas.Decide(decimal, thousands, QLocale());
+    i = ForEachField(text, startCol, row, s.MaxIndex, writes,
+                     [&](int col, int r, QStringView field, bool hasY) {
+                       PutField(s, col, r, field, !hasY, commas, changed);
+                     });
+    if (commas.assumed) status = commas.Status();
   } else {
     // Letters, blanks, tabs and commas separate numbers but are no fields.
     auto skip = [&] {
@@ -268,6 +412,7 @@ void PasteCells(Series& s, GridEdit& g, QStringView text) {
     }
   }
   s.ws.RedrawGraph();
+  if (!status.isEmpty()) s.ws.prompter.Message(MsgType::Information, status, mbOK);
 }
 
 QString DuplicateText(const Series& s) {

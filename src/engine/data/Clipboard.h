@@ -26,8 +26,11 @@ QString CutCells(Series& s, GridEdit& g);
 // Reads numbers from the text into the X and Y cells from the grid's current cell on; each line
 // end (CR, LF or CR LF) moves on one row. Text holding tabs is read as fields, as Copy writes
 // them: the first field of a line goes to the current column, the next to the next one up to Y;
-// a blank field empties its cell, a comma between two digits is a decimal point, and a field
-// without a number leaves its cell alone. Other text is scanned for numbers: the first number of
+// a blank field empties its cell and a field without a number leaves its cell alone. Commas
+// between digits are read one way for the whole text: as decimal marks when a number can only
+// mean that ("0,5"), as thousands separators when a number can only mean that ("1,234.5"), and
+// otherwise as the desktop's locale writes numbers; a number such as "1,234" read by the locale
+// is told in one message after the paste. Other text is scanned for numbers: the first number of
 // a line goes to the current column, the second to the next one up to Y, the rest of the line is
 // ignored. The window grows to hold the rows the text fills, up to Workspace::MaxDataIndexLimit
 // rows (or the rows it already has, if more); rows beyond are counted in an error box.
