@@ -306,17 +306,35 @@ class TestMainWindow : public QObject {
     QTest::addColumn<int>("alreadyOpen");
     QTest::addColumn<int>("created");
     QTest::addColumn<bool>("capBox");
+    QTest::addColumn<QString>("refusal");  // the end of the message that refuses it, if any
+    const QString noXY =
+        "has no line with an X and a Y number. A data file holds on each line an "
+        "X and one or more Y values: numbers with a decimal point, separated by "
+        "blanks or tabs.";
+    const QString notOpened =
+        "was not opened: Open reads data files ending in .prn and graph "
+        "files ending in .gra. Choose \"Any File as Text\" to see another "
+        "file as text.";
     QTest::newRow("two series") << "data.prn" << 1 << QByteArray("1 2 3\r\n4 5 6\r\n") << 0 << 2
-                                << false;
+                                << false << "";
     QTest::newRow("mixed-case extension")
-        << "data.PrN" << 1 << QByteArray("1 2\r\n") << 0 << 1 << false;
+        << "data.PrN" << 1 << QByteArray("1 2\r\n") << 0 << 1 << false << "";
     QTest::newRow("under the graph filter")
-        << "d.prn" << 2 << QByteArray("1 2\r\n") << 0 << 1 << false;
-    QTest::newRow("one column") << "one.prn" << 1 << QByteArray("1\r\n2\r\n") << 0 << 0 << false;
-    QTest::newRow("empty") << "empty.prn" << 1 << QByteArray() << 0 << 0 << false;
-    QTest::newRow("cap") << "four.prn" << 1 << QByteArray("1 2 3 4\r\n") << 19 << 2 << true;
+        << "d.prn" << 2 << QByteArray("1 2\r\n") << 0 << 1 << false << "";
+    QTest::newRow("one column") << "one.prn" << 1 << QByteArray("1\r\n2\r\n") << 0 << 0 << false
+                                << noXY;
+    QTest::newRow("empty") << "empty.prn" << 1 << QByteArray() << 0 << 0 << false << noXY;
+    QTest::newRow("semicolons and decimal commas")
+        << "eu.prn" << 1 << QByteArray("1,5;2,5\r\n3,5;4,5\r\n") << 0 << 0 << false << noXY;
+    QTest::newRow("a heading, then semicolons")
+        << "eu.prn" << 1 << QByteArray("X Y\r\n1;2\r\n") << 0 << 0 << false << noXY;
+    QTest::newRow("words only") << "w.prn" << 1 << QByteArray("a b c\r\n") << 0 << 0 << false
+                                << noXY;
+    QTest::newRow("cap") << "four.prn" << 1 << QByteArray("1 2 3 4\r\n") << 19 << 2 << true << "";
+    QTest::newRow("csv under the data filter")
+        << "data.csv" << 1 << QByteArray("1,2\r\n3,4\r\n") << 0 << 0 << false << notOpened;
     QTest::newRow("text under graph filter")
-        << "notes.txt" << 2 << QByteArray("1 2\r\n") << 0 << 0 << false;
+        << "notes.txt" << 2 << QByteArray("1 2\r\n") << 0 << 0 << false << notOpened;
   }
   void openDataFile() {
     QFETCH(QString, name);
@@ -325,6 +343,7 @@ class TestMainWindow : public QObject {
     QFETCH(int, alreadyOpen);
     QFETCH(int, created);
     QFETCH(bool, capBox);
+    QFETCH(QString, refusal);
     QTemporaryDir dir;
     const QString path = WriteFile(dir, name, bytes);
     App a;
@@ -335,6 +354,12 @@ class TestMainWindow : public QObject {
     a.main.Open1Click();
     QCOMPARE(int(a.ws.SpreadList.size()) - alreadyOpen, created);
     QCOMPARE(a.p.log.contains("Sorry the number of series is LIMITED to 21."), capBox);
+    // Whatever Open cannot read is refused in one message that says why.
+    QCOMPARE(a.p.messages.size(), size_t(capBox || !refusal.isEmpty() ? 1 : 0));
+    if (!refusal.isEmpty()) {
+      QCOMPARE(a.p.messages[0].type, MsgType::Error);
+      QCOMPARE(a.p.messages[0].text, "The file " + path + " " + refusal);
+    }
     QCOMPARE(a.p.fileRequests.front().FilterIndex, 2);
     QCOMPARE(a.p.fileRequests.front().Filter,
              QString("Data File|*.prn|Graph File|*.gra|Text File|*.txt|Any File as Text|*.*"));

@@ -28,9 +28,14 @@ class TestOpenDataFile : public QObject {
         << QByteArray("1 2 3 4\r\n") << 19 << DataFileOpen::Opened << QList<int>{20, 21} << true;
     QTest::newRow("no room") << QByteArray("1 2 3\r\n") << 21 << DataFileOpen::NoSeries
                              << QList<int>{} << true;
+    // Files that would make no series, or only empty ones, are refused with the reason.
     QTest::newRow("one number a line")
-        << QByteArray("1\r\n2\r\n") << 0 << DataFileOpen::NoSeries << QList<int>{} << false;
-    QTest::newRow("empty") << QByteArray() << 0 << DataFileOpen::NoSeries << QList<int>{} << false;
+        << QByteArray("1\r\n2\r\n") << 0 << DataFileOpen::Refused << QList<int>{} << false;
+    QTest::newRow("empty") << QByteArray() << 0 << DataFileOpen::Refused << QList<int>{} << false;
+    QTest::newRow("decimal commas")
+        << QByteArray("1,5 2,5\r\n") << 0 << DataFileOpen::Refused << QList<int>{} << false;
+    QTest::newRow("no X number") << QByteArray("x 1 2\r\n") << 0 << DataFileOpen::Refused
+                                 << QList<int>{} << false;
     // A word counts as a column and reads as an empty cell.
     QTest::newRow("word") << QByteArray("1 abc 3\r\n") << 0 << DataFileOpen::Opened
                           << QList<int>{1, 2} << false;
@@ -68,6 +73,13 @@ class TestOpenDataFile : public QObject {
     QCOMPARE(p.beeps, capBox ? 1 : 0);
     QCOMPARE(p.log.contains("Sorry the number of series is LIMITED to 21."), capBox);
     QCOMPARE(redraws, result == DataFileOpen::Opened ? 1 : 0);
+    QCOMPARE(
+        p.log.contains(QStringLiteral("The file %1 has no line with an X and a Y number. A data "
+                                      "file holds on each line an X and one or more Y values: "
+                                      "numbers with a decimal point, separated by blanks or "
+                                      "tabs.")
+                           .arg(path)),
+        result == DataFileOpen::Refused);
   }
 
   // The first field of a line is every new series' X, the following fields their Y values.

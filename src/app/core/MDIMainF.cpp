@@ -420,8 +420,15 @@ void TMDIMainF::OpenFile(const QString& fileName, int filterIndex) {
   if (ext == QStringLiteral(".GRA")) {
     if (!ws.SpreadList.empty() && !ConfirmDataLoss(ws.prompter)) return;
     OpenGraphFile(fileName);
+    return;
   }
-  // Any other extension under the data or graph filter does nothing.
+  // Any other extension under the data or graph filter: nothing is made, and the user learns why.
+  ws.prompter.Message(MsgType::Error,
+                      QStringLiteral("The file %1 was not opened: Open reads data files ending in "
+                                     ".prn and graph files ending in .gra. Choose \"Any File as "
+                                     "Text\" to see another file as text.")
+                          .arg(fileName),
+                      mbOK);
 }
 
 void TMDIMainF::OpenGraphFile(const QString& fileName) {

@@ -171,12 +171,16 @@ std::optional<DataFileScan> PrescanDataFile(Workspace& ws, const QString& path,
   std::array<char, FieldMax> field;
   while (in.Peek() >= 0) {
     int count = 0;
+    bool xNumber = false;
     for (;;) {
       SkipBlanks(in);
       const int c = in.Peek();
       if (c < 0 || IsLineEnd(c)) break;
       Real value = 0;
-      if (CheckNumber(ReadField(in, field), value) && std::isfinite(value)) ws.ReadValue = value;
+      const bool number = CheckNumber(ReadField(in, field), value) && std::isfinite(value);
+      if (number) ws.ReadValue = value;
+      if (number && count == 0) xNumber = true;
+      if (number && count > 0 && xNumber) scan.xAndY = true;
       ++count;
     }
     scan.columns = std::max(scan.columns, count);
@@ -312,6 +316,19 @@ OpenedDataFile OpenDataFileAsSeries(Workspace& ws, const QString& path, const Ea
   const std::optional<DataFileScan> scan = PrescanDataFile(ws, path, &error);
   if (!scan) {
     ws.prompter.Message(MsgType::Error, error, mbOK);
+    return opened;
+  }
+  // A file that would make no series, or only empty ones (a one-column file, numbers with
+  // decimal commas or separated by semicolons, a CSV file), is refused with the reason rather
+  // than passed over without a word.
+  if (scan->columns <= 1 || !scan->xAndY) {
+    ws.prompter.Message(
+        MsgType::Error,
+        QStringLiteral("The file %1 has no line with an X and a Y number. A data file holds on "
+                       "each line an X and one or more Y values: numbers with a decimal point, "
+                       "separated by blanks or tabs.")
+            .arg(path),
+        mbOK);
     return opened;
   }
   int columns = scan->columns;

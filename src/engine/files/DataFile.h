@@ -22,8 +22,9 @@ inline constexpr qint64 MaxDataFileBytes = qint64(512) * 1024 * 1024;
 
 // What the Open command needs to know before it creates the windows for a data file.
 struct DataFileScan {
-  int rows = 0;     // lines, empty ones included
-  int columns = 0;  // largest number of fields on one line; a word counts like a number
+  int rows = 0;        // lines, empty ones included
+  int columns = 0;     // largest number of fields on one line; a word counts like a number
+  bool xAndY = false;  // some line starts with a number and holds another one after it
 };
 
 // Counts the lines and the fields of a data file. Every field that is a number is read into
@@ -62,8 +63,9 @@ bool ReadDataFile(Workspace& ws, const QString& fileName, const std::vector<Seri
 
 // How opening a data file as series ended.
 enum class DataFileOpen {
-  Refused,     // the pre-scan could not use the file; its error box was shown, nothing was made
-  NoSeries,    // no line holds more than one field: nothing to make
+  Refused,     // the pre-scan could not use the file, or found no line with an X and a Y
+               // number; its error box was shown, nothing was made
+  NoSeries,    // no series number was free: nothing to make
   ReadFailed,  // the series were made but reading failed; the error box was shown
   Opened,      // the series were made and filled
 };
