@@ -52,6 +52,51 @@ class TestDataForm : public QObject {
  private slots:
   void init() { QGuiApplication::clipboard()->clear(); }
 
+  // With editing off, Ctrl+Home and Ctrl+End go to the first and the last row holding a value,
+  // Page Up and Page Down move a page, as in a spreadsheet; none of them opens the editor. With
+  // the editor open they keep the editor's meaning.
+  void jumpAndPageKeysMoveTheCurrentCell() {
+    AppFixture a;
+    a.ws.MaxDataIndex = 10000;
+    Series* s = a.NewSeries();
+    QCOMPARE(s->MaxIndex, 10000);
+    s->SetCell(ColX, 3, "1");
+    s->SetCell(ColY, 3, "2");
+    s->SetCell(ColY, 7000, "5");
+    TSpreadF* f = a.Form(s->SeriesNumber);
+    QTableView* grid = f->StringGrid1();
+    grid->setFocus();
+    QCOMPARE(Focus(), grid);
+
+    QTest::keyClick(Focus(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(QPoint(f->Edit().Col, f->Edit().Row), QPoint(1, 7000));
+    QVERIFY(!f->Edit().EditorShown);
+    QCOMPARE(grid->currentIndex().row(), 6999);
+    QVERIFY(grid->viewport()->rect().contains(grid->visualRect(grid->currentIndex())));
+
+    QTest::keyClick(Focus(), Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(f->Edit().Row, 3);
+    QVERIFY(!f->Edit().EditorShown);
+
+    QTest::keyClick(Focus(), Qt::Key_PageDown);
+    const int paged = f->Edit().Row;
+    QVERIFY2(paged > 5, qPrintable(QString::number(paged)));
+    QVERIFY(!f->Edit().EditorShown);
+    QCOMPARE(grid->currentIndex().row(), paged - 1);
+    QTest::keyClick(Focus(), Qt::Key_PageUp);
+    QVERIFY(f->Edit().Row < paged);
+    QVERIFY(!f->Edit().EditorShown);
+    QCOMPARE(s->Cell(ColX, 3), QString("1"));  // nothing was typed anywhere
+
+    // The editor open: Ctrl+End stays in the cell's text.
+    QTest::keyClick(Focus(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(Focus(), Qt::Key_9);
+    QVERIFY(f->Edit().EditorShown);
+    QTest::keyClick(Focus(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(f->Edit().Row, 3);
+    QVERIFY(f->Edit().EditorShown);
+  }
+
   void menuShortcutsWinOverTheCellEditor() {
     AppFixture a;
     Series* s = a.NewSeries();

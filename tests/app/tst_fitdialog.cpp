@@ -2,11 +2,13 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 #include "AppFixture.h"
 #include "app/data/SeriesDialogLoop.h"
 #include "app/data/SpreadF.h"
+#include "app/dialogs/DialogLook.h"
 #include "app/dialogs/FitF.h"
 #include "app/dialogs/RadioGroup.h"
 #include "engine/core/NumText.h"
@@ -35,6 +37,52 @@ class TestFitDialog : public QObject {
   Q_OBJECT
 
  private slots:
+  // The series title and the sample equation keep the series colour where it reads on the
+  // dialog; a colour that does not (white, yellow) is drawn on a swatch it reads on.
+  void seriesColourStaysReadable_data() {
+    QTest::addColumn<int>("series");
+    QTest::addColumn<bool>("swatch");
+    QTest::newRow("1 green") << 1 << true;
+    QTest::newRow("4 white") << 4 << true;
+    QTest::newRow("9 yellow") << 9 << true;
+    QTest::newRow("10 dark red") << 10 << false;
+    QTest::newRow("17 blue") << 17 << false;
+  }
+  void seriesColourStaysReadable() {
+    QFETCH(int, series);
+    QFETCH(bool, swatch);
+    App a;
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    for (int i = 0; i < series; ++i)
+      a.NewSeries(kLine);
+    QCOMPARE(a.main.CurrentSpread()->series()->SeriesNumber, series);
+    TFitF& d = a.Dialog();
+    bool ran = false;
+    QTimer::singleShot(0, &d, [&] {
+      ran = true;
+      QTest::mouseClick(d.RadioFit1->Button(1), Qt::LeftButton, {}, QPoint(8, 8));
+      const QColor colour = SeriesColor(series);
+      for (QLabel* label : {d.Label9, d.Label8}) {
+        QVERIFY(!label->text().isEmpty());
+        // The label as drawn: its corner is what the text stands on.
+        const QImage shot = label->grab().toImage();
+        const QColor ground = shot.pixelColor(1, 1);
+        QVERIFY2(ContrastRatio(colour, ground) >= 4.5,
+                 qPrintable(label->text() + ": " + colour.name() + " on " + ground.name()));
+        QCOMPARE(ground != d.palette().color(QPalette::Window), swatch);
+        // The text is drawn in the series colour.
+        bool seen = false;
+        for (int y = 0; y < shot.height() && !seen; ++y)
+          for (int x = 0; x < shot.width() && !seen; ++x)
+            seen = shot.pixelColor(x, y).rgb() == colour.rgb();
+        QVERIFY(seen);
+      }
+      d.OKBtn->click();
+    });
+    d.exec();
+    QVERIFY(ran);
+  }
+
   void choosingAKindFitsAtOnce() {
     App a;
     Series* s = a.NewSeries(kLine);

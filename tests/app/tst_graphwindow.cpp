@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include "AppFixture.h"
 #include "app/data/SeriesDialogLoop.h"
@@ -217,10 +218,23 @@ class TestGraphWindow : public QObject {
       QVERIFY(f.open(QIODevice::WriteOnly));
       f.write(bytes);
     }
-    ScriptedPrompter p;
+    // Notes whether the main window was already on the screen when a message came up.
+    struct WatchingPrompter : ScriptedPrompter {
+      const QWidget* window = nullptr;
+      bool windowFirst = true;
+      MsgButton Message(MsgType type, const QString& text, MsgButtons buttons, int help) override {
+        const QWindow* handle = window ? window->windowHandle() : nullptr;
+        windowFirst = windowFirst && handle && handle->isExposed();
+        return ScriptedPrompter::Message(type, text, buttons, help);
+      }
+    } p;
     Workspace ws(p);
     TMDIMainF main(ws, {path});
+    p.window = &main;
     main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QTRY_VERIFY(main.CommandLineDone());
+    QVERIFY(p.windowFirst);
     QCOMPARE(int(ws.SpreadList.size()), series);
     QCOMPARE(p.log.contains(QString("The file %1 has an incompatible format.").arg(path)),
              incompatible);

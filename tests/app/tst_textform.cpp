@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "AppFixture.h"
+#include "app/dialogs/DialogLook.h"
 #include "app/text/TextF.h"
 #include "platform/Help.h"
 
@@ -76,6 +77,34 @@ class TestTextForm : public QObject {
     auto* frame = qobject_cast<QMdiSubWindow*>(t->parentWidget());
     QVERIFY(frame);
     QCOMPARE(frame->windowTitle(), QString("NoName.txt"));
+  }
+
+  // Under a dark desktop theme the text stays readable: the memo's text and background are set
+  // together, not the one set and the other left to the theme.
+  void readableUnderADarkTheme() {
+    const QPalette saved = QApplication::palette();
+    QPalette dark = saved;
+    dark.setColor(QPalette::Window, QColor(53, 53, 53));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(25, 25, 25));
+    dark.setColor(QPalette::Text, Qt::white);
+    QApplication::setPalette(dark);
+    {
+      App a;
+      TTextF* t = a.NewText();
+      QVERIFY(t);
+      t->Memo1->setFocus();
+      QTest::keyClicks(t->Memo1, "Readable");
+      QCOMPARE(t->Memo1->toPlainText(), QString("Readable"));
+      const QPalette p = t->Memo1->palette();
+      const QColor text = p.color(QPalette::Text);
+      const QColor base = p.color(QPalette::Base);
+      QVERIFY2(ContrastRatio(text, base) >= 4.5, qPrintable(text.name() + " on " + base.name()));
+      // What reaches the screen: the background drawn is that Base.
+      const QImage shot = t->Memo1->viewport()->grab().toImage();
+      QCOMPARE(shot.pixelColor(shot.width() - 2, shot.height() - 2).rgb(), base.rgb());
+    }
+    QApplication::setPalette(saved);
   }
 
   void menus() {

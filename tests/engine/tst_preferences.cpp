@@ -116,6 +116,58 @@ class TestPreferences : public QObject {
     QVERIFY(path.endsWith(QStringLiteral("/engine_tst_preferences.cfg")));
   }
 
+  // --- Seeding the user's file from the shipped one ---------------------------------------
+
+  // The user's file in the configuration folder starts as a copy of the shipped one, the first
+  // time only: an existing user's file is never overwritten, and a shipped file that does not
+  // read seeds nothing.
+  void seedFromTheShippedFile_data() {
+    QTest::addColumn<QByteArray>("shipped");  // empty: none shipped
+    QTest::addColumn<QByteArray>("user");     // empty: none yet
+    QTest::addColumn<bool>("seeded");
+    QTest::addColumn<QList<int>>("values");  // read from the user's file afterwards
+    QTest::newRow("first time") << QByteArray("33\r\n4\r\n5\r\n") << QByteArray() << true
+                                << QList<int>{33, 4, 5, 0};
+    QTest::newRow("four lines") << QByteArray("200\r\n2\r\n0\r\n1\r\n") << QByteArray() << true
+                                << QList<int>{200, 2, 0, 1};
+    QTest::newRow("never overwritten")
+        << QByteArray("33\r\n4\r\n5\r\n") << QByteArray("12\r\n3\r\n0\r\n") << false
+        << QList<int>{12, 3, 0, 0};
+    QTest::newRow("none shipped") << QByteArray() << QByteArray() << false << QList<int>{};
+    QTest::newRow("damaged shipped")
+        << QByteArray("abc\r\n") << QByteArray() << false << QList<int>{};
+  }
+  void seedFromTheShippedFile() {
+    QFETCH(QByteArray, shipped);
+    QFETCH(QByteArray, user);
+    QFETCH(bool, seeded);
+    QFETCH(QList<int>, values);
+    const QString shippedPath = dir_->filePath("program/zel32.cfg");
+    const QString userPath = dir_->filePath("config/zelvo-graphics/zel32.cfg");
+    QVERIFY(QDir().mkpath(QFileInfo(shippedPath).path()));
+    QVERIFY(QDir().mkpath(QFileInfo(userPath).path()));
+    if (!shipped.isEmpty()) Put(shippedPath, shipped);
+    if (!user.isEmpty()) Put(userPath, user);
+
+    QCOMPARE(SeedPreferences(shippedPath, userPath), seeded);
+    if (values.isEmpty()) {
+      QVERIFY(!QFileInfo::exists(userPath));
+      return;
+    }
+    QCOMPARE(Contents(userPath), seeded ? shipped : user);
+    ScriptedPrompter p;
+    Workspace ws(p);
+    QCOMPARE(ReadPreferences(ws, userPath), PreferencesRead::Read);
+    QCOMPARE(Values(ws), values);
+    // A user's file of its own is written like any other, and it stays when the program starts
+    // again with another shipped file.
+    QFile::setPermissions(userPath, QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(QFileInfo(userPath).isWritable());
+    Put(shippedPath, "99\r\n9\r\n9\r\n");
+    QVERIFY(!SeedPreferences(shippedPath, userPath));
+    QCOMPARE(Contents(userPath), seeded ? shipped : user);
+  }
+
   // --- Reading, repairing and rewriting --------------------------------------------------
 
   void readRepairsAndRewritesRepairs_data() {

@@ -101,6 +101,10 @@ class TestProgramFiles : public QObject {
     QCOMPARE(found.Samples, at(samples));
     QCOMPARE(found.Preferences, at(preferences));
     QCOMPARE(found.PreferencesBeside, !systemWide);
+    // A user's file elsewhere is seeded from the one shipped with the program.
+    QCOMPARE(found.Shipped,
+             systemWide ? found.Samples + "/" + QFileInfo(program).completeBaseName() + ".cfg"
+                        : QString());
   }
 
   void unwritableFolderKeepsPreferencesInTheConfigFolder() {
@@ -116,6 +120,7 @@ class TestProgramFiles : public QObject {
     QCOMPARE(found.Help, t + "/ro/zel32.hlp");
     QVERIFY(!found.PreferencesBeside);
     QCOMPARE(found.Preferences, t + "/config/zelvo-graphics/zel32.cfg");
+    QCOMPARE(found.Shipped, t + "/ro/zel32.cfg");
   }
 
   void runningProgramKeepsItsFilesBesideItself() {

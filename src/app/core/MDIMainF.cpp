@@ -11,8 +11,10 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 #include "app/core/AboutF.h"
@@ -625,8 +627,9 @@ void TMDIMainF::Contents1Click() {
 void TMDIMainF::FormShow() {
   // The first argument names a graph file to open. Only an existing regular file is tried: a
   // missing file, a folder or a device starts empty, without a word.
-  if (arguments_.isEmpty() || !QFileInfo(arguments_.first()).isFile()) return;
-  OpenGraphFile(arguments_.first());
+  if (!arguments_.isEmpty() && QFileInfo(arguments_.first()).isFile())
+    OpenGraphFile(arguments_.first());
+  commandLineDone_ = true;
 }
 
 bool TMDIMainF::FormCloseQuery() {
@@ -649,13 +652,32 @@ void TMDIMainF::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  FormShow();
   // Centred on the screen the first time it shows.
   if (const QScreen* screen = this->screen()) {
     QRect frame = frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     move(frame.topLeft());
   }
+  // The command-line file opens once the window is on the screen, so that a message about it
+  // stands over the window instead of alone before it.
+  if (QWindow* window = windowHandle(); window && !window->isExposed())
+    window->installEventFilter(this);
+  else
+    QueueCommandLine();
+}
+
+void TMDIMainF::QueueCommandLine() {
+  if (commandLineQueued_) return;
+  commandLineQueued_ = true;
+  if (QWindow* window = windowHandle()) window->removeEventFilter(this);
+  // After the window's first paint.
+  QTimer::singleShot(0, this, [this] { FormShow(); });
+}
+
+bool TMDIMainF::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
+    QueueCommandLine();
+  return QMainWindow::eventFilter(watched, event);
 }
 
 }  // namespace zel

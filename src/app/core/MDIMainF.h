@@ -127,13 +127,18 @@ class TMDIMainF : public QMainWindow {
   // Rebuilds the bar from the main window's menus and the active child's.
   void MergeMenus();
 
+  // The file named on the command line has been dealt with (opened, reported or passed over).
+  bool CommandLineDone() const { return commandLineDone_; }
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FormCreate();
   void FormShow();
+  void QueueCommandLine();
   bool FormCloseQuery();
   void BuildMenus();
   void BuildToolBar();
@@ -152,6 +157,8 @@ class TMDIMainF : public QMainWindow {
   QStringList arguments_;
   QString preferencesFile_;
   bool shown_ = false;
+  bool commandLineQueued_ = false;
+  bool commandLineDone_ = false;
   bool destroying_ = false;
   int openFilterIndex_ = 2;
   std::unique_ptr<SharedPrinter> printer_;

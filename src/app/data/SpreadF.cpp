@@ -186,6 +186,27 @@ void SpreadGrid::Sync() {
 
 bool SpreadGrid::HandleKeyPress(QKeyEvent* e, bool fromEditor) {
   const int shift = ShiftOf(e->modifiers());
+  // With the editor closed, the keys that page and jump move the current cell as in a
+  // spreadsheet rather than opening the editor; an open editor keeps their meaning there.
+  if (!fromEditor && !edit_.EditorShown) {
+    const int key = e->key();
+    // A modifier pressed alone is no key of its own: Ctrl on its way to Ctrl+End, Alt on its way
+    // to a menu. Ctrl with Shift still switches editing on.
+    const bool modifier = key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt ||
+                          key == Qt::Key_Meta || key == Qt::Key_AltGr;
+    if (modifier && shift != (ssShift | ssCtrl)) return true;
+    if ((key == Qt::Key_PageUp || key == Qt::Key_PageDown) && shift == ssNone) {
+      QTableView::keyPressEvent(e);
+      return true;
+    }
+    if ((key == Qt::Key_Home || key == Qt::Key_End) && shift == ssCtrl) {
+      ReadSelection();
+      edit_.GoToDataEnd(key == Qt::Key_End);
+      Sync();
+      scrollTo(currentIndex());
+      return true;
+    }
+  }
   const bool wasShown = edit_.EditorShown;
   PushEditorText();
   ReadSelection();

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <algorithm>
 
 #include "app/core/MDIMainF.h"
 #include "app/data/SpreadF.h"
@@ -65,6 +66,23 @@ void ShowSeriesLabel(QLabel* label, int seriesNumber, const QString& text) {
   label->setStyleSheet(QStringLiteral("color: %1; background-color: %2; padding: 2px 8px;")
                            .arg(colour.name(), ReadableTextColor(colour).name()));
   label->setText(text);
+}
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+  const double la = RelativeLuminance(a);
+  const double lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+void ColourSeriesText(QLabel* label, int seriesNumber) {
+  const QColor colour = SeriesColor(seriesNumber);
+  // The dialog's own background: the label's palette may already carry an earlier swatch.
+  const QColor background = label->window()->palette().color(QPalette::Window);
+  if (ContrastRatio(colour, background) >= 4.5)
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+  else
+    label->setStyleSheet(QStringLiteral("color: %1; background-color: %2; padding: 2px 8px;")
+                             .arg(colour.name(), ReadableTextColor(colour).name()));
 }
 
 TSpreadF* CurrentSeriesWindow(TMDIMainF& mainForm) {

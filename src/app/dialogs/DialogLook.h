@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QColor;
 class QDialog;
 class QKeyEvent;
 class QLabel;
@@ -32,6 +33,15 @@ QLabel* NewSeriesLabel(QWidget* parent);
 // The title shows the text in the series' screen colour, on black or white, whichever that
 // colour reads on (some series colours are white or yellow).
 void ShowSeriesLabel(QLabel* label, int seriesNumber, const QString& text);
+
+// The contrast ratio of two colours, from 1 (the same luminance) to 21 (black and white); text
+// reads at 4.5 or more.
+double ContrastRatio(const QColor& a, const QColor& b);
+
+// Text in the series' screen colour that stays readable: plain on the dialog's background when
+// the colour stands out from it (a contrast of 4.5 : 1 or more), otherwise on a black or white
+// swatch, whichever that colour reads on.
+void ColourSeriesText(QLabel* label, int seriesNumber);
 
 // The current data window of a per-series dialog, restored to normal size when minimised.
 TSpreadF* CurrentSeriesWindow(TMDIMainF& mainForm);

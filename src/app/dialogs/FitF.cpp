@@ -10,6 +10,7 @@
 
 #include "app/core/MDIMainF.h"
 #include "app/data/SpreadF.h"
+#include "app/dialogs/DialogLook.h"
 #include "app/dialogs/DialogPlace.h"
 #include "app/dialogs/RadioGroup.h"
 #include "engine/data/Series.h"
@@ -121,10 +122,8 @@ void TFitF::FormShow() {
   // Selecting the kind the list already shows runs no click, so the texts of the series shown
   // before would stay.
   ShowFitTexts(fit);
-  const QColor colour = SeriesColor(w.SeriesNumber);
-  const QString style = QStringLiteral("color: %1;").arg(colour.name());
-  Label8->setStyleSheet(style);
-  Label9->setStyleSheet(style);
+  ColourSeriesText(Label8, w.SeriesNumber);
+  ColourSeriesText(Label9, w.SeriesNumber);
   Label9->setText(QStringLiteral("Series # %1").arg(w.SeriesNumber));
   CancelBtn->setVisible(true);
   CancelBtn->setEnabled(true);

@@ -86,8 +86,11 @@ TTextF::TTextF(TMDIMainF& mainForm, QWidget* parent)
   font.setBold(true);
   font.setPixelSize(17);
   Memo1->setFont(font);
+  // Black text on white, as a page: set together, so that a dark desktop theme, which darkens
+  // the background, cannot leave black text on near-black.
   QPalette palette = Memo1->palette();
   palette.setColor(QPalette::Text, Qt::black);
+  palette.setColor(QPalette::Base, Qt::white);
   Memo1->setPalette(palette);
 
   auto* layout = new QVBoxLayout(this);

@@ -101,4 +101,20 @@ void GridEdit::DblClick() {
     SetEditing(true);
 }
 
+void GridEdit::GoToDataEnd(bool last) {
+  const int rows = series_.MaxIndex;
+  auto filled = [this](int r) {
+    return !series_.Cell(ColX, r).isEmpty() || !series_.Cell(ColY, r).isEmpty();
+  };
+  int row = 0;
+  if (last) {
+    for (int r = rows; r >= 1 && row == 0; --r)
+      if (filled(r)) row = r;
+  } else {
+    for (int r = 1; r <= rows && row == 0; ++r)
+      if (filled(r)) row = r;
+  }
+  if (rows >= 1) SelectCell(Col, std::max(row, 1));
+}
+
 }  // namespace zel

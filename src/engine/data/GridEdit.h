@@ -34,6 +34,9 @@ class GridEdit {
   // The current cell moves (a click, an arrow key, a Tab). Commits the cell being left.
   void SelectCell(int col, int row);
   void DblClick();
+  // Ctrl+Home and Ctrl+End with the editor closed: the current cell goes to the first or the last
+  // row that holds an X or a Y, in its column; to row 1 when no row does.
+  void GoToDataEnd(bool last);
 
   // The view's editor text went into the cell: validate it now. Closing the editor by any road
   // commits, so a cell never keeps a text that failed the check.

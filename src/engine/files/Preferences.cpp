@@ -181,6 +181,25 @@ bool WritePreferences(const Workspace& ws, const QString& path, QString* why) {
   return false;
 }
 
+bool SeedPreferences(const QString& shipped, const QString& user) {
+  if (shipped.isEmpty() || user.isEmpty()) return false;
+  const QFileInfo to(user);
+  if (to.exists() || to.isSymLink()) return false;
+  const QFileInfo from(shipped);
+  QByteArray data;
+  bool truncated = false;
+  PreferenceValues values;
+  // Only a file the reader takes is copied; a damaged one would greet the user with an error
+  // at every start.
+  if (!from.isFile() || !ReadStart(shipped, data, truncated) ||
+      !ParsePreferences(data, values, truncated))
+    return false;
+  FileReplacer file(user);
+  if (file.Open() && file.Write(data) && file.Commit()) return true;
+  file.Cancel();
+  return false;
+}
+
 PreferencesRead ReadPreferences(Workspace& ws, const QString& path) {
   ws.CfgReserved = 0;
   const QFileInfo info(path);

@@ -51,6 +51,12 @@ PreferenceValues CurrentPreferences(const Workspace& ws);
 // given) holds the system's reason and false is returned; nothing is shown.
 bool WritePreferences(const Workspace& ws, const QString& path, QString* why = nullptr);
 
+// The user's preferences file made from the one shipped with the program, the first time only:
+// when `user` does not exist yet and `shipped` is a preferences file that reads, its bytes are
+// copied to `user` (atomically, the folder already made). An existing user's file is never
+// touched. True when the copy was made.
+bool SeedPreferences(const QString& shipped, const QString& user);
+
 enum class PreferencesRead {
   NoFile,  // nothing at the path: the values in memory stay as they are
   Read,    // read and repaired

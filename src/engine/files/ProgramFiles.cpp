@@ -57,6 +57,8 @@ ProgramFiles LocateProgramFiles(const QString& programPath, const QString& confi
             : (QDir::isAbsolutePath(home) ? home : QDir::homePath()) + QStringLiteral("/.config");
     files.Preferences = QDir::cleanPath(base + QLatin1Char('/') + kConfigFolder) +
                         QLatin1Char('/') + stemName + QStringLiteral(".cfg");
+    files.Shipped =
+        files.SystemWide ? shared + QLatin1Char('/') + stemName + QStringLiteral(".cfg") : beside;
   }
   return files;
 }
@@ -65,7 +67,10 @@ ProgramFiles LocateProgramFiles() {
   ProgramFiles files =
       LocateProgramFiles(QCoreApplication::applicationFilePath(),
                          qEnvironmentVariable("XDG_CONFIG_HOME"), qEnvironmentVariable("HOME"));
-  if (!files.PreferencesBeside) QDir().mkpath(QFileInfo(files.Preferences).path());
+  if (!files.PreferencesBeside) {
+    QDir().mkpath(QFileInfo(files.Preferences).path());
+    SeedPreferences(files.Shipped, files.Preferences);
+  }
   return files;
 }
 

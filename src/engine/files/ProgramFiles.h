@@ -17,6 +17,9 @@ struct ProgramFiles {
   QString Samples;      // the folder of the sample files
   bool SystemWide = false;
   bool PreferencesBeside = true;  // the preferences file stands beside the program
+  // The preferences file shipped with the program (beside it, or in the shared data folder when
+  // installed system-wide) when the user's file is elsewhere; it seeds the user's file once.
+  QString Shipped;
 };
 
 // The shared data folder of a program installed system-wide: <prefix>/share/zelvo-graphics for
@@ -28,7 +31,8 @@ QString SharedDataFolderFor(const QString& programPath);
 ProgramFiles LocateProgramFiles(const QString& programPath, const QString& configHome,
                                 const QString& home);
 // The files of the running program. A preferences folder in the user's configuration folder
-// is created here, so that saved preferences have a place to go.
+// is created here, so that saved preferences have a place to go, and the user's preferences file
+// is seeded from the shipped one when there is none yet.
 ProgramFiles LocateProgramFiles();
 
 }  // namespace zel
