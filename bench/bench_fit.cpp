@@ -3,8 +3,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <QString>
+#include <QTemporaryDir>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -12,6 +16,7 @@
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
+#include "engine/files/GraphFile.h"
 #include "engine/fit/FitObj.h"
 
 namespace {
@@ -19,8 +24,16 @@ namespace {
 using zel::Real;
 
 // The X of a series: unsorted in [-5, 5); or, for the fits on logarithms, in [0.01, 10.01);
-// or spread over sixty decades, from 1E-30 to 1E30, whose exact sums are thousands of bits long.
-enum class Spread { Centred, Positive, Decades };
+// or spread over sixty decades, from 1E-30 to 1E30, whose exact sums are thousands of bits long;
+// or spread over the whole range of the reals, from 1E-4930 to 1E4930.
+enum class Spread { Centred, Positive, Decades, Extreme };
+
+// The largest resident size of the process so far, in bytes.
+long PeakResident() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss * 1024L;
+}
 
 // X as NumToText texts with a noisy fifth-order Y or, for the fits on logarithms, a noisy
 // positive exponential.
@@ -41,6 +54,9 @@ struct Cells {
         case Spread::Decades:
           xv = std::pow(10.0L, Real(unit(rng)) * 60 - 30) * (unit(rng) < 0.5 ? -1 : 1);
           break;
+        case Spread::Extreme:
+          xv = std::pow(10.0L, Real(unit(rng)) * 9860 - 4930);
+          break;
       }
       const Real noise = Real(unit(rng)) - 0.5L;
       const Real yv = spread == Spread::Positive
@@ -49,6 +65,11 @@ struct Cells {
       x.push_back(zel::NumToText(xv, 14));
       y.push_back(zel::NumToText(yv, 14));
     }
+  }
+  // Y alternating between 1E4930 and 1E-4930: sums as wide as the range of the reals.
+  void ExtremeY() {
+    for (size_t i = 0; i < y.size(); ++i)
+      y[i] = i % 2 ? QStringLiteral("1E-4930") : QStringLiteral("1E4930");
   }
   void Put(zel::Series& s) const {
     for (int r = 1; r <= int(x.size()); ++r) {
@@ -91,6 +112,82 @@ BENCHMARK(BM_RunFit)
     ->Args({1000, 5, 0})
     ->Args({10000, 5, 1})
     ->Unit(benchmark::kMillisecond);
+
+// Y alternating between 1E4930 and 1E-4930, with X in [-5, 5) or, when the third argument is 1,
+// over the whole range of the reals too. The coefficients of such data may leave the range of
+// the reals (the fit is then refused); the work is the same. peakMiB is how much the largest
+// resident size grew while the fits ran: meaningful for a row run alone (--benchmark_filter).
+void BM_RunFitExtreme(benchmark::State& state) {
+  const int count = int(state.range(0));
+  zel::SilentPrompter prompter;
+  zel::Workspace ws(prompter);
+  ws.NewRowCount = count;
+  zel::Series* s = ws.CreateSeries();
+  Cells cells(count, state.range(2) ? Spread::Extreme : Spread::Centred);
+  cells.ExtremeY();
+  s->FitObj.FitKind = int(state.range(1));
+  cells.Put(*s);
+  const long before = PeakResident();
+  for (auto _ : state) {
+    state.PauseTiming();
+    cells.Put(*s);
+    state.ResumeTiming();
+    s->FitObj.RunFit();
+    benchmark::DoNotOptimize(s->FitObj.Coef);
+  }
+  state.counters["peakMiB"] = double(PeakResident() - before) / (1 << 20);
+  state.SetItemsProcessed(state.iterations() * count);
+}
+// Arguments: points, kind, X over the whole range (1) or not (0).
+BENCHMARK(BM_RunFitExtreme)
+    ->Args({10000, 1, 0})
+    ->Args({10000, 5, 0})
+    ->Args({10000, 1, 1})
+    ->Args({10000, 5, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// A graph file of 21 series of 10,000 rows, X in [0, 10) and Y alternating between 1E4930 and
+// 1E-4930, every series fitted (orders 1 to 5 in turn): loading refits all of them.
+void BM_LoadGraphExtreme(benchmark::State& state) {
+  static QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("extreme.gra"));
+  {
+    zel::SilentPrompter prompter;
+    zel::Workspace ws(prompter);
+    ws.NewRowCount = 10000;
+    for (int n = 1; n <= zel::Workspace::MaxSeries; ++n) {
+      zel::Series* s = ws.CreateSeries();
+      for (int r = 0; r < 10000; ++r) {
+        zel::Tdata& p = s->DataList[size_t(r)];
+        p.X = Real(r) / 1000 + Real(n) / 64;
+        p.Y = r % 2 ? 1E-4930L : 1E4930L;
+        p.XValid = p.YValid = true;
+      }
+      s->DataToGrid();
+      s->GraphType = 6;
+      s->FitShown = true;
+      s->FitObj.FitKind = 1 + (n - 1) % 5;
+    }
+    if (!zel::WriteGraph(ws, path)) {
+      state.SkipWithError("write");
+      return;
+    }
+  }
+  zel::SilentPrompter prompter;
+  auto ws = std::make_unique<zel::Workspace>(prompter);
+  const long before = PeakResident();
+  for (auto _ : state) {
+    state.PauseTiming();
+    ws = std::make_unique<zel::Workspace>(prompter);
+    state.ResumeTiming();
+    if (!zel::LoadGraph(*ws, path) || ws->SpreadList.size() != size_t(zel::Workspace::MaxSeries)) {
+      state.SkipWithError("load");
+      break;
+    }
+  }
+  state.counters["peakMiB"] = double(PeakResident() - before) / (1 << 20);
+}
+BENCHMARK(BM_LoadGraphExtreme)->Unit(benchmark::kMillisecond);
 
 // The fit as the batch runs it: coefficients only, no YFit column and no grid texts.
 void BM_RunFitCoefficients(benchmark::State& state) {
