@@ -227,6 +227,8 @@ class TestExact : public QObject {
     QTest::newRow("Y over many limbs") << 10 << 300 << 40;
     QTest::newRow("from the subnormals to the top") << 32000 << 32000 << 30;
     QTest::newRow("single point") << 5 << 5 << 1;
+    QTest::newRow("Y over the whole range, many points") << 6 << 32700 << 400;
+    QTest::newRow("both over the whole range, many points") << 32700 << 32700 << 300;
   }
   void powerSums() {
     QFETCH(int, spread);
@@ -262,6 +264,49 @@ class TestExact : public QObject {
                qPrintable(QString::number(k)));
     QVERIFY(Scaled(sums.VV, 2 * sums.ExpV) ==
             Sum(u, v, [](const mpq_class&, const mpq_class& b) -> mpq_class { return b * b; }));
+  }
+
+  // Y alternating between 1E4930 and 1E-4930: every sum is exact, and the working storage
+  // follows from the range of the exponents alone. Without a bound of its own it would grow as
+  // the number of points times the width of the range (some 4 KiB a point).
+  void powerSumsOverTheWholeRange_data() {
+    QTest::addColumn<bool>("wideU");  // X over the whole range too
+    QTest::addColumn<int>("kib");     // bound of the working storage
+    QTest::newRow("X in [1, 2)") << false << 256;
+    QTest::newRow("X from 1E-4930 to 1E4930") << true << 2048;
+  }
+  void powerSumsOverTheWholeRange() {
+    QFETCH(bool, wideU);
+    QFETCH(int, kib);
+    std::size_t bytes = 0;
+    for (int count : {2, 40, 4000}) {
+      std::vector<Real> u, v;
+      for (int i = 0; i < count; ++i) {
+        const Real x = 1 + Real(i) / count;
+        u.push_back(!wideU ? x : i % 2 ? x * 1E4930L : x * 1E-4930L);
+        v.push_back(i % 2 ? 1E4930L : -1E-4930L);
+      }
+      PowerSums sums;
+      QVERIFY(sums.Form(u, v));
+      QVERIFY2(sums.WorkBytes <= std::size_t(kib) * 1024,
+               qPrintable(QString::number(sums.WorkBytes)));
+      // The same to a few columns, whatever the number of points.
+      if (bytes != 0) QVERIFY(sums.WorkBytes <= bytes + 1024 && bytes <= sums.WorkBytes + 1024);
+      bytes = sums.WorkBytes;
+      if (count > 40) continue;  // the exact reference below grows as the points times the range
+      for (int k = 1; k <= PowerSums::MaxPower; ++k)
+        QVERIFY(Scaled(sums.U[size_t(k)], k * sums.ExpU) ==
+                Sum(u, v, [k](const mpq_class& a, const mpq_class&) -> mpq_class {
+                  return Power(a, k);
+                }));
+      for (int k = 0; k <= PowerSums::MaxCross; ++k)
+        QVERIFY(Scaled(sums.UV[size_t(k)], k * sums.ExpU + sums.ExpV) ==
+                Sum(u, v, [k](const mpq_class& a, const mpq_class& b) -> mpq_class {
+                  return Power(a, k) * b;
+                }));
+      QVERIFY(Scaled(sums.VV, 2 * sums.ExpV) ==
+              Sum(u, v, [](const mpq_class&, const mpq_class& b) -> mpq_class { return b * b; }));
+    }
   }
 
   void powerSumsRefuseNonFinite() {

@@ -9,6 +9,7 @@
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
+#include "engine/fit/Exact.h"
 #include "engine/fit/FitObj.h"
 
 using namespace zel;
@@ -429,6 +430,42 @@ class TestFit : public QObject {
       for (int kind : {1, 2, 5})
         QTest::newRow(qPrintable(QStringLiteral("X from 1E-300 to 1E300, kind %1").arg(kind)))
             << kind << xs << ys;
+    }
+    {
+      // Y alternating between the ends of the range of the reals (a little room above, so that
+      // the curve stays finite beyond the data): sums as wide as the range.
+      QStringList xs, ys;
+      for (int k = 1; k <= 12; ++k) {
+        xs << QString::number(k);
+        ys << (k % 2 ? QStringLiteral("1E4925") : QStringLiteral("1E-4930"));
+      }
+      for (int kind = 1; kind <= 5; ++kind)
+        QTest::newRow(
+            qPrintable(QStringLiteral("Y alternating 1E4925 and 1E-4930, kind %1").arg(kind)))
+            << kind << xs << ys;
+      QTest::newRow("Y alternating 1E4925 and 1E-4930, kind 7") << 7 << xs << ys;
+      QStringList negative = ys;
+      for (int k = 0; k < negative.size(); k += 3)
+        negative[k] = "-" + negative[k];
+      QTest::newRow("Y of either sign from 1E-4930 to 1E4925, kind 3") << 3 << xs << negative;
+    }
+    {
+      // X over the whole range as well, with Y at both ends of it.
+      QStringList xs, ys;
+      for (int k = 0; k <= 10; ++k) {
+        xs << QStringLiteral("%1E%2").arg(k % 3 + 1).arg(-4930 + 985 * k);
+        ys << (k % 2 ? QStringLiteral("-3E4929") : QStringLiteral("7E-4930"));
+      }
+      for (int kind : {1, 8})
+        QTest::newRow(qPrintable(QStringLiteral("X and Y over the whole range, kind %1").arg(kind)))
+            << kind << xs << ys;
+      QStringList small = ys;
+      for (int k = 0; k < small.size(); ++k)
+        small[k] = QString::number(k * k % 7 - 3);
+      // Coefficients too small for any real: the curve still counts them.
+      for (int kind : {2, 3})
+        QTest::newRow(qPrintable(QStringLiteral("X over the whole range, kind %1").arg(kind)))
+            << kind << xs << small;
     }
     QTest::newRow("X about 1E450, kind 5")
         << 5 << QStringList{"1E450", "2E450", "3E450", "4E450", "5E450", "6E450", "7E450"}
@@ -942,6 +979,103 @@ class TestFit : public QObject {
       const std::array<mpz_class, 9> s9{s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8]};
       QCOMPARE(TFitObj::MX55(s9), TFitObj::MX5(HankelOf<5>(s9)));
       QCOMPARE(TFitObj::MX66(s), TFitObj::MX6(HankelOf<6>(s)));
+    }
+  }
+
+  // Fraction-free elimination gives the determinants and Cramer's numerators of the cofactor
+  // expansions exactly: of random matrices, of ones whose pivots vanish on the way (rows
+  // exchanged) and of singular ones, with entries from a few bits to thousands.
+  void eliminationAgreesWithExpansion_data() {
+    QTest::addColumn<int>("order");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<int>("shape");  // 0 general, 1 Hankel, 2 zero pivots, 3 singular
+    for (int order = 3; order <= 6; ++order)
+      for (int bits : {3, 200, 5000})
+        for (int shape = 0; shape <= 3; ++shape)
+          QTest::newRow(qPrintable(
+              QStringLiteral("%1x%1, %2 bits, %3")
+                  .arg(order)
+                  .arg(bits)
+                  .arg(QStringList{"general", "Hankel", "zero pivots", "singular"}[shape])))
+              << order << bits << shape;
+  }
+  void eliminationAgreesWithExpansion() {
+    QFETCH(int, order);
+    QFETCH(int, bits);
+    QFETCH(int, shape);
+    gmp_randclass random(gmp_randinit_default);
+    random.seed(order * 1000 + bits + shape);
+    const std::size_t n = std::size_t(order);
+    for (int trial = 0; trial < 8; ++trial) {
+      std::vector<mpz_class> a(n * n), b(n);
+      auto entry = [&]() -> mpz_class {
+        return random.get_z_bits(mp_bitcnt_t(bits)) - (mpz_class(1) << (bits - 1));
+      };
+      for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j)
+          a[i * n + j] = entry();
+      for (mpz_class& x : b)
+        x = entry();
+      if (shape == 1) {
+        std::vector<mpz_class> h(2 * n - 1);
+        for (mpz_class& x : h)
+          x = entry();
+        for (std::size_t i = 0; i < n; ++i)
+          for (std::size_t j = 0; j < n; ++j)
+            a[i * n + j] = h[i + j];
+      } else if (shape == 2) {
+        // The leading entry is 0, and so is the first minor of order 2.
+        a[0] = 0;
+        a[n + 1] = 0;
+        a[1] = a[n] = 0;
+      } else if (shape == 3) {
+        // The last row is a sum of two others.
+        for (std::size_t j = 0; j < n; ++j)
+          a[(n - 1) * n + j] = a[j] - 3 * a[n + j];
+      }
+      mpz_class expanded;
+      std::vector<mpz_class> numerators(n);
+      auto expand = [order](const std::vector<mpz_class>& m) {
+        QList<double> unused;
+        switch (order) {
+          case 3: {
+            std::array<mpz_class, 9> e;
+            std::copy(m.begin(), m.end(), e.begin());
+            return TFitObj::MX3(e);
+          }
+          case 4: {
+            std::array<mpz_class, 16> e;
+            std::copy(m.begin(), m.end(), e.begin());
+            return TFitObj::MX4(e);
+          }
+          case 5: {
+            std::array<mpz_class, 25> e;
+            std::copy(m.begin(), m.end(), e.begin());
+            return TFitObj::MX5(e);
+          }
+          default: {
+            std::array<mpz_class, 36> e;
+            std::copy(m.begin(), m.end(), e.begin());
+            return TFitObj::MX6(e);
+          }
+        }
+      };
+      expanded = expand(a);
+      for (std::size_t j = 0; j < n; ++j) {
+        std::vector<mpz_class> replaced = a;
+        for (std::size_t i = 0; i < n; ++i)
+          replaced[i * n + j] = b[i];
+        numerators[j] = expand(replaced);
+      }
+      QCOMPARE(Determinant(a, order), expanded);
+      mpz_class det;
+      std::vector<mpz_class> num;
+      Cramer(a, b, order, det, num);
+      QCOMPARE(det, expanded);
+      QCOMPARE(num.size(), n);
+      if (shape == 3) QCOMPARE(det, mpz_class(0));
+      for (std::size_t j = 0; j < n; ++j)
+        QCOMPARE(num[j], expanded == 0 ? mpz_class(0) : numerators[j]);
     }
   }
 

@@ -89,17 +89,6 @@ inline mp_size_t Resolve(const Wide* columns, mp_size_t count, mp_limb_t* out) {
   return count + 2;
 }
 
-// p[0 .. n) *= m; returns the limb carried out.
-inline mp_limb_t MulBy(mp_limb_t* p, mp_size_t n, mp_limb_t m) {
-  mp_limb_t carry = 0;
-  for (mp_size_t i = 0; i < n; ++i) {
-    const Wide t = Wide(p[i]) * m + carry;
-    p[i] = mp_limb_t(t);
-    carry = mp_limb_t(t >> 64);
-  }
-  return carry;
-}
-
 // dst[offset ..] += src[0 .. n), carrying into the limbs above; dst has room for the result.
 void AddAt(mp_limb_t* dst, mp_size_t dstSize, mp_size_t offset, const mp_limb_t* src, mp_size_t n) {
   mp_limb_t carry = mpn_add_n(dst + offset, dst + offset, src, n);
@@ -183,18 +172,55 @@ Real RoundRemainder(const mpz_class& num, const mpz_class& den, long exp2, Real 
 
 namespace {
 
-// Where one point's powers go: the carry-save sums of its group.
+// A sum of terms that each cover a few limbs somewhere in a wide range of weights (a Kulisch
+// accumulator): one column of 128 bits per limb position, positive and negative terms apart.
+// A term adds its limbs to the columns it covers and carries nothing; the carries are resolved
+// once, at the end. A column takes 2^64 limbs before it could overflow, far more than any
+// series has terms.
+class ColumnSum {
+ public:
+  void Reset(std::size_t columns) {
+    pos_.assign(columns, 0);
+    neg_.assign(columns, 0);
+  }
+  Wide* Part(bool negative) { return negative ? neg_.data() : pos_.data(); }
+  std::size_t Bytes() const { return 2 * pos_.size() * sizeof(Wide); }
+  // The value of the sum in units of the weight of column 0.
+  void Get(mpz_class& out) const {
+    const mp_size_t count = mp_size_t(pos_.size());
+    std::vector<mp_limb_t> p(std::size_t(count + 2)), n(std::size_t(count + 2));
+    Resolve(pos_.data(), count, p.data());
+    Resolve(neg_.data(), count, n.data());
+    mpz_t a, b;
+    mpz_sub(out.get_mpz_t(), mpz_roinit_n(a, p.data(), count + 2),
+            mpz_roinit_n(b, n.data(), count + 2));
+  }
+
+ private:
+  std::vector<Wide> pos_, neg_;
+};
+
+// m · 2^shift (shift below 64) as two limbs.
+inline void Shifted(std::uint64_t m, unsigned shift, mp_limb_t& lo, mp_limb_t& hi) {
+  const Wide w = Wide(m) << shift;
+  lo = mp_limb_t(w);
+  hi = mp_limb_t(w >> 64);
+}
+
+// What one point adds besides the powers of u, which go to the aligned sums of its group:
+// u^k · v for k up to MaxCross, each at its own place in a column sum. du and dv are the
+// exponents of u (its binade) and v above the smallest ones.
 struct PointTerms {
   Wide* group;
   const int (*sOff)[2];
-  const int (*tOff)[2];
-  const mp_limb_t* b;  // v as a fixed-point integer
-  mp_size_t nb;
+  ColumnSum* cross;  // [1 .. MaxCross]
+  long du, dv;
+  std::uint64_t mv;
   bool negU, negV, hasV;
 };
 
-// Adds u^k (held in power, k limbs) and u^k·v to the sums, then goes on with u^(k+1). The
-// lengths are fixed for each k, so every loop is unrolled.
+// Adds u^k (held in power, k limbs) to the sums of the group and u^k·v to its column sum, then
+// goes on with u^(k+1). The lengths are fixed for each k, so every loop is unrolled.
 template <int k>
 inline void AddPowers(const PointTerms& p, mp_limb_t* power, std::uint64_t mu) {
   if constexpr (k > 1) {
@@ -214,12 +240,17 @@ inline void AddPowers(const PointTerms& p, mp_limb_t* power, std::uint64_t mu) {
     sk[c] += power[c];
   if constexpr (k <= PowerSums::MaxCross) {
     if (p.hasV) {
-      Wide* tk = p.group + p.tOff[k][negative != p.negV];
-      for (mp_size_t j = 0; j < p.nb; ++j) {
-        const mp_limb_t bj = p.b[j];
+      // u^k·v = power · mv at the weight k·du + dv above the sum's lowest: the two limbs of mv
+      // shifted within its limb times the k of the power.
+      const long at = k * p.du + p.dv;
+      mp_limb_t b[2];
+      Shifted(p.mv, unsigned(at % 64), b[0], b[1]);
+      Wide* tk = p.cross[k].Part(negative != p.negV) + at / 64;
+#pragma GCC unroll 2
+      for (int j = 0; j < 2; ++j) {
 #pragma GCC unroll 10
         for (int c = 0; c < k; ++c) {
-          const Wide t = Wide(power[c]) * bj;
+          const Wide t = Wide(power[c]) * b[j];
           tk[c + j] += mp_limb_t(t);
           tk[c + j + 1] += mp_limb_t(t >> 64);
         }
@@ -236,7 +267,7 @@ bool PowerSums::Form(const std::vector<Real>& u, const std::vector<Real>& v) {
   std::vector<BinaryFraction> fu(n), fv(n);
   // u is grouped by its binade: the mantissa with its leading bit on top, the exponent of
   // its last bit below (binade - 63). minU is the smallest exponent of a last nonzero bit.
-  long minU = LONG_MAX, minTop = LONG_MAX, maxTop = LONG_MIN, minV = LONG_MAX, maxVBits = 0;
+  long minU = LONG_MAX, minTop = LONG_MAX, maxTop = LONG_MIN, minV = LONG_MAX, maxV = LONG_MIN;
   for (size_t i = 0; i < n; ++i) {
     if (!SplitReal(u[i], fu[i]) || !SplitReal(v[i], fv[i])) return false;
     if (fu[i].Mantissa != 0) {
@@ -245,52 +276,47 @@ bool PowerSums::Form(const std::vector<Real>& u, const std::vector<Real>& v) {
       minTop = std::min(minTop, fu[i].Exponent - lead);
       maxTop = std::max(maxTop, fu[i].Exponent - lead);
     }
-    if (fv[i].Mantissa != 0) minV = std::min(minV, fv[i].Exponent);
+    if (fv[i].Mantissa != 0) {
+      minV = std::min(minV, fv[i].Exponent);
+      maxV = std::max(maxV, fv[i].Exponent);
+    }
   }
   ExpU = minU == LONG_MAX ? 0 : minTop;  // the scale of the binades; minU at the end
   ExpV = minV == LONG_MAX ? 0 : minV;
-
-  // Every v as a fixed-point integer b = v / 2^ExpV of nb limbs.
-  for (size_t i = 0; i < n; ++i)
-    if (fv[i].Mantissa != 0)
-      maxVBits = std::max(maxVBits, 64 - __builtin_clzll(fv[i].Mantissa) + fv[i].Exponent - ExpV);
-  const mp_size_t nb = std::max<mp_size_t>(1, (maxVBits + 63) / 64);
-  std::vector<mp_limb_t> b(n * size_t(nb), 0);
-  for (size_t i = 0; i < n; ++i) {
-    if (fv[i].Mantissa == 0) continue;
-    const long shift = fv[i].Exponent - ExpV;
-    mp_limb_t* bi = &b[i * size_t(nb)];
-    const long limb = shift / 64, bit = shift % 64;
-    bi[limb] = fv[i].Mantissa << bit;
-    if (bit != 0 && limb + 1 < nb) bi[limb + 1] = fv[i].Mantissa >> (64 - bit);
-  }
+  // v = mv · 2^(ExpV + dv) with an odd mantissa mv of 64 bits at most and dv up to spanV.
+  const long spanV = minV == LONG_MAX ? 0 : maxV - minV;
+  const long spanU = minU == LONG_MAX ? 0 : maxTop - minTop;
 
   // The points fall into groups by the exponent of u. Within a group every u^k has the same
-  // power of two, so its sums of u^k and u^k·v add aligned integers, shifted into place once
-  // for the group. A group's sums are kept carry-save: every limb position adds up in 128 bits
-  // of its own (room for far more than 2^31 points), and the carries are resolved once.
-  int sOff[MaxPower + 1][2], tOff[MaxCross + 1][2];
+  // power of two, so its sums of u^k add aligned integers, shifted into place once for the
+  // group. A group's sums are kept carry-save, k columns for u^k, and resolved when it closes.
+  int sOff[MaxPower + 1][2];
   size_t groupSize = 0;
   for (int k = 1; k <= MaxPower; ++k)
     for (int sg = 0; sg < 2; ++sg) {
       sOff[k][sg] = int(groupSize);
       groupSize += size_t(k);  // u^k has at most k limbs
     }
-  for (int k = 1; k <= MaxCross; ++k)
-    for (int sg = 0; sg < 2; ++sg) {
-      tOff[k][sg] = int(groupSize);
-      groupSize += size_t(k + nb);
-    }
   // The sums themselves, into which each group is shifted: u^k of a group carries
   // 2^(k·(exponent - ExpU)).
-  const long spanU = minU == LONG_MAX ? 0 : maxTop - minTop;
   std::array<SignedLimbs, MaxPower + 1> uAcc;
-  std::array<SignedLimbs, MaxCross + 1> uvAcc;
   for (int k = 1; k <= MaxPower; ++k)
     uAcc[size_t(k)].Resize((k * (64 + spanU) + 64) / 64 + 4);
+  // Each term of Σ u^k·v, Σ v and Σ v² goes where its weight puts it: k + 2, 2 and 3 limbs
+  // from a column at most (k·spanU + spanV) / 64, 2·spanV / 64 and spanV / 64.
+  std::array<ColumnSum, MaxCross + 1> cross;
   for (int k = 1; k <= MaxCross; ++k)
-    uvAcc[size_t(k)].Resize((k * (64 + spanU) + 64 * nb + 64) / 64 + 4);
-  std::vector<mp_limb_t> limbs(size_t(MaxPower + 2 * nb + 4));
+    cross[size_t(k)].Reset(size_t((k * spanU + spanV) / 64 + k + 3));
+  ColumnSum t0, vv;
+  t0.Reset(size_t(spanV / 64 + 3));
+  vv.Reset(size_t(2 * spanV / 64 + 4));
+  WorkBytes = groupSize * sizeof(Wide) + t0.Bytes() + vv.Bytes();
+  for (int k = 1; k <= MaxPower; ++k)
+    WorkBytes += 2 * size_t(uAcc[size_t(k)].Size()) * sizeof(mp_limb_t);
+  for (int k = 1; k <= MaxCross; ++k)
+    WorkBytes += cross[size_t(k)].Bytes();
+
+  std::vector<mp_limb_t> limbs(size_t(MaxPower + 4));
   auto place = [&](SignedLimbs& acc, const Wide* columns, mp_size_t count, long shift,
                    bool negative) {
     const mp_size_t size = Resolve(columns, count, limbs.data());
@@ -314,32 +340,31 @@ bool PowerSums::Form(const std::vector<Real>& u, const std::vector<Real>& v) {
     for (int k = 1; k <= MaxPower; ++k)
       for (int sg = 0; sg < 2; ++sg)
         place(uAcc[size_t(k)], group.data() + sOff[k][sg], k, k * (groupExp - ExpU), sg == 1);
-    for (int k = 1; k <= MaxCross; ++k)
-      for (int sg = 0; sg < 2; ++sg)
-        place(uvAcc[size_t(k)], group.data() + tOff[k][sg], k + nb, k * (groupExp - ExpU), sg == 1);
     std::fill(group.begin(), group.end(), 0);
     groupUsed = false;
   };
 
-  // Σ v and Σ v², which need no groups.
-  std::vector<Wide> t0Pos(static_cast<size_t>(nb)), t0Neg(static_cast<size_t>(nb));
-  std::vector<Wide> vvCols(static_cast<size_t>(2 * nb));
   mp_limb_t power[MaxPower + 1];
-
   for (size_t i = 0; i < n; ++i) {
-    const mp_limb_t* bi = &b[i * size_t(nb)];
     const bool hasV = fv[i].Mantissa != 0;
     const bool negV = fv[i].Negative;
+    const std::uint64_t mv = fv[i].Mantissa;
+    const long dv = fv[i].Exponent - ExpV;
     if (hasV) {
-      Wide* t0 = negV ? t0Neg.data() : t0Pos.data();
-      for (mp_size_t j = 0; j < nb; ++j) {
-        t0[j] += bi[j];
-        for (mp_size_t c = 0; c < nb; ++c) {
-          const Wide p = Wide(bi[j]) * bi[c];
-          vvCols[size_t(j + c)] += mp_limb_t(p);
-          vvCols[size_t(j + c + 1)] += mp_limb_t(p >> 64);
-        }
-      }
+      mp_limb_t b0, b1;
+      Shifted(mv, unsigned(dv % 64), b0, b1);
+      Wide* a = t0.Part(negV) + dv / 64;
+      a[0] += b0;
+      a[1] += b1;
+      // v² = mv² · 2^(2·dv): its three limbs.
+      const long at = 2 * dv;
+      Shifted(mv, unsigned(at % 64), b0, b1);
+      const Wide lo = Wide(b0) * mv, hi = Wide(b1) * mv;
+      Wide* w = vv.Part(false) + at / 64;
+      w[0] += mp_limb_t(lo);
+      w[1] += mp_limb_t(lo >> 64);
+      w[1] += mp_limb_t(hi);
+      w[2] += mp_limb_t(hi >> 64);
     }
     if (fu[i].Mantissa == 0) continue;
     const int lead = __builtin_clzll(fu[i].Mantissa);
@@ -348,7 +373,8 @@ bool PowerSums::Form(const std::vector<Real>& u, const std::vector<Real>& v) {
     groupExp = fu[i].Exponent - lead;
     groupUsed = true;
     power[0] = mu;
-    const PointTerms terms{group.data(), sOff, tOff, bi, nb, fu[i].Negative, negV, hasV};
+    const PointTerms terms{group.data(),   sOff, cross.data(), groupExp - ExpU, dv, mv,
+                           fu[i].Negative, negV, hasV};
     AddPowers<1>(terms, power, mu);
   }
   flush();
@@ -359,20 +385,110 @@ bool PowerSums::Form(const std::vector<Real>& u, const std::vector<Real>& v) {
     mpz_tdiv_q_2exp(U[size_t(k)].get_mpz_t(), U[size_t(k)].get_mpz_t(), mp_bitcnt_t(k * drop));
   }
   for (int k = 1; k <= MaxCross; ++k) {
-    uvAcc[size_t(k)].Get(UV[size_t(k)]);
+    cross[size_t(k)].Get(UV[size_t(k)]);
     mpz_tdiv_q_2exp(UV[size_t(k)].get_mpz_t(), UV[size_t(k)].get_mpz_t(), mp_bitcnt_t(k * drop));
   }
   ExpU += drop;
-  SignedLimbs t0, vv;
-  t0.Resize(nb + 2);
-  vv.Resize(2 * nb + 2);
-  place(t0, t0Pos.data(), nb, 0, false);
-  place(t0, t0Neg.data(), nb, 0, true);
-  place(vv, vvCols.data(), 2 * nb, 0, false);
   U[0] = static_cast<unsigned long>(n);
   t0.Get(UV[0]);
   vv.Get(VV);
   return true;
+}
+
+// ---- Fraction-free elimination ----
+
+namespace {
+
+// Brings the n x cols matrix a (row order, cols >= n) to upper triangular form by fraction-free
+// elimination: after step k every entry (i, j) below and right of the pivot is the minor of
+// rows 0 .. k, i and columns 0 .. k, j, an integer, so the division by the previous pivot is
+// exact, and the last pivot is the determinant of the first n columns. Rows are exchanged only
+// for a zero pivot. Returns the sign of the exchanges, or 0 when a column has no pivot (the
+// determinant is then 0).
+int Eliminate(std::vector<mpz_class>& a, int n, int cols) {
+  int sign = 1;
+  mpz_class previous = 1, t;
+  auto at = [&a, cols](int i, int j) -> mpz_class& { return a[std::size_t(i * cols + j)]; };
+  for (int k = 0; k < n; ++k) {
+    int p = k;
+    while (p < n && at(p, k) == 0)
+      ++p;
+    if (p == n) return 0;
+    if (p != k) {
+      for (int j = 0; j < cols; ++j)
+        mpz_swap(at(p, j).get_mpz_t(), at(k, j).get_mpz_t());
+      sign = -sign;
+    }
+    const mpz_srcptr pivot = at(k, k).get_mpz_t();
+    for (int i = k + 1; i < n; ++i) {
+      const mpz_srcptr lead = at(i, k).get_mpz_t();
+      for (int j = k + 1; j < cols; ++j) {
+        mpz_mul(t.get_mpz_t(), pivot, at(i, j).get_mpz_t());
+        mpz_submul(t.get_mpz_t(), lead, at(k, j).get_mpz_t());
+        mpz_divexact(at(i, j).get_mpz_t(), t.get_mpz_t(), previous.get_mpz_t());
+      }
+      at(i, k) = 0;
+    }
+    previous = at(k, k);
+  }
+  return sign;
+}
+
+}  // namespace
+
+mpz_class Determinant(std::vector<mpz_class> m, int n) {
+  if (n <= 0) return 1;
+  const int sign = Eliminate(m, n, n);
+  mpz_class det = m[std::size_t(n * n - 1)];
+  if (sign == 0) det = 0;
+  if (sign < 0) det = -det;
+  return det;
+}
+
+void Cramer(const std::vector<mpz_class>& a, const std::vector<mpz_class>& b, int n, mpz_class& det,
+            std::vector<mpz_class>& num) {
+  num.assign(std::size_t(n), 0);
+  det = 0;
+  if (n <= 0) return;
+  const int cols = n + 1;
+  std::vector<mpz_class> m(std::size_t(n * cols));
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j)
+      m[std::size_t(i * cols + j)] = a[std::size_t(i * n + j)];
+    m[std::size_t(i * cols + n)] = b[std::size_t(i)];
+  }
+  const int sign = Eliminate(m, n, cols);
+  auto at = [&m, cols](int i, int j) -> const mpz_class& { return m[std::size_t(i * cols + j)]; };
+  const mpz_class& d = at(n - 1, n - 1);
+  if (sign == 0 || d == 0) return;
+  // Every row still holds an equation the solution x satisfies; y = d·x is integral (Cramer's
+  // numerators of the exchanged rows), so each division is exact. Back from the last row.
+  mpz_class t;
+  for (int i = n - 1; i >= 0; --i) {
+    mpz_mul(t.get_mpz_t(), d.get_mpz_t(), at(i, n).get_mpz_t());
+    for (int j = i + 1; j < n; ++j)
+      mpz_submul(t.get_mpz_t(), at(i, j).get_mpz_t(), num[std::size_t(j)].get_mpz_t());
+    mpz_divexact(num[std::size_t(i)].get_mpz_t(), t.get_mpz_t(), at(i, i).get_mpz_t());
+  }
+  det = d;
+  if (sign < 0) {
+    det = -det;
+    for (mpz_class& x : num)
+      x = -x;
+  }
+}
+
+std::vector<mpz_class> PowerSums::NormalMatrix(int m) const {
+  std::vector<mpz_class> a(std::size_t(m * m));
+  for (int i = 0; i < m; ++i)
+    for (int j = 0; j < m; ++j)
+      a[std::size_t(i * m + j)] = U[std::size_t(i + j)];
+  return a;
+}
+
+void PowerSums::SolveNormal(int m, mpz_class& det, std::vector<mpz_class>& num) const {
+  const std::vector<mpz_class> b(UV.begin(), UV.begin() + m);
+  Cramer(NormalMatrix(m), b, m, det, num);
 }
 
 }  // namespace zel

@@ -3,6 +3,7 @@
 #include <gmpxx.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -55,8 +56,30 @@ class PowerSums {
   long ExpU = 0;
   long ExpV = 0;
 
+  // The bytes of working storage the last Form used. Each term is added where its weight puts
+  // it, so this follows from the range of the exponents of u and v alone, never from the
+  // number of points; the work per point follows from the lengths of its own terms.
+  std::size_t WorkBytes = 0;
+
   // Forms every sum over the points (u[i], v[i]). False when some value is not finite.
   bool Form(const std::vector<Real>& u, const std::vector<Real>& v);
+
+  // The normal matrix of a polynomial with m coefficients (2 to 6) in these sums: the m x m
+  // Hankel matrix of U[0 .. 2m-2], in row order. Its determinant times 2^(m·(m-1)·ExpU) is
+  // that of the real sums.
+  std::vector<mpz_class> NormalMatrix(int m) const;
+  // Cramer's rule for the normal equations of m coefficients with the right-hand side
+  // UV[0 .. m): det is the determinant of NormalMatrix(m) and coefficient j of the polynomial
+  // in u is num[j] / det · 2^(ExpV - j·ExpU). num is all 0 when det is 0.
+  void SolveNormal(int m, mpz_class& det, std::vector<mpz_class>& num) const;
 };
+
+// Exact determinants and Cramer's rule by fraction-free elimination: every value formed on the
+// way is a minor of the matrix, so all divisions are exact and the results are the integers a
+// cofactor expansion gives, with far fewer products. Matrices are n x n in row order.
+mpz_class Determinant(std::vector<mpz_class> m, int n);
+// det = det a; num[j] = the determinant of a with column j replaced by b, all 0 when det is 0.
+void Cramer(const std::vector<mpz_class>& a, const std::vector<mpz_class>& b, int n, mpz_class& det,
+            std::vector<mpz_class>& num);
 
 }  // namespace zel

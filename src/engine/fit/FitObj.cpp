@@ -5,7 +5,6 @@
 
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
-#include "engine/fit/Exact.h"
 
 namespace zel {
 
@@ -254,7 +253,7 @@ void TFitObj::SolveFailed() {
   curve_.kind = -1;
 }
 
-void TFitObj::Conclude(std::array<mpz_class, 6>& num, std::size_t m, bool expA) {
+void TFitObj::Conclude(std::vector<mpz_class>& num, std::size_t m, bool expA) {
   mpz_class den = det_;
   if (den < 0) {
     den = -den;
@@ -265,16 +264,16 @@ void TFitObj::Conclude(std::array<mpz_class, 6>& num, std::size_t m, bool expA) 
   std::array<long, 6> shift{};
   std::array<Real, 6> c{};
   for (std::size_t j = 0; j < m; ++j) {
-    shift[j] = expV_ - long(j) * expU_;
+    shift[j] = sums_.ExpV - long(j) * sums_.ExpU;
     c[j] = RoundToReal(num[j], den, shift[j]);
     if (!std::isfinite(c[j])) return SolveFailed();
   }
 
   // R² = (Σ cj·Tj - T0²/N) / (SumYY - T0²/N); in the integers of the scaled sums, both
   // multiplied by N·den.
-  const mpz_class& n = s_[0];
-  const mpz_class& t0 = t_[0];
-  const mpz_class q = n * vv_ - t0 * t0;
+  const mpz_class& n = sums_.U[0];
+  const mpz_class& t0 = sums_.UV[0];
+  const mpz_class q = n * sums_.VV - t0 * t0;
   Real r2;
   if (q == 0) {
     // All v equal: the fit explains everything there is.
@@ -283,7 +282,7 @@ void TFitObj::Conclude(std::array<mpz_class, 6>& num, std::size_t m, bool expA) 
   } else {
     mpz_class explained = 0;
     for (std::size_t j = 0; j < m; ++j)
-      mpz_addmul(explained.get_mpz_t(), num[j].get_mpz_t(), t_[j].get_mpz_t());
+      mpz_addmul(explained.get_mpz_t(), num[j].get_mpz_t(), sums_.UV[j].get_mpz_t());
     explained *= n;
     explained -= t0 * t0 * den;
     r2 = RoundToReal(explained, den * q, 0);
@@ -325,59 +324,48 @@ void TFitObj::Conclude(std::array<mpz_class, 6>& num, std::size_t m, bool expA) 
 }
 
 void TFitObj::LINEAR() {
-  const mpz_class &n = s_[0], &s1 = s_[1], &s2 = s_[2], &t0 = t_[0], &t1 = t_[1];
+  const mpz_class &n = sums_.U[0], &s1 = sums_.U[1], &s2 = sums_.U[2];
+  const mpz_class &t0 = sums_.UV[0], &t1 = sums_.UV[1];
   det_ = n * s2 - s1 * s1;
-  Det = RoundToReal(det_, 2 * expU_);
+  Det = RoundToReal(det_, 2 * sums_.ExpU);
   if (det_ == 0) {
     Beep();
     FitOK = false;
     return;
   }
-  std::array<mpz_class, 6> num;
+  std::vector<mpz_class> num(2);
   num[0] = t0 * s2 - s1 * t1;
   num[1] = n * t1 - s1 * t0;
   Conclude(num, 2, FitKind == 6 || FitKind == 7);
 }
 
-template <std::size_t m, class HankelDet, class GeneralDet>
-void TFitObj::SolvePolynomial(HankelDet hankelDet, GeneralDet generalDet) {
-  Entry s[2 * m - 1];
-  for (std::size_t j = 0; j < 2 * m - 1; ++j)
-    s[j] = &s_[j];
-  hankelDet(det_, s);
+void TFitObj::SolvePolynomial(std::size_t m) {
+  // Fraction-free elimination: the same exact determinant and numerators as the cofactor
+  // expansions of MXnn and MXn, with far fewer products of long integers.
+  std::vector<mpz_class> num;
+  sums_.SolveNormal(int(m), det_, num);
   // Every term of the determinant is a product of entries whose indices add up to m·(m-1):
   // in u it is det_ · 2^(m·(m-1)·expU).
-  Det = RoundToReal(det_, long(m * (m - 1)) * expU_);
+  Det = RoundToReal(det_, long(m * (m - 1)) * sums_.ExpU);
   if (det_ == 0) {
     Beep();
     FitOK = false;
     return;
   }
-  // Cramer's rule: column j of the normal matrix replaced by T0 .. Tk.
-  Entry matrix[m * m];
-  HankelEntries<m>(s, matrix);
-  std::array<mpz_class, 6> num;
-  for (std::size_t j = 0; j < m; ++j) {
-    Entry replaced[m * m];
-    std::copy(matrix, matrix + m * m, replaced);
-    for (std::size_t i = 0; i < m; ++i)
-      replaced[i * m + j] = &t_[i];
-    generalDet(num[j], replaced);
-  }
   Conclude(num, m, false);
 }
 
 void TFitObj::QUAD() {
-  SolvePolynomial<3>(Hankel3, Det3);
+  SolvePolynomial(3);
 }
 void TFitObj::CUBIC() {
-  SolvePolynomial<4>(Hankel4, Det4);
+  SolvePolynomial(4);
 }
 void TFitObj::FORTH() {
-  SolvePolynomial<5>(Hankel5, Det5);
+  SolvePolynomial(5);
 }
 void TFitObj::FIFTH() {
-  SolvePolynomial<6>(Hankel6, Det6);
+  SolvePolynomial(6);
 }
 
 // ---- The fit ----
@@ -423,26 +411,19 @@ bool TFitObj::Fit() {
     u[std::size_t(i)] = logU ? std::log(p.X) : p.X;
     v[std::size_t(i)] = logV ? std::log(p.Y) : p.Y;
   }
-  PowerSums sums;
-  const bool formed = sums.Form(u, v);
-  for (std::size_t k = 0; k < s_.size(); ++k)
-    s_[k] = formed ? sums.U[k] : 0;
-  for (std::size_t k = 0; k < t_.size(); ++k)
-    t_[k] = formed ? sums.UV[k] : 0;
-  vv_ = formed ? sums.VV : 0;
-  expU_ = formed ? sums.ExpU : 0;
-  expV_ = formed ? sums.ExpV : 0;
+  const bool formed = sums_.Form(u, v);
+  if (!formed) sums_ = PowerSums{};
   det_ = 0;
 
   N = count;
   for (std::size_t k = 1; k < SumX.size(); ++k)
-    SumX[k] = RoundToReal(s_[k], long(k) * expU_);
+    SumX[k] = RoundToReal(sums_.U[k], long(k) * sums_.ExpU);
   SumX[0] = 0;
   for (std::size_t k = 1; k < SumXY.size(); ++k)
-    SumXY[k] = RoundToReal(t_[k], long(k) * expU_ + expV_);
+    SumXY[k] = RoundToReal(sums_.UV[k], long(k) * sums_.ExpU + sums_.ExpV);
   SumXY[0] = 0;
-  SumY = RoundToReal(t_[0], expV_);
-  SumYY = RoundToReal(vv_, 2 * expV_);
+  SumY = RoundToReal(sums_.UV[0], sums_.ExpV);
+  SumYY = RoundToReal(sums_.VV, 2 * sums_.ExpV);
   Det = 0;
 
   for (std::size_t k = 1; k <= 7; ++k)
@@ -519,6 +500,9 @@ void TFitObj::CheckFast(Curve& c) {
   for (std::size_t j = 0; j < c.terms; ++j) {
     const Real a = std::fabs(c.hi[j]);
     if (!(a <= FastLimit) || (a != 0 && a < FastFloor)) c.fast = false;
+    // A coefficient too small for any real is 0 in hi, not in the curve: at a large enough t
+    // its term still counts.
+    if (a == 0 && c.num[j] != 0) c.fast = false;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "engine/core/Real.h"
+#include "engine/fit/Exact.h"
 
 namespace zel {
 
@@ -70,13 +71,11 @@ class TFitObj {
   static mpz_class MX66(const std::array<mpz_class, 11>& s);
 
  private:
-  // The normal equations of the last fit, exactly: with u = a · 2^expU and v = b · 2^expV for
-  // integers a and b, s_[k] = Σ a^k (s_[0] = N), t_[k] = Σ a^k · b and vv_ = Σ b². The
-  // solution in (a, b) is that in (u, v) up to the factor 2^(expV - k·expU) of coefficient k.
-  std::array<mpz_class, 11> s_;
-  std::array<mpz_class, 6> t_;
-  mpz_class vv_;
-  long expU_ = 0, expV_ = 0;
+  // The sums of the last fit, exactly: with u = a · 2^ExpU and v = b · 2^ExpV for integers a
+  // and b, U[k] = Σ a^k (U[0] = N), UV[k] = Σ a^k · b and VV = Σ b². The solution in (a, b) is
+  // that in (u, v) up to the factor 2^(ExpV - k·ExpU) of coefficient k. The normal matrix and
+  // its determinants come from them (PowerSums::NormalMatrix, SolveNormal).
+  PowerSums sums_;
   mpz_class det_;
 
   // The fitted curve as the last solve left it: coefficient j of the polynomial in u is
@@ -101,11 +100,10 @@ class TFitObj {
   void Beep();
   // Steps 1 to 11: the fit without the YFit column. False when there is nothing to fill.
   bool Fit();
-  // Cramer's rule for the m x m Hankel system; the determinant functions fit the order.
-  template <std::size_t m, class HankelDet, class GeneralDet>
-  void SolvePolynomial(HankelDet hankelDet, GeneralDet generalDet);
+  // Cramer's rule for the m x m normal equations.
+  void SolvePolynomial(std::size_t m);
   // The m numerators of Cramer's rule over det_: the coefficients, R², then e^A when expA.
-  void Conclude(std::array<mpz_class, 6>& num, std::size_t m, bool expA);
+  void Conclude(std::vector<mpz_class>& num, std::size_t m, bool expA);
   // A solve whose results leave the range of the reals: no usable coefficients.
   void SolveFailed();
 
