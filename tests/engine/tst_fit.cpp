@@ -552,6 +552,63 @@ class TestFit : public QObject {
     }
   }
 
+  // Where the double-length evaluation cannot go (X or a coefficient beyond its range, a
+  // coefficient too small for any real), the curve is the exact one rounded to the nearest.
+  void curveBeyondTheDoubleLengthRange_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("xs");
+    QTest::addColumn<QStringList>("ys");
+    QStringList near1E4920, small, near1, huge, wide, wideY;
+    for (int k = 1; k <= 7; ++k) {
+      near1E4920 << QStringLiteral("%1E4920").arg(k);
+      small << QString::number(k * k % 5 - 2);
+      near1 << QString::number(1 + k / 8.0);
+      huge << QStringLiteral("%1E4925").arg(k * 3 % 7 + 1);
+    }
+    for (int k = 0; k <= 10; ++k) {
+      wide << QStringLiteral("%1E%2").arg(k % 3 + 1).arg(-4930 + 985 * k);
+      wideY << (k % 2 ? QStringLiteral("-3E4929") : QStringLiteral("7E-4930"));
+    }
+    QTest::newRow("X about 1E4920, kind 2") << 2 << near1E4920 << small;
+    QTest::newRow("X about 1E4920, kind 1") << 1 << near1E4920 << huge;
+    QTest::newRow("Y about 1E4925, kind 3") << 3 << near1 << huge;
+    QTest::newRow("X over the whole range, kind 3") << 3 << wide << small + small;
+    QTest::newRow("X and Y over the whole range, kind 1") << 1 << wide << wideY;
+  }
+  void curveBeyondTheDoubleLengthRange() {
+    QFETCH(int, kind);
+    QFETCH(QStringList, xs);
+    QFETCH(QStringList, ys);
+    while (ys.size() > xs.size())
+      ys.removeLast();
+    Fixture f(64);
+    f.Fill(xs, ys);
+    f.fit().FitKind = kind;
+    f.fit().RunFit();
+    QVERIFY(f.fit().FitOK);
+    std::vector<Real> us, vs;
+    for (int i = 0; i < f.s->NumPoints; ++i) {
+      us.push_back(f.s->DataList[std::size_t(i)].X);
+      vs.push_back(f.s->DataList[std::size_t(i)].Y);
+    }
+    const ExactFit exact = SolveExactly(us, vs, kind + 1);
+    std::vector<Real> samples = us;
+    for (std::size_t i = 1; i < us.size(); ++i) {
+      samples.push_back(us[i - 1] / 2 + us[i] / 2);
+      samples.push_back(us[i - 1] + (us[i] - us[i - 1]) / 1024);
+    }
+    for (Real x : samples) {
+      const Real y = f.fit().YFIT(x);
+      const mpq_class want = exact.At(ToRational(x));
+      if (std::isinf(y)) {
+        QVERIFY2(abs(want) > ToRational(std::numeric_limits<Real>::max()), qPrintable(Digits(x)));
+        continue;
+      }
+      QVERIFY2(IsNearest(y, want), qPrintable(QStringLiteral("YFIT(%1) is %2, exactly %3")
+                                                  .arg(Digits(x), Digits(y), Digits(want))));
+    }
+  }
+
   // Near a root of the curve every digit cancels: the value is still within one unit.
   void curveNearItsRoots() {
     Fixture f;

@@ -1,5 +1,6 @@
 #include "engine/fit/FitObj.h"
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -210,6 +211,12 @@ constexpr Real FastLimit = 0x1p16000L;
 constexpr Real FastFloor = 0x1p-16000L;
 constexpr Real Two48 = 0x1p48L;
 
+// The short exact evaluation: bits of each coefficient's quotient, and bits kept below the
+// largest term. Only a value that cancels some 250 bits or lies that close to a rounding
+// boundary needs the long evaluation.
+constexpr long ShortBits = 320;
+constexpr long KeptBits = 400;
+
 }  // namespace
 
 // ---- Determinants ----
@@ -320,7 +327,7 @@ void TFitObj::Conclude(std::vector<mpz_class>& num, std::size_t m, bool expA) {
   Coef = coef;
   curve.coef = Coef;
   curve.kind = FitKind;
-  CheckFast(curve);
+  Prepare(curve);
 }
 
 void TFitObj::LINEAR() {
@@ -491,11 +498,11 @@ const TFitObj::Curve& TFitObj::CurrentCurve() {
     c.hi[j] = value;
     c.lo[j] = 0;
   }
-  CheckFast(c);
+  Prepare(c);
   return c;
 }
 
-void TFitObj::CheckFast(Curve& c) {
+void TFitObj::Prepare(Curve& c) {
   c.fast = true;
   for (std::size_t j = 0; j < c.terms; ++j) {
     const Real a = std::fabs(c.hi[j]);
@@ -503,6 +510,24 @@ void TFitObj::CheckFast(Curve& c) {
     // A coefficient too small for any real is 0 in hi, not in the curve: at a large enough t
     // its term still counts.
     if (a == 0 && c.num[j] != 0) c.fast = false;
+  }
+  // Each coefficient num / den · 2^shift as a quotient of ShortBits bits, q · 2^qShift, short
+  // of it by less than 2^qShift.
+  const long db = long(mpz_sizeinbase(c.den.get_mpz_t(), 2));
+  for (std::size_t j = 0; j < 6; ++j) {
+    if (j >= c.terms || c.num[j] == 0) {
+      c.q[j] = 0;
+      c.qShift[j] = 0;
+      continue;
+    }
+    const long s = ShortBits - long(mpz_sizeinbase(c.num[j].get_mpz_t(), 2)) + db;
+    // Truncating before the division truncates the quotient the same way.
+    if (s >= 0)
+      mpz_mul_2exp(c.q[j].get_mpz_t(), c.num[j].get_mpz_t(), mp_bitcnt_t(s));
+    else
+      mpz_tdiv_q_2exp(c.q[j].get_mpz_t(), c.num[j].get_mpz_t(), mp_bitcnt_t(-s));
+    mpz_tdiv_q(c.q[j].get_mpz_t(), c.q[j].get_mpz_t(), c.den.get_mpz_t());
+    c.qShift[j] = c.shift[j] - s;
   }
 }
 
@@ -564,11 +589,69 @@ Real TFitObj::CurveExact(Real t) {
   return RoundToReal(c.sum, c.den, low);
 }
 
+// The polynomial in the short quotients, with the bits below KeptBits under the largest term
+// cut off, and a bound on what the quotients and the cuts leave out: the exact value lies in
+// sum ± err. When both ends round to the same real, so does the exact value, and that is the
+// correctly rounded result the exact evaluation would give.
+bool TFitObj::CurveShort(Real t, Real& out) {
+  Curve& c = curve_;
+  BinaryFraction f;
+  if (!SplitReal(t, f)) return false;
+  mpz_class mt = static_cast<unsigned long>(f.Mantissa);
+  if (f.Negative) mt = -mt;
+  std::array<long, 6> weight{};
+  long top = LONG_MIN;
+  c.power = 1;
+  for (std::size_t j = 0; j < c.terms; ++j) {
+    if (j > 0) c.power *= mt;
+    c.powers[j] = c.power;
+    if (c.q[j] == 0) continue;
+    mpz_mul(c.parts[j].get_mpz_t(), c.q[j].get_mpz_t(), c.power.get_mpz_t());
+    weight[j] = c.qShift[j] + long(j) * f.Exponent;
+    top = std::max(top, weight[j] + long(mpz_sizeinbase(c.parts[j].get_mpz_t(), 2)));
+  }
+  if (top == LONG_MIN) {
+    out = 0;
+    return true;
+  }
+  const long low = top - KeptBits;
+  c.sum = 0;
+  c.err = 0;
+  for (std::size_t j = 0; j < c.terms; ++j) {
+    if (c.q[j] == 0) continue;
+    const long d = weight[j] - low;
+    // The quotient is short by less than one unit: |t|^j units of 2^weight, |mt|^j · 2^d of
+    // 2^low.
+    mpz_abs(c.power.get_mpz_t(), c.powers[j].get_mpz_t());
+    if (d >= 0) {
+      mpz_mul_2exp(c.term.get_mpz_t(), c.parts[j].get_mpz_t(), mp_bitcnt_t(d));
+      mpz_mul_2exp(c.power.get_mpz_t(), c.power.get_mpz_t(), mp_bitcnt_t(d));
+    } else {
+      mpz_tdiv_q_2exp(c.term.get_mpz_t(), c.parts[j].get_mpz_t(), mp_bitcnt_t(-d));
+      mpz_cdiv_q_2exp(c.power.get_mpz_t(), c.power.get_mpz_t(), mp_bitcnt_t(-d));
+      c.err += 1;  // the cut
+    }
+    c.sum += c.term;
+    c.err += c.power;
+  }
+  mpz_sub(c.term.get_mpz_t(), c.sum.get_mpz_t(), c.err.get_mpz_t());
+  const Real below = RoundToReal(c.term, low);
+  mpz_add(c.term.get_mpz_t(), c.sum.get_mpz_t(), c.err.get_mpz_t());
+  const Real above = RoundToReal(c.term, low);
+  if (below != above) return false;
+  out = below;
+  return true;
+}
+
 Real TFitObj::CurveAt(Real t) {
   Real hi, lo;
   bool faithful;
   if (CurveFast(t, hi, lo, faithful) && faithful) return hi;
-  if (std::isfinite(t)) return CurveExact(t);
+  if (std::isfinite(t)) {
+    Real y;
+    if (CurveShort(t, y)) return y;
+    return CurveExact(t);
+  }
   // No number to evaluate: the powers by repeated multiplication give what they give.
   Real sum = curve_.hi[0], power = 1;
   for (std::size_t j = 1; j < curve_.terms; ++j) {

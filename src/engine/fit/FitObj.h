@@ -92,8 +92,13 @@ class TFitObj {
     std::array<Real, 6> hi{}, lo{};
     bool exactLine = false;  // kinds 6 and 7: the line in (u, ln Y) is known exactly
     bool fast = false;       // hi and lo are in the range of the double-length evaluation
-    // Scratch of the exact evaluation.
-    mpz_class power, sum, term;
+    // Coefficient j as a short quotient: q[j] · 2^qShift[j], short of it by less than
+    // 2^qShift[j].
+    std::array<mpz_class, 6> q;
+    std::array<long, 6> qShift{};
+    // Scratch of the exact evaluations.
+    mpz_class power, sum, term, err;
+    std::array<mpz_class, 6> powers, parts;
   };
   Curve curve_;
 
@@ -109,12 +114,15 @@ class TFitObj {
 
   // The curve for the present Coef and FitKind.
   const Curve& CurrentCurve();
-  // Notes whether the double-length evaluation can take the curve's coefficients.
-  static void CheckFast(Curve& c);
+  // Notes whether the double-length evaluation can take the curve's coefficients, and forms
+  // the short quotients of the short exact evaluation.
+  static void Prepare(Curve& c);
   // The polynomial of the curve at t, within one unit in the last place; hi/lo receive a
   // double-length value when the fast evaluation is good enough for a caller that takes it.
   Real CurveAt(Real t);
   bool CurveFast(Real t, Real& hi, Real& lo, bool& faithful) const;
+  // The correctly rounded value from the short quotients; false when they cannot tell.
+  bool CurveShort(Real t, Real& out);
   Real CurveExact(Real t);
 };
 
