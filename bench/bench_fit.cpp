@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -17,6 +18,7 @@
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
 #include "engine/files/GraphFile.h"
+#include "engine/fit/Exact.h"
 #include "engine/fit/FitObj.h"
 
 namespace {
@@ -144,6 +146,36 @@ BENCHMARK(BM_RunFitExtreme)
     ->Args({10000, 5, 0})
     ->Args({10000, 1, 1})
     ->Args({10000, 5, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The exact sums and the solve alone, without the grid's texts: 10,000 points with Y alternating
+// between 1E4930 and 1E-4930 and X in [-5, 5) or over the whole range too; arguments: the
+// order and the X.
+void BM_SumsAndSolveExtreme(benchmark::State& state) {
+  std::mt19937_64 rng(5);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<Real> u, v;
+  for (int i = 0; i < 10000; ++i) {
+    u.push_back(state.range(1) ? std::pow(10.0L, Real(unit(rng)) * 9860 - 4930)
+                               : Real(unit(rng)) * 10 - 5);
+    v.push_back(i % 2 ? 1E-4930L : 1E4930L);
+  }
+  std::sort(u.begin(), u.end());
+  const int m = int(state.range(0)) + 1;
+  for (auto _ : state) {
+    zel::PowerSums sums;
+    sums.Form(u, v);
+    mpz_class det;
+    std::vector<mpz_class> num;
+    sums.SolveNormal(m, det, num);
+    benchmark::DoNotOptimize(det);
+    state.counters["workKiB"] = double(sums.WorkBytes) / 1024;
+  }
+}
+BENCHMARK(BM_SumsAndSolveExtreme)
+    ->Args({1, 0})
+    ->Args({5, 0})
+    ->Args({5, 1})
     ->Unit(benchmark::kMillisecond);
 
 // A graph file of 21 series of 10,000 rows, X in [0, 10) and Y alternating between 1E4930 and

@@ -1,6 +1,7 @@
 // Arbitrary bytes as a graph file: the reader must never crash, hang or allocate without bound;
 // it either loads or reports one failure; and whatever it loads writes a file that loads again,
-// after which writing and reading are stable.
+// after which writing and reading are stable. Each load refits the fitted series, so the
+// harness loads no more often than these properties need.
 
 #include <QByteArray>
 #include <QString>
@@ -75,6 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckWorkspace(again);
   Check(again.SpreadList.size() == ws.SpreadList.size());
   const QByteArray twice = GraphFileBytes(again);
+  // Loading is deterministic: when the second file is the first, loading it again would give
+  // the second workspace and the same bytes once more. Only a file that changed on its way
+  // through a load needs the third load to show that it is now stable.
+  if (twice == once) return 0;
   CountingPrompter p3;
   Workspace third(p3);
   Check(LoadGraphFromBytes(third, twice, QStringLiteral("third.gra")));

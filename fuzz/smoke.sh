@@ -26,9 +26,12 @@ for target in "${targets[@]}"; do
   mkdir -p "$work" "$artifacts" "$here/corpus/$target"
   dict=()
   if [ -f "$here/$target.dict" ]; then dict=(-dict="$here/$target.dict"); fi
+  # Data files are read line by line: long ones (the seeds run to hundreds of lines) get room.
+  max_len=8192
+  if [ "$target" = datafile ]; then max_len=65536; fi
   echo "== fuzz_$target for ${seconds}s"
   if ! "$build/fuzz_$target" "${dict[@]}" -max_total_time="$seconds" -timeout=10 \
-      -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=8192 -print_final_stats=1 \
+      -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len="$max_len" -print_final_stats=1 \
       -artifact_prefix="$artifacts" "$work" "$here/corpus/$target" 2>"$build/fuzz_$target.log"; then
     echo "fuzz_$target FAILED; see $build/fuzz_$target.log and $artifacts" >&2
     tail -n 40 "$build/fuzz_$target.log" >&2
