@@ -12,9 +12,9 @@
 #include "app/core/MDIMainF.h"
 #include "app/dialogs/DialogLook.h"
 #include "app/dialogs/DialogPlace.h"
-#include "app/dialogs/EditNumber.h"
 #include "app/dialogs/ScaleF.h"
 #include "engine/graph/AutoScale.h"
+#include "engine/graph/AxisSettings.h"
 #include "platform/Help.h"
 
 namespace zel {
@@ -22,7 +22,6 @@ namespace zel {
 namespace {
 
 constexpr int kHelpContext = 700;
-const QString kLog = QStringLiteral("Log");
 
 QGroupBox* PairBox(const QString& title, const QString& firstLabel, QLineEdit*& first,
                    const QString& secondLabel, QLineEdit*& second, QWidget* parent) {
@@ -129,28 +128,24 @@ void TGridF::FormShow() {
 
 void TGridF::FillEdits() {
   const Workspace& ws = main_.ws;
-  const std::pair<QLineEdit*, int> fields[] = {{XMinor, ws.XMinorGrid}, {XMajor, ws.XMajorGrid},
-                                               {XTicks, ws.XTicks},     {XDec, ws.XDecimals},
-                                               {YMinor, ws.YMinorGrid}, {YMajor, ws.YMajorGrid},
-                                               {YLTicks, ws.YLTicks},   {YLDec, ws.YLDecimals},
-                                               {YRTicks, ws.YRTicks},   {YRDec, ws.YRDecimals}};
-  for (const auto& [edit, value] : fields) {
-    edit->setText(QString::number(value));
+  const GridFields f = GridFieldsOf(ws);
+  const std::pair<QLineEdit*, QString> fields[] = {
+      {XMinor, f.XMinor},   {XMajor, f.XMajor}, {XTicks, f.XTicks},   {XDec, f.XDec},
+      {YMinor, f.YMinor},   {YMajor, f.YMajor}, {YLTicks, f.YLTicks}, {YLDec, f.YLDec},
+      {YRTicks, f.YRTicks}, {YRDec, f.YRDec}};
+  for (const auto& [edit, text] : fields) {
+    edit->setText(text);
     edit->setEnabled(true);
   }
   QLineEdit* focus = XMajor;
   if (ws.LogX) {
-    for (QLineEdit* e : {XMinor, XMajor, XTicks, XDec}) {
-      e->setText(kLog);
+    for (QLineEdit* e : {XMinor, XMajor, XTicks, XDec})
       e->setEnabled(false);
-    }
     focus = YMinor;
   }
   if (ws.LogY) {
-    for (QLineEdit* e : {YMinor, YMajor, YLTicks, YLDec, YRTicks, YRDec}) {
-      e->setText(kLog);
+    for (QLineEdit* e : {YMinor, YMajor, YLTicks, YLDec, YRTicks, YRDec})
       e->setEnabled(false);
-    }
     if (ws.LogX) focus = nullptr;
   }
   if (focus) {
@@ -161,35 +156,13 @@ void TGridF::FillEdits() {
   }
 }
 
-void TGridF::ReadSetting(const QLineEdit* edit, int& setting, int low, int high, int empty) {
-  const QString text = edit->text();
-  if (text.trimmed().isEmpty()) {
-    setting = empty;
-    return;
-  }
-  int value = 0;
-  if (EditInteger(text, value) && value >= low && value <= high)
-    setting = value;
-  else
-    main_.ws.prompter.Beep();
+GridFields TGridF::Fields() const {
+  return {XMinor->text(), XMajor->text(),  XTicks->text(), XDec->text(),    YMinor->text(),
+          YMajor->text(), YLTicks->text(), YLDec->text(),  YRTicks->text(), YRDec->text()};
 }
 
 void TGridF::ApplyGrid() {
-  Workspace& ws = main_.ws;
-  if (XMinor->text() != kLog) {
-    ReadSetting(XMinor, ws.XMinorGrid, 1, 10, 1);
-    ReadSetting(XMajor, ws.XMajorGrid, 1, 20, 1);
-    ReadSetting(XTicks, ws.XTicks, 1, 20, 1);
-    ReadSetting(XDec, ws.XDecimals, 0, 8, 0);
-  }
-  if (YMinor->text() != kLog) {
-    ReadSetting(YMinor, ws.YMinorGrid, 1, 10, 1);
-    ReadSetting(YMajor, ws.YMajorGrid, 1, 20, 1);
-    ReadSetting(YLTicks, ws.YLTicks, 1, 20, 1);
-    ReadSetting(YLDec, ws.YLDecimals, 0, 8, 0);
-    ReadSetting(YRTicks, ws.YRTicks, 1, 20, 1);
-    ReadSetting(YRDec, ws.YRDecimals, 0, 8, 0);
-  }
+  zel::ApplyGrid(main_.ws, Fields());
 }
 
 void TGridF::HideCancel() {
@@ -203,16 +176,7 @@ void TGridF::OKBtnClick() {
 }
 
 void TGridF::DrawGridBClick() {
-  Workspace& ws = main_.ws;
-  if (ws.LogX && ws.LogY) {
-    ws.prompter.Beep();
-    return;
-  }
-  ApplyGrid();
-  // A grid only shows on a fixed axis.
-  if (ws.XMax != ws.XMin) ws.MultiScaleX = false;
-  if (ws.YLMax != ws.YLMin) ws.MultiScaleYL = false;
-  if (ws.YRMax != ws.YRMin) ws.MultiScaleYR = false;
+  if (!ViewGrid(main_.ws, Fields())) return;
   HideCancel();
   main_.ViewGraph();
 }

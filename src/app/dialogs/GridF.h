@@ -10,6 +10,7 @@ namespace zel {
 
 class TMDIMainF;
 enum class AxisId;
+struct GridFields;
 
 // The Grid dialog: major and minor divisions of the X and the Y axes, ticks and decimals of the
 // scale numbers of each axis, typed or chosen by Auto from the limits. Logarithmic axes show
@@ -63,9 +64,7 @@ class TGridF : public QDialog {
   // The edits from the settings; those of logarithmic axes show "Log" and are disabled.
   void FillEdits();
   void AutoGridOf(AxisId axis);
-  // Reads one edit into a setting within [low, high]; empty is `empty`. Beeps and keeps the
-  // setting otherwise.
-  void ReadSetting(const QLineEdit* edit, int& setting, int low, int high, int empty);
+  GridFields Fields() const;
   void HideCancel();
   TMDIMainF& main_;
 };

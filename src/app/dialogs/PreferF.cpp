@@ -7,14 +7,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "app/core/MDIMainF.h"
 #include "app/dialogs/DialogLook.h"
 #include "app/dialogs/DialogPlace.h"
-#include "app/dialogs/EditNumber.h"
 #include "app/dialogs/RadioGroup.h"
-#include "engine/files/Preferences.h"
+#include "engine/files/PreferenceFields.h"
 #include "platform/Help.h"
 
 namespace zel {
@@ -22,13 +20,7 @@ namespace zel {
 namespace {
 
 constexpr int kHelpContext = 1200;
-constexpr int kLargeFontOffset = 4;
 constexpr int kLargeItem = 1;
-
-// The colour item a stored PrinterOption stands for.
-int ColourIndexOf(int printerOption) {
-  return printerOption >= kLargeFontOffset ? printerOption - kLargeFontOffset : printerOption;
-}
 
 }  // namespace
 
@@ -88,47 +80,27 @@ void TPreferF::showEvent(QShowEvent* event) {
 void TPreferF::FormShow() {
   Workspace& ws = main_.ws;
   PlaceAtLowerRight(*this, main_, 30);
-  MaxLenth1->setText(QString::number(ws.MaxDataIndex));
+  const PreferenceFields f = PreferenceFieldsOf(ws);
+  MaxLenth1->setText(f.MaxDataIndex);
   MaxLenth1->selectAll();
   MaxLenth1->setFocus();
-  BarWidth1->setText(QString::number(ws.BarWidth));
-  ws.LargeFontShown = ws.PrinterOption >= kLargeFontOffset;
-  // A value from outside the dialog's range shows as the nearest item; OK then stores that.
-  RadioGroup1->SetItemIndex(
-      std::clamp(ColourIndexOf(ws.PrinterOption), 0, RadioGroup1->Count() - 1));
-  RadioGroup2->SetItemIndex(ws.LargeFontShown ? kLargeItem : 0);
+  BarWidth1->setText(f.BarWidth);
+  ws.LargeFontShown = f.Large;
+  RadioGroup1->SetItemIndex(f.Colour);
+  RadioGroup2->SetItemIndex(f.Large ? kLargeItem : 0);
 }
 
 void TPreferF::OKBtnClick() {
   Workspace& ws = main_.ws;
-  const int oldMaxDataIndex = ws.MaxDataIndex;
-  const int oldBarWidth = ws.BarWidth;
-
-  int value = 0;
-  if (EditInteger(MaxLenth1->text(), value) && value >= 1 && value <= Workspace::MaxDataIndexLimit)
-    ws.MaxDataIndex = value;
-  else
-    ws.prompter.Beep();
-  if (EditInteger(BarWidth1->text(), value) && value >= 1 && value <= Workspace::MaxBarWidth)
-    ws.BarWidth = value;
-  else
-    ws.prompter.Beep();
-
-  const int colour = std::max(RadioGroup1->ItemIndex(), 0);
-  const bool large = RadioGroup2->ItemIndex() == kLargeItem;
-  QString why;
-  bool failed = false;
-  if (ws.MaxDataIndex != oldMaxDataIndex || ws.BarWidth != oldBarWidth ||
-      colour != ColourIndexOf(ws.PrinterOption) || large != ws.LargeFontShown) {
-    ws.PrinterOption = colour + (large ? kLargeFontOffset : 0);
-    failed = !WritePreferences(ws, path_, &why);
-  }
+  QString message;
+  const bool written =
+      TakePreferences(ws,
+                      {MaxLenth1->text(), BarWidth1->text(), RadioGroup1->ItemIndex(),
+                       RadioGroup2->ItemIndex() == kLargeItem},
+                      path_, message);
   // The dialog stays on top: it goes first, so that the error box is not hidden behind it.
   accept();
-  if (failed)
-    ws.prompter.Message(MsgType::Error,
-                        QStringLiteral("The file %1 could not be written: %2.").arg(path_, why),
-                        mbOK);
+  if (!written) ws.prompter.Message(MsgType::Error, message, mbOK);
 }
 
 void TPreferF::CancelBtnClick() {

@@ -12,11 +12,11 @@
 #include "app/core/MDIMainF.h"
 #include "app/dialogs/DialogLook.h"
 #include "app/dialogs/DialogPlace.h"
-#include "app/dialogs/EditNumber.h"
 #include "app/dialogs/GridF.h"
 #include "app/dialogs/RadioGroup.h"
 #include "engine/core/NumText.h"
 #include "engine/graph/AutoScale.h"
+#include "engine/graph/AxisSettings.h"
 #include "engine/graph/RangeSearch.h"
 #include "platform/Help.h"
 
@@ -154,37 +154,12 @@ void TScaleF::ShowYR() {
   MinYR->setText(NumToText(main_.ws.YRMin, 14));
 }
 
-void TScaleF::ReadLimit(const QLineEdit* edit, Real& limit) {
-  const QString text = edit->text();
-  if (text.trimmed().isEmpty()) {
-    limit = 0;
-    return;
-  }
-  if (!EditReal(text, limit)) main_.ws.prompter.Beep();
+ScaleFields TScaleF::Fields() const {
+  return {MaxX->text(), MinX->text(), MaxYL->text(), MinYL->text(), MaxYR->text(), MinYR->text()};
 }
 
 void TScaleF::ApplyScale() {
-  Workspace& ws = main_.ws;
-  const int choice = AutoBox->ItemIndex();
-  ws.MultiScaleX = choice == MultiX || choice == MultiBoth;
-  ws.MultiScaleYL = choice == MultiY || choice == MultiBoth;
-  ws.MultiScaleYR = ws.MultiScaleYL;
-  // Equal limits would collapse the axis: it is multi-scaled instead.
-  if (!ws.MultiScaleX) {
-    ReadLimit(MaxX, ws.XMax);
-    ReadLimit(MinX, ws.XMin);
-    if (ws.XMax == ws.XMin) ws.MultiScaleX = true;
-  }
-  if (!ws.MultiScaleYL) {
-    ReadLimit(MaxYL, ws.YLMax);
-    ReadLimit(MinYL, ws.YLMin);
-    if (ws.YLMax == ws.YLMin) ws.MultiScaleYL = true;
-  }
-  if (!ws.MultiScaleYR) {
-    ReadLimit(MaxYR, ws.YRMax);
-    ReadLimit(MinYR, ws.YRMin);
-    if (ws.YRMax == ws.YRMin) ws.MultiScaleYR = true;
-  }
+  zel::ApplyScale(main_.ws, AutoBox->ItemIndex(), Fields());
 }
 
 void TScaleF::OKBtnClick() {
@@ -248,10 +223,7 @@ void TScaleF::SetMaxMin1Click() {
 
 void TScaleF::AutoBoxClick() {
   Workspace& ws = main_.ws;
-  const int choice = AutoBox->ItemIndex();
-  // A logarithmic axis cannot be multi-scaled.
-  if ((ws.LogX && ws.LogY) || (ws.LogX && (choice == MultiX || choice == MultiBoth)) ||
-      (ws.LogY && (choice == MultiY || choice == MultiBoth))) {
+  if (MultiScaleRefused(ws, AutoBox->ItemIndex())) {
     ws.prompter.Beep();
     AutoBox->SetItemIndex(MultiDisable);
     return;

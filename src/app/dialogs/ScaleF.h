@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "engine/core/Real.h"
+#include "engine/graph/AxisSettings.h"
 
 class QGroupBox;
 class QLabel;
@@ -23,7 +23,7 @@ class TScaleF : public QDialog {
   explicit TScaleF(TMDIMainF& mainForm);
 
   // The items of the Multi-Scale group.
-  enum { MultiX = 0, MultiY = 1, MultiBoth = 2, MultiDisable = 3 };
+  using enum MultiScaleChoice;
 
   QGroupBox* XBox = nullptr;
   QLineEdit* MaxX = nullptr;
@@ -71,8 +71,7 @@ class TScaleF : public QDialog {
   void ShowX();
   void ShowYL();
   void ShowYR();
-  // Reads a limit edit: empty is 0; a text that is no number beeps and keeps the limit.
-  void ReadLimit(const QLineEdit* edit, Real& limit);
+  ScaleFields Fields() const;
   void RedrawIfOpen();
   void ShowAndRedraw();
   TMDIMainF& main_;

@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -24,6 +23,7 @@
 #include "engine/core/SaveName.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
+#include "engine/files/GraphFile.h"
 #include "engine/graph/Bitmap.h"
 #include "engine/graph/DrawGraph.h"
 #include "engine/graph/Picture.h"
@@ -48,10 +48,7 @@ TGraphF::TGraphF(TMDIMainF& mainForm) : ChildForm(mainForm), ws_(mainForm.ws) {
   pal.setColor(QPalette::Window, Qt::black);
   setPalette(pal);
   setAutoFillBackground(true);
-  const QString file = ws_.GraFileName;
-  setWindowTitle(file == QStringLiteral("NoName.gra")
-                     ? QStringLiteral("Graph")
-                     : QStringLiteral("Graph   -   ") + QFileInfo(file).fileName().toUpper());
+  setWindowTitle(GraphCaption(ws_.GraFileName));
   Image1 = new GraphPicture(ws_.GraphBitmap, this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -1,4 +1,4 @@
-#include "app/dialogs/EditNumber.h"
+#include "engine/core/EditNumber.h"
 
 #include <charconv>
 #include <cmath>
@@ -8,7 +8,7 @@
 
 namespace zel {
 
-bool EditInteger(const QString& text, int& value) {
+bool EditInteger(QStringView text, int& value) {
   const QByteArray t = text.trimmed().toLatin1();
   const char* first = t.constData();
   const char* last = first + t.size();
@@ -21,9 +21,9 @@ bool EditInteger(const QString& text, int& value) {
   return first != last && ec == std::errc() && end == last;
 }
 
-bool EditReal(const QString& text, Real& value) {
+bool EditReal(QStringView text, Real& value) {
   Real v = 0;
-  if (!CheckNumber(QStringView(text).trimmed(), v) || !std::isfinite(v)) return false;
+  if (!CheckNumber(text.trimmed(), v) || !std::isfinite(v)) return false;
   // A typed "-0" is the same limit as 0 and shows as one.
   value = v == 0 ? Real(0) : v;
   return true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QStringView>
 
 #include "engine/core/Real.h"
 
@@ -8,10 +8,10 @@ namespace zel {
 
 // The text of an edit box as an integer: a decimal number with an optional sign; blanks around
 // it are allowed, anything else is not.
-bool EditInteger(const QString& text, int& value);
+bool EditInteger(QStringView text, int& value);
 
 // The text of an edit box as a real: the number check of typed numbers, with blanks allowed on
 // both sides. A number too large for a real, "nan" and "inf" are no numbers; "-0" is 0.
-bool EditReal(const QString& text, Real& value);
+bool EditReal(QStringView text, Real& value);
 
 }  // namespace zel
