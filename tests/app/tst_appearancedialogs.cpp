@@ -294,9 +294,10 @@ class TestAppearanceDialogs : public QObject {
     });
     a.main.GraphF->GraphType1Click();
     QVERIFY(!appeared);
+    QVERIFY(!d->isVisible());
+    QCOMPARE(a.main.CurrentChild, a.main.GraphF);
     for (int n : {1, 4, 9})
       a.ws.SeriesUsed[n] = true;
-    QTest::qWait(20);
   }
 
   // Nothing changes until OK; Cancel changes nothing but the graph is redrawn all the same.

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -18,6 +19,7 @@
 #include "app/data/SpreadF.h"
 #include "app/data/SpreadModel.h"
 #include "engine/data/Series.h"
+#include "engine/files/GraphFile.h"
 
 using namespace zel;
 
@@ -526,8 +528,20 @@ class TestMainWindow : public QObject {
              QString("200"));
     QCOMPARE(f->Model()->headerData(99, Qt::Vertical, Qt::DisplayRole).toString(),
              QString("    100"));
+    // The grid scrolls down to the last of the new rows.
+    QScrollBar* bar = f->StringGrid1()->verticalScrollBar();
+    QCOMPARE(bar->value(), 0);
     f->StringGrid1()->scrollToBottom();
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
     QVERIFY(a.p.log.isEmpty());
+    // The graph file keeps the hundred rows.
+    ScriptedPrompter p;
+    Workspace back(p);
+    QVERIFY(LoadGraphFromBytes(back, GraphFileBytes(a.ws), QStringLiteral("paste.gra")));
+    QCOMPARE(back.SpreadList.size(), size_t(1));
+    QCOMPARE(back.SpreadList[0]->MaxIndex, 100);
+    QCOMPARE(back.SpreadList[0]->Cell(ColY, 100), QString("200"));
   }
 
   void yfitCellIgnoresTyping() {
@@ -573,7 +587,6 @@ class TestMainWindow : public QObject {
       a.ws.NextSeries = nexts-- > 0;
       dialog.reject();
     };
-    QObject::connect(&dialog, &QDialog::finished, [] {});
     auto timerLoop = [&] { QTimer::singleShot(0, &dialog, showOnce); };
     QObject::connect(&dialog, &QDialog::finished, &dialog, [&] {
       if (a.ws.NextSeries) timerLoop();

@@ -2,11 +2,12 @@
 
 #include <QMenu>
 #include <QPageLayout>
-#include <QPdfWriter>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -302,18 +303,14 @@ class TestPrinting : public QObject {
     qInfo("data tables printed through CUPS in %lld ms", clock.elapsed());
     QVERIFY(a.p.log.isEmpty());
 
-    // The same tables on a PDF file of the same page give the page count to expect.
-    int pages = 0;
-    {
-      QPdfWriter w(dir_.filePath("reference.pdf"));
-      w.setResolution(SharedPrinter::Resolution);
-      w.setPageLayout(printer.pageLayout());
-      const PrintOutcome r = PrintData(w, a.ws);
-      QVERIFY(r.ok);
-      pages = r.pages;
-    }
-    QVERIFY(pages >= 2);
-    QCOMPARE(pdftext::PageCount(pdf), pages);
+    // An A4 page, upright, between 3300 and 3508 pixels high within its margins: the last line
+    // is 57 to 60. Page 1 takes the title, series 1 (3 rows, to line 14), series 2 (6 rows and
+    // its fit, to line 31) and series 3's headings on line 37, then 21 to 24 of its rows; the
+    // next pages start their rows on line 9 and take 49 to 52 each: three pages for 120 rows.
+    const QRect paint = printer.pageLayout().paintRectPixels(SharedPrinter::Resolution);
+    QVERIFY2(paint.height() >= 3300 && paint.height() <= 3508,
+             qPrintable(QString::number(paint.height())));
+    QCOMPARE(pdftext::PageCount(pdf), 3);
 
     const QString text = pdftext::LayoutText(pdf).remove(' ');
     qsizetype at = 0;
@@ -345,19 +342,43 @@ class TestPrinting : public QObject {
     }
   }
 
-  // Print Setup's orientation holds for the next printout from another window.
+  // Print Setup's orientation holds for the next printout from another window: landscape
+  // chosen in the text window's Print Setup, the data window's Print Data prints across.
   void cupsOrientationKept() {
     CupsQueue* q = Queue();
     if (!q) QSKIP(qPrintable(queueSkip_));
     AppFixture a;
     a.NewSeries(Line(3));
+    TSpreadF* data = a.Form(1);
     TTextF* t = a.main.NewTextWindow();
     QVERIFY(t);
     QPrinter& printer = a.main.Printer().Printer();
     printer.setPrinterName(q->Name());
-    printer.setPageOrientation(QPageLayout::Landscape);
+    QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
+    bool landscapeChosen = false;
+    QTimer::singleShot(0, &a.main, [&] {
+      auto* d = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget());
+      if (!d) return;
+      if (auto* landscape = d->findChild<QRadioButton*>("landscape")) {
+        landscape->click();
+        landscapeChosen = true;
+      }
+      d->accept();
+    });
+    t->PrintSetup1->trigger();
+    QVERIFY(landscapeChosen);
+    bool printed = false;
+    QTimer::singleShot(0, &a.main, [&] {
+      if (auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+        printed = true;
+        d->accept();
+      }
+    });
     const QStringList before = q->Printed();
-    QVERIFY(a.main.Printer().PrintData());
+    data->PrintData1->trigger();
+    QVERIFY(printed);
+    // The printout runs beside the windows: it has reached the queue once it has ended.
+    QVERIFY(a.main.Printer().Wait());
     const QString pdf = q->WaitForPdf(before);
     QVERIFY(!pdf.isEmpty());
     // The server may turn the sheet rather than the page: either way the lines of text run

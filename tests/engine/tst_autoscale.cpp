@@ -10,6 +10,7 @@
 #include "engine/files/GraphFile.h"
 #include "engine/graph/AutoScale.h"
 #include "engine/graph/DrawGraph.h"
+#include "engine/graph/GraphFrame.h"
 #include "engine/graph/RangeSearch.h"
 
 using namespace zel;
@@ -43,10 +44,30 @@ QList<int> GridList(const AxisGrid& g) {
   return {g.Major, g.Minor, g.Ticks, g.Decimals};
 }
 
-void DrawOnce(Workspace& ws) {
+// The graph on a 640 x 480 picture.
+QImage DrawOnce(Workspace& ws) {
   QImage image(640, 480, QImage::Format_RGB32);
   QPainter p(&image);
   DrawGraph(p, ws, 640, 480, 1024);
+  return image;
+}
+
+// The white frame at the plot's corners that the layout gives.
+bool FrameDrawn(const QImage& image, const Workspace& ws) {
+  const GraphFrame f = ComputeLayout(ws, 640, 480, 1024);
+  const QRgb white = qRgb(255, 255, 255);
+  // The top left corner may carry the first point of a series.
+  return image.pixel(f.PlotLeft, f.PlotBottom) == white &&
+         image.pixel(f.PlotRight(), f.PlotBottom) == white &&
+         image.pixel(f.PlotRight(), f.PlotTop()) == white;
+}
+
+int CountColour(const QImage& image, const QColor& colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      n += image.pixel(x, y) == colour.rgb();
+  return n;
 }
 
 }  // namespace
@@ -218,7 +239,11 @@ class TestAutoScale : public QObject {
       QVERIFY(f.ws.XMajorGrid >= 1 && f.ws.XMajorGrid <= 20);
       QVERIFY(!f.ws.MultiScaleX);
     }
-    DrawOnce(f.ws);
+    // The frame stands; the line between the two points shows on the scaled axis only (on the
+    // multi-scaled one the range is beyond the reals and the mapping skips it).
+    const QImage image = DrawOnce(f.ws);
+    QVERIFY(FrameDrawn(image, f.ws));
+    QCOMPARE(CountColour(image, SeriesColor(1)) > 100, scaled);
   }
 
   // With a logarithmic Y axis a series without a positive Y has its minimum at 0.1 above its
@@ -361,14 +386,18 @@ class TestAutoScale : public QObject {
     Fixture f;
     QVERIFY(LoadGraphFromBytes(f.ws, bytes, QStringLiteral("odd.gra")));
     QCOMPARE(f.ws.SpreadList.size(), size_t(1));
-    DrawOnce(f.ws);
+    QVERIFY(FrameDrawn(DrawOnce(f.ws), f.ws));
     AutoScaleGraph(f.ws);
     QCOMPARE(NumToText(f.ws.XMax), QStringLiteral("48"));
     QCOMPARE(NumToText(f.ws.XMin), QStringLiteral("0"));
     QCOMPARE(NumToText(f.ws.YLMax), QStringLiteral("5.2"));
     QCOMPARE(NumToText(f.ws.YLMin), QStringLiteral("-5.2"));
     QVERIFY(!f.ws.MultiScaleX && !f.ws.MultiScaleYL);
-    DrawOnce(f.ws);
+    // The frame, the grey grid and the series' line.
+    const QImage image = DrawOnce(f.ws);
+    QVERIFY(FrameDrawn(image, f.ws));
+    QVERIFY(CountColour(image, QColor(128, 128, 128)) > 1000);
+    QVERIFY(CountColour(image, SeriesColor(1)) > 100);
     QCOMPARE(f.p.beeps, 0);
   }
 

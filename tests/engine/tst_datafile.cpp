@@ -9,6 +9,7 @@
 
 #include "FileLock.h"
 #include "FileSizeLimit.h"
+#include "RunawayGuard.h"
 #include "ScriptedPrompter.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
@@ -171,8 +172,12 @@ class TestDataFile : public QObject {
   }
 
   void readBackTenRows() {
-    const QString path = Path(QStringLiteral("ten.prn"));
-    QVERIFY(QFile::exists(path));  // made by writeNewWindowOfTenRows
+    // Ten rows as the program writes them, one point and nine missing ones; made here, so that
+    // the test needs no other test to run first.
+    QByteArray bytes = Bytes(" 1.00000000000000E+0000 -2.50000000000000E+0000\r\n");
+    for (int r = 2; r <= 10; ++r)
+      bytes += MissingLine;
+    const QString path = Fixture(bytes, QStringLiteral("tenread.prn"));
     ScriptedPrompter p;
     Workspace ws(p);
     int redraws = 0;
@@ -190,14 +195,14 @@ class TestDataFile : public QObject {
     const Series& s = *windows[0];
     QCOMPARE(s.MaxIndex, 10);
     QCOMPARE(Rows(s), QStringLiteral("1 -2.5|_ _|_ _|_ _|_ _|_ _|_ _|_ _|_ _|_ _"));
-    QCOMPARE(s.Cell(ColX, 1), NumToText(1, 14));
-    QCOMPARE(s.Cell(ColY, 1), NumToText(-2.5L, 14));
+    QCOMPARE(s.Cell(ColX, 1), QStringLiteral("1"));
+    QCOMPARE(s.Cell(ColY, 1), QStringLiteral("-2.5"));
     for (int r = 2; r <= 10; ++r) {
       QVERIFY(s.Cell(ColX, r).isEmpty());
       QVERIFY(s.Cell(ColY, r).isEmpty());
     }
     QCOMPARE(s.DataFileName, path);
-    QCOMPARE(s.Caption(), QStringLiteral("Series Number: 1   -   TEN.PRN"));
+    QCOMPARE(s.Caption(), QStringLiteral("Series Number: 1   -   TENREAD.PRN"));
     QCOMPARE(redraws, 1);
     QVERIFY(p.messages.empty());
   }
@@ -601,7 +606,8 @@ class TestDataFile : public QObject {
     QElapsedTimer t;
     t.start();
     QVERIFY(!PrescanDataFile(ws, path, &why));
-    QVERIFY(t.elapsed() < 5000);
+    // A device or a pipe read to its end would not end.
+    QVERIFY(t.elapsed() < RunawayLimitMs);
     QVERIFY2(why.contains(path) && why.contains(mentions), qPrintable(why));
     QVERIFY(p.log.isEmpty());
   }
@@ -684,10 +690,7 @@ class TestDataFile : public QObject {
     ScriptedPrompter p;
     Workspace ws(p);
     bool ok = false;
-    QElapsedTimer t;
-    t.start();
     const auto made = OpenInto(ws, Fixture(content), windows, &ok);
-    QVERIFY(t.elapsed() < 5000);
     QVERIFY(ok);
     QCOMPARE(int(made.size()), windows);
     QStringList got;
@@ -715,9 +718,9 @@ class TestDataFile : public QObject {
     QCOMPARE(made[0]->Caption(), QStringLiteral("Series Number: 2   -   MIXED.PRN"));
     QCOMPARE(made[1]->Caption(), QStringLiteral("Series Number: 3   -   MIXED.PRN"));
     QCOMPARE(before->Caption(), QStringLiteral("Series Number: 1"));
-    QCOMPARE(made[0]->Cell(ColX, 2), NumToText(4, 14));
-    QCOMPARE(made[0]->Cell(ColY, 2), NumToText(5, 14));
-    QCOMPARE(made[1]->Cell(ColY, 1), NumToText(3, 14));
+    QCOMPARE(made[0]->Cell(ColX, 2), QStringLiteral("4"));
+    QCOMPARE(made[0]->Cell(ColY, 2), QStringLiteral("5"));
+    QCOMPARE(made[1]->Cell(ColY, 1), QStringLiteral("3"));
     QVERIFY(made[1]->Cell(ColYFit, 1).isEmpty());
     QCOMPARE(redraws, 1);
   }

@@ -2,7 +2,6 @@
 // on a series without any window.
 #include <QtTest>
 
-#include <QElapsedTimer>
 #include <climits>
 
 #include "ScriptedPrompter.h"
@@ -540,11 +539,9 @@ class TestDataMath : public QObject {
   }
 
   void largeSeriesAtOnce() {
-    // 10,000 rows: a stop of two thousand million is cut before the loop, and an operation on
-    // the whole column is a matter of milliseconds.
+    // 10,000 rows: a stop of two thousand million is cut before the loop, and an operation
+    // takes the whole block (its speed is measured in bench/).
     Fixture f(10000);
-    QElapsedTimer t;
-    t.start();
     FillFields ff{"1", "2000000000", "0", "0.5"};
     QVERIFY(FillCommand(*f.s, ColX, ff));
     QCOMPARE(f.s->Cell(ColX, 10000), QString("4999.5"));
@@ -556,7 +553,6 @@ class TestDataMath : public QObject {
     QCOMPARE(f.s->Cell(ColX, 10000), QString("9999"));
     QCOMPARE(stats.Count, 10000);
     QCOMPARE(NumToText(stats.Total, 14), QString("49995000"));
-    QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
   }
 };
 

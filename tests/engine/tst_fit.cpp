@@ -321,7 +321,11 @@ class TestFit : public QObject {
     }
     QVERIFY2(Near(f.fit().Coef[7], r2, tol), qPrintable(Show(f.fit().Coef[7])));
 
-    // The grid shows the points by ascending X, each with its fitted value.
+    // The grid shows the points by ascending X, each with its fitted value: the point itself
+    // for a curve through every point, else the values worked out by hand.
+    const QHash<QString, QStringList> scattered{
+        {"kind 1 scattered", {"1.5", "2", "2.5"}},
+        {"kind 7 R2 of ln y against x", {".846481724891", "3.79366789468", "17.0020399401"}}};
     Real previous = -INFINITY;
     for (int r = 1; r <= xs.size(); ++r) {
       const Tdata& p = f.s->DataList[std::size_t(r - 1)];
@@ -330,7 +334,8 @@ class TestFit : public QObject {
       QVERIFY(p.YFitValid);
       QCOMPARE(p.YFit, f.fit().YFIT(p.X));
       QCOMPARE(f.s->Cell(ColX, r), NumToText(p.X));
-      QCOMPARE(f.s->Cell(ColYFit, r), NumToText(p.YFit));
+      QCOMPARE(f.s->Cell(ColYFit, r),
+               r2 == 1.0 ? f.s->Cell(ColY, r) : scattered[QTest::currentDataTag()].value(r - 1));
       if (r2 == 1.0) QVERIFY2(Near(p.YFit, p.Y, 1e-12), qPrintable(Show(p.YFit)));
     }
     QVERIFY(f.s->Cell(ColYFit, int(xs.size()) + 1).isEmpty());
@@ -858,16 +863,14 @@ class TestFit : public QObject {
     f.fit().RunFit();
     QVERIFY(f.fit().FitOK);
     QCOMPARE(f.s->NumPoints, 3);
-    const QStringList x{"1", "2", "3"}, y{"2", "2.5", "1"};
+    // The line 17/6 - x/2 passes through the mean point (2, 11/6).
+    const QStringList x{"1", "2", "3"}, y{"2", "2.5", "1"},
+        yfit{"2.33333333333", "1.83333333333", "1.33333333333"};
     for (int r = 1; r <= 3; ++r) {
       QCOMPARE(f.s->Cell(ColX, r), x[r - 1]);
       QCOMPARE(f.s->Cell(ColY, r), y[r - 1]);
-      Real xv = 0;
-      QVERIFY(CheckNumber(QStringView(x[r - 1]), xv));
-      QCOMPARE(f.s->Cell(ColYFit, r), NumToText(f.fit().YFIT(xv)));
+      QCOMPARE(f.s->Cell(ColYFit, r), yfit[r - 1]);
     }
-    // The line passes through the mean point (2, 11/6).
-    QCOMPARE(f.s->Cell(ColYFit, 2), NumToText(11.0L / 6));
     QVERIFY(Near(f.fit().Coef[1], 17.0L / 6, 1e-18) && Near(f.fit().Coef[2], -0.5, 1e-18));
     for (int r = 4; r <= 8; ++r)
       for (int c = ColX; c <= ColYFit; ++c)
@@ -1137,7 +1140,8 @@ class TestFit : public QObject {
   }
 
   void overflowingFittedValuesLeaveYFitEmpty() {
-    // An exponential fit whose curve passes the 80-bit range at the last point.
+    // An exponential fit whose curve passes the 80-bit range at the last point: ln y is 0, L
+    // and L (L = ln 1E4932), so the line of ln y is L/6 at x = 1, 2L/3 at 2 and 7L/6 at 3.
     ScriptedPrompter p;
     Workspace ws(p);
     ws.NewRowCount = 3;
@@ -1145,17 +1149,16 @@ class TestFit : public QObject {
     s->SetCell(ColX, 1, "1");
     s->SetCell(ColY, 1, "1");
     s->SetCell(ColX, 2, "2");
-    s->SetCell(ColY, 2, "1.00000E+2000");
+    s->SetCell(ColY, 2, "1.00000E+4932");
     s->SetCell(ColX, 3, "3");
-    s->SetCell(ColY, 3, "1.00000E+4000");
+    s->SetCell(ColY, 3, "1.00000E+4932");
     s->FitObj.FitKind = 7;
     s->FitObj.RunFit();
     QVERIFY(s->FitShown);
-    for (int r = 1; r <= 3; ++r) {
-      const QString cell = s->Cell(ColYFit, r);
-      Real v;
-      QVERIFY2(cell.isEmpty() || CheckNumber(QStringView(cell), v), qPrintable(cell));
-    }
+    QCOMPARE(s->Cell(ColYFit, 1), QString("1.00000E+0822"));
+    QCOMPARE(s->Cell(ColYFit, 2), QString("1.00000E+3288"));
+    QVERIFY2(s->Cell(ColYFit, 3).isEmpty(), qPrintable(s->Cell(ColYFit, 3)));
+    QVERIFY(!s->DataList[2].YFitValid);
   }
 };
 

@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <cmath>
 
+#include "RunawayGuard.h"
 #include "ScriptedPrompter.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
@@ -210,16 +211,19 @@ void TestGraphAxes::layoutPlotHeight_data() {
   QTest::addColumn<int>("height");
   QTest::addColumn<bool>("crowded");
   QTest::addColumn<int>("plotHeight");
+  // The plot is 704 wide: numbers min(height / 25 + 1, 704 / 83 + 1), marks a third of them + 1.
+  QTest::addColumn<int>("numberSize");
+  QTest::addColumn<int>("markSize");
   // Three main and three X titles, a Y title and four titled series: 114 - 54 = 60 -> 55.
-  QTest::newRow("60 becomes 55") << 114 << true << 55;
-  QTest::newRow("98 stays") << 120 << false << 98;
-  QTest::newRow("81 stays") << 99 << false << 81;
+  QTest::newRow("60 becomes 55") << 114 << true << 55 << 3 << 2;
+  QTest::newRow("98 stays") << 120 << false << 98 << 4 << 2;
+  QTest::newRow("81 stays") << 99 << false << 81 << 4 << 2;
   // 79 -> 80 - 1 * 25 / 20 = 79.
-  QTest::newRow("79 stays 79") << 97 << false << 79;
-  QTest::newRow("20 becomes 5") << 24 << false << 5;
-  QTest::newRow("0 becomes 3") << 0 << false << 3;
+  QTest::newRow("79 stays 79") << 97 << false << 79 << 4 << 2;
+  QTest::newRow("20 becomes 5") << 24 << false << 5 << 1 << 1;
+  QTest::newRow("0 becomes 3") << 0 << false << 3 << 1 << 1;
   // -12 - (188 * -12 / 1000) = -10.
-  QTest::newRow("-10 becomes 3") << -12 << false << 3;
+  QTest::newRow("-10 becomes 3") << -12 << false << 3 << 1 << 1;
 }
 
 void TestGraphAxes::layoutPlotHeight() {
@@ -242,8 +246,8 @@ void TestGraphAxes::layoutPlotHeight() {
     QCOMPARE(f.YTitleRows, 2);
   }
   QTEST(f.PlotHeight, "plotHeight");
-  QVERIFY(f.NumberSize >= 1);
-  QCOMPARE(f.MarkSize, f.NumberSize / 3 + 1);
+  QTEST(f.NumberSize, "numberSize");
+  QTEST(f.MarkSize, "markSize");
 }
 
 void TestGraphAxes::layoutNumberSizeAndFont_data() {
@@ -251,16 +255,17 @@ void TestGraphAxes::layoutNumberSizeAndFont_data() {
   QTest::addColumn<bool>("abadi");
   QTest::addColumn<int>("numberSize");
   QTest::addColumn<QString>("font");
+  QTest::addColumn<int>("markSize");  // a third of the numbers, plus 1
   // 1500 x 1000 page without series: plot 1320 x 812.
   // Small classes: min(812 / 25 + 1, 1320 / 83 + 1) = min(33, 16).
   // Class 1600: min(812 / 40 + 1 + 812² / 50000, 1320 / 80 + 1 + 1320² / 750000) = min(34, 19).
   const QString times = "Times New Roman Bold", abadi = "Abadi MT Condensed Extra Bold";
-  QTest::newRow("640 abadi") << 640 << true << 16 << times;
-  QTest::newRow("800 abadi") << 800 << true << 16 << abadi;
-  QTest::newRow("1024 no abadi") << 1024 << false << 16 << times;
-  QTest::newRow("1280 abadi") << 1280 << true << 16 << abadi;
-  QTest::newRow("1600 abadi") << 1600 << true << 19 << abadi;
-  QTest::newRow("1600 no abadi") << 1600 << false << 19 << times;
+  QTest::newRow("640 abadi") << 640 << true << 16 << times << 6;
+  QTest::newRow("800 abadi") << 800 << true << 16 << abadi << 6;
+  QTest::newRow("1024 no abadi") << 1024 << false << 16 << times << 6;
+  QTest::newRow("1280 abadi") << 1280 << true << 16 << abadi << 6;
+  QTest::newRow("1600 abadi") << 1600 << true << 19 << abadi << 7;
+  QTest::newRow("1600 no abadi") << 1600 << false << 19 << times << 7;
 }
 
 void TestGraphAxes::layoutNumberSizeAndFont() {
@@ -273,7 +278,7 @@ void TestGraphAxes::layoutNumberSizeAndFont() {
   QCOMPARE(f.PlotWidth, 1320);
   QCOMPARE(f.PlotHeight, 812);
   QTEST(f.NumberSize, "numberSize");
-  QCOMPARE(f.MarkSize, f.NumberSize / 3 + 1);
+  QTEST(f.MarkSize, "markSize");
   QTEST(f.FontName, "font");
   QCOMPARE(f.ScreenClass, screenClass);
 }
@@ -293,10 +298,13 @@ void TestGraphAxes::layoutCounts() {
   QCOMPARE(f.MainCount, 1);
   QCOMPARE(f.XTitleCount, 2);
   QCOMPARE(f.YTitleRows, 1);
-  // 32 * (1 + 2) + 120 = 216 per mille; 32 * (1 + 1 - 2 + 1 + 2) + 220 = 316 per mille.
-  QCOMPARE(f.PlotBottom, 600 - 216 * 600 / 1000);
-  QCOMPARE(f.PlotHeight, 600 - 316 * 600 / 1000);
-  QCOMPARE(f.BarHalf, 3 * f.BarUnit);
+  // 32 * (1 + 2) + 120 = 216 per mille of 600 is 129; 32 * (1 + 1 - 2 + 1 + 2) + 220 = 316
+  // per mille is 189.
+  QCOMPARE(f.PlotBottom, 471);
+  QCOMPARE(f.PlotHeight, 411);
+  // A bar unit of 704 * 30 / 10000 + 1 = 3 pixels, three of them for a bar width of 3.
+  QCOMPARE(f.BarUnit, 3);
+  QCOMPARE(f.BarHalf, 9);
   for (int i = 0; i < 3; ++i)
     AddSeries(ws, {{1, 1}}, true, "t");
   f = ComputeLayout(ws, 800, 600, 1024);
@@ -951,7 +959,8 @@ void TestGraphAxes::hugeCountsSkipQuickly() {
   timer.start();
   Canvas c;
   fx.Draw(c, fx.Frame());
-  QVERIFY(timer.elapsed() < 5000);
+  // Two thousand million lines would not end: the counts must be skipped, not drawn.
+  QVERIFY(timer.elapsed() < RunawayLimitMs);
   QCOMPARE(fx.ws.XMinorGrid, 5);
   QVERIFY(InsideEmpty(c, fx.Frame()));
 }

@@ -562,7 +562,7 @@ class TestGraphFile : public QObject {
         QStringLiteral("The file %1 could not be written: ").arg(fresh)));
 
     FileLock fileLock(path);
-    if (!fileLock.Locked()) return;
+    if (!fileLock.Locked()) QSKIP("this filesystem cannot lock a file for this user");
     const QByteArray before = Contents(path);
     s->SetCell(ColX, 2, QStringLiteral("5"));
     QVERIFY(!WriteGraph(ws, path));

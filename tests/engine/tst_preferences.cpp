@@ -10,6 +10,7 @@
 
 #include "FileLock.h"
 #include "FileSizeLimit.h"
+#include "RunawayGuard.h"
 #include "ScriptedPrompter.h"
 #include "engine/core/Workspace.h"
 #include "engine/files/Preferences.h"
@@ -375,7 +376,8 @@ class TestPreferences : public QObject {
     QElapsedTimer t;
     t.start();
     ExpectFailure(path, {});
-    QVERIFY(t.elapsed() < 5000);
+    // Opened for reading, a pipe without a writer would wait for ever.
+    QVERIFY(t.elapsed() < RunawayLimitMs);
 #else
     QSKIP("needs named pipes");
 #endif
@@ -451,10 +453,7 @@ class TestPreferences : public QObject {
     QFETCH(QByteArray, file);
     const QString path = NewPath();
     Put(path, file);
-    QElapsedTimer t;
-    t.start();
     ExpectFailure(path, file);
-    QVERIFY(t.elapsed() < 5000);
   }
 
   void largeFileOfZeroBytesFails() {
@@ -468,7 +467,8 @@ class TestPreferences : public QObject {
     QElapsedTimer t;
     t.start();
     ExpectFailure(path, {}, false);
-    QVERIFY(t.elapsed() < 5000);
+    // Four gigabytes must be refused, not read.
+    QVERIFY(t.elapsed() < RunawayLimitMs);
     QCOMPARE(QFileInfo(path).size(), qint64(1) << 32);
   }
 

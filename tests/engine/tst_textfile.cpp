@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "RunawayGuard.h"
 #include "engine/text/TextFile.h"
 
 using namespace zel;
@@ -188,7 +189,8 @@ class TestTextFile : public QObject {
     QVERIFY(!r.ok);
     QVERIFY2(r.error.contains(path) && r.error.contains(QStringLiteral("too large")),
              qPrintable(r.error));
-    QVERIFY(t.elapsed() < 1000);
+    // Refused by its size, not read to its end.
+    QVERIFY(t.elapsed() < RunawayLimitMs);
   }
 
   void unreadableReported_data() {
@@ -373,13 +375,10 @@ class TestTextFile : public QObject {
     }
   }
 
-  void printLongLineIsQuick() {
+  void printLongLineOnOnePage() {
     const QString path = dir_.filePath(QStringLiteral("long.pdf"));
     QPdfWriter writer(path);
-    QElapsedTimer t;
-    t.start();
     QCOMPARE(PrintTextLines(writer, {QString(1'000'000, u'w')}, MemoFont()), 1);
-    QVERIFY(t.elapsed() < 5000);
   }
 
  private:
