@@ -35,6 +35,7 @@
 #include "app/dialogs/TitleF.h"
 #include "app/graph/GraphF.h"
 #include "app/text/TextF.h"
+#include "engine/core/SaveName.h"
 #include "engine/data/Series.h"
 #include "engine/files/DataFile.h"
 #include "engine/files/GraphFile.h"
@@ -529,7 +530,7 @@ void TMDIMainF::WindowClearAll1Click() {
     CloseAll(true);
   }
   ws.ResetGraphSettings();
-  ws.GraFileName = QStringLiteral("NoName.gra");
+  ws.GraFileName = NoGraphFileName;
   ReadPreferences(ws, preferencesFile_);
 }
 

@@ -142,7 +142,7 @@ void SpreadGrid::CloseViewEditor() {
 }
 
 void SpreadGrid::OpenViewEditor() {
-  const QModelIndex idx = model()->index(edit_.Row - 1, edit_.Col - 1);
+  const QModelIndex idx = model()->index(edit_.Row - 1, SpreadModel::ModelColumn(edit_.Col));
   if (editor_ && editorIndex_ == idx) return;
   CloseViewEditor();
   created_ = nullptr;
@@ -164,13 +164,14 @@ void SpreadGrid::ReadSelection() {
     return;
   }
   const QItemSelectionRange& r = sel.first();
-  edit_.Selection = QRect(QPoint(r.left() + 1, r.top() + 1), QPoint(r.right() + 1, r.bottom() + 1));
+  edit_.Selection = QRect(QPoint(SpreadModel::SeriesColumn(r.left()), r.top() + 1),
+                          QPoint(SpreadModel::SeriesColumn(r.right()), r.bottom() + 1));
 }
 
 void SpreadGrid::Sync() {
   if (!model()) return;
   syncing_ = true;
-  const QModelIndex idx = model()->index(edit_.Row - 1, edit_.Col - 1);
+  const QModelIndex idx = model()->index(edit_.Row - 1, SpreadModel::ModelColumn(edit_.Col));
   if (!edit_.EditorShown) CloseViewEditor();
   if (currentIndex() != idx) {
     CloseViewEditor();
@@ -321,7 +322,7 @@ void SpreadGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
   if (!syncing_ && current.isValid()) {
     PushEditorText();
     CloseViewEditor();
-    edit_.SelectCell(current.column() + 1, current.row() + 1);
+    edit_.SelectCell(SpreadModel::SeriesColumn(current.column()), current.row() + 1);
     QTableView::currentChanged(current, previous);
     ReadSelection();
     syncing_ = true;
@@ -383,7 +384,7 @@ TSpreadF::TSpreadF(TMDIMainF& mainForm, Series* series)
           [this](const QPoint& p) { PopupMenu1Popup(grid_->viewport()->mapToGlobal(p)); });
   UpdateCaption();
   if (series_->MaxIndex > 0) {
-    edit_->Col = 1;
+    edit_->Col = ColX;
     edit_->Row = 1;
     grid_->Sync();
   }

@@ -14,27 +14,29 @@ int SpreadModel::rowCount(const QModelIndex& parent) const {
 }
 
 int SpreadModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : 3;
+  return parent.isValid() ? 0 : ModelColumn(ColYFit) + 1;
 }
 
 QVariant SpreadModel::data(const QModelIndex& index, int role) const {
   if (!series_ || !index.isValid()) return {};
   if (role == Qt::DisplayRole || role == Qt::EditRole)
-    return series_->Cell(index.column() + 1, index.row() + 1);
+    return series_->Cell(SeriesColumn(index.column()), index.row() + 1);
   if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignVCenter);
   return {};
 }
 
 bool SpreadModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (!series_ || !index.isValid() || role != Qt::EditRole || index.column() == 2) return false;
-  series_->SetCell(index.column() + 1, index.row() + 1, value.toString());
+  if (!series_ || !index.isValid() || role != Qt::EditRole ||
+      SeriesColumn(index.column()) == ColYFit)
+    return false;
+  series_->SetCell(SeriesColumn(index.column()), index.row() + 1, value.toString());
   return true;
 }
 
 QVariant SpreadModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (!series_) return {};
   if (role == Qt::DisplayRole) {
-    if (orientation == Qt::Horizontal) return series_->Heading(section + 1);
+    if (orientation == Qt::Horizontal) return series_->Heading(SeriesColumn(section));
     return IndexText(section + 1);
   }
   if (role == Qt::TextAlignmentRole)
@@ -45,7 +47,8 @@ QVariant SpreadModel::headerData(int section, Qt::Orientation orientation, int r
 Qt::ItemFlags SpreadModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  if (index.column() != 2) f |= Qt::ItemIsEditable;
+  // The fitted values are the fit's, never typed.
+  if (SeriesColumn(index.column()) != ColYFit) f |= Qt::ItemIsEditable;
   return f;
 }
 
@@ -65,11 +68,12 @@ void SpreadModel::RowsAdded(int, int newRows) {
 }
 
 void SpreadModel::CellsChanged(int firstRow, int lastRow) {
-  emit dataChanged(index(firstRow - 1, 0), index(lastRow - 1, 2));
+  emit dataChanged(index(firstRow - 1, ModelColumn(ColX)),
+                   index(lastRow - 1, ModelColumn(ColYFit)));
 }
 
 void SpreadModel::HeadingsChanged() {
-  emit headerDataChanged(Qt::Horizontal, 0, 2);
+  emit headerDataChanged(Qt::Horizontal, ModelColumn(ColX), ModelColumn(ColYFit));
 }
 
 }  // namespace zel

@@ -2,9 +2,9 @@
 
 #include <QAbstractTableModel>
 
-namespace zel {
+#include "engine/data/Series.h"
 
-class Series;
+namespace zel {
 
 // The grid's view of one series: columns X, Y and YFit over the series' cell texts; the Index
 // texts are the vertical header and the headings the horizontal one. No item per cell exists.
@@ -12,6 +12,10 @@ class SpreadModel : public QAbstractTableModel {
   Q_OBJECT
  public:
   explicit SpreadModel(Series* series, QObject* parent = nullptr);
+
+  // The model's columns are the series' X, Y and YFit, in this order.
+  static constexpr int SeriesColumn(int modelColumn) { return modelColumn + ColX; }
+  static constexpr int ModelColumn(int seriesColumn) { return seriesColumn - ColX; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

@@ -8,6 +8,9 @@
 
 namespace zel {
 
+// The name of a workspace never loaded from or saved to a graph file.
+inline const QString NoGraphFileName = QStringLiteral("NoName.gra");
+
 // The question of the data, bitmap, picture and text saves; %1 stands for the name.
 inline const QString OverwriteQuestion =
     QStringLiteral("The File  %1  already exists overwrite it?");

@@ -9,7 +9,7 @@
 namespace zel {
 
 void GridEdit::OpenEditor() {
-  if (EditorShown || Col == 3) return;
+  if (EditorShown || Col == ColYFit) return;
   EditorShown = true;
   series_.BeginEdit(Col, Row);
 }
@@ -29,7 +29,7 @@ void GridEdit::SetEditing(bool allowed) {
 }
 
 void GridEdit::KeyDown(int, int shift) {
-  if (Col == 3) {
+  if (Col == ColYFit) {
     SetEditing(false);
   } else if (EditorShown && shift == (ssShift | ssCtrl)) {
     SetEditing(false);
@@ -43,7 +43,7 @@ void GridEdit::KeyDown(int, int shift) {
 void GridEdit::KeyPress(int ch) {
   if (ch != vkReturn) return;
   series_.CommitEdit();
-  if (EditingAllowed && Col != 3) {
+  if (EditingAllowed && Col != ColYFit) {
     // The editor shows again on the same cell, with the reformatted text.
     EditorShown = true;
     series_.BeginEdit(Col, Row);
@@ -67,26 +67,26 @@ void GridEdit::KeyUp(int key, int shift) {
     series_.GridToData();
     series_.ws.RedrawGraph();
   }
-  if (Col == 3) {
+  if (Col == ColYFit) {
     SetEditing(false);
     return;
   }
   if (key != vkTab) return;
   if (shift == ssShift) {
-    if (Col == 2)
-      SelectCell(1, Row);
+    if (Col == ColY)
+      SelectCell(ColX, Row);
     else
-      SelectCell(2, Row > 1 ? Row - 1 : Row);
+      SelectCell(ColY, Row > 1 ? Row - 1 : Row);
   } else {
-    if (Col == 1)
-      SelectCell(2, Row);
+    if (Col == ColX)
+      SelectCell(ColY, Row);
     else
-      SelectCell(1, Row < series_.MaxIndex ? Row + 1 : Row);
+      SelectCell(ColX, Row < series_.MaxIndex ? Row + 1 : Row);
   }
 }
 
 void GridEdit::SelectCell(int col, int row) {
-  if (Col == 3) SetEditing(false);
+  if (Col == ColYFit) SetEditing(false);
   CloseEditor();
   Col = col;
   Row = row;
@@ -97,7 +97,7 @@ void GridEdit::SelectCell(int col, int row) {
 void GridEdit::DblClick() {
   if (EditorShown)
     SetEditing(false);
-  else if (Col != 3)
+  else if (Col != ColYFit)
     SetEditing(true);
 }
 
