@@ -1,5 +1,6 @@
 #include "batch/BatchCommands.h"
 
+#include <QCommandLineParser>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <algorithm>
@@ -226,6 +227,147 @@ QString BatchUsage() {
       "output file is then left behind, and a file of that name stays as it was).\n");
 }
 
+namespace {
+
+constexpr unsigned On(BatchCommand c) {
+  return 1u << unsigned(c);
+}
+
+struct BatchCommandName {
+  const char* name;
+  BatchCommand command;
+};
+constexpr BatchCommandName BatchCommands[] = {
+    {"render", BatchCommand::Render},
+    {"fit", BatchCommand::Fit},
+    {"convert", BatchCommand::Convert},
+};
+
+// One option of the command line. A one-letter name is written with one dash, a longer one with
+// two ("--name value" or "--name=value"). An option without a value name is a switch. `apply`
+// takes the value into the request and returns the reason it is refused, empty when it is
+// taken; it runs once for every time the option is given, in the order given.
+struct BatchOption {
+  QStringList names;
+  QString valueName;
+  unsigned commands;  // the commands it belongs to
+  QString (*apply)(BatchRequest& r, const QString& value);
+  const char* elsewhere = nullptr;  // the refusal on another command: %1 the option, %2 the command
+};
+
+const std::vector<BatchOption>& BatchOptions() {
+  static const std::vector<BatchOption> options = {
+      {{"o", "output"},
+       "OUTPUT",
+       On(BatchCommand::Render) | On(BatchCommand::Convert),
+       [](BatchRequest& r, const QString& v) {
+         if (!r.Output.isEmpty()) return QStringLiteral("more than one output given");
+         if (v.isEmpty()) return QStringLiteral("the output name is empty");
+         r.Output = v;
+         return QString();
+       },
+       "%2 prints its results and takes no %1"},
+      {{"size"},
+       "WxH",
+       On(BatchCommand::Render),
+       [](BatchRequest& r, const QString& v) {
+         if (ParseSize(v, r.Width, r.Height) && r.Width >= 1 && r.Height >= 1 &&
+             r.Width <= MaxBatchPictureSide && r.Height <= MaxBatchPictureSide)
+           return QString();
+         return QStringLiteral("--size takes WxH, each from 1 to %1 pixels, not \"%2\"")
+             .arg(MaxBatchPictureSide)
+             .arg(v);
+       }},
+      {{"screen-width"},
+       "S",
+       On(BatchCommand::Render),
+       [](BatchRequest& r, const QString& v) {
+         if (ParseInt(v, r.ScreenWidth) && r.ScreenWidth >= 1 &&
+             r.ScreenWidth <= MaxBatchPictureSide)
+           return QString();
+         return QStringLiteral("--screen-width takes a width from 1 to %1 pixels, not \"%2\"")
+             .arg(MaxBatchPictureSide)
+             .arg(v);
+       }},
+      {{"auto-scale"},
+       QString(),
+       On(BatchCommand::Render) | On(BatchCommand::Convert),
+       [](BatchRequest& r, const QString&) {
+         r.AutoScale = true;
+         return QString();
+       }},
+      {{"kind"},
+       "K",
+       On(BatchCommand::Fit),
+       [](BatchRequest& r, const QString& v) {
+         if (ParseInt(v, r.Kind) && r.Kind >= 1 && r.Kind <= 8) return QString();
+         r.Kind = 0;
+         return QStringLiteral("--kind takes a fit kind from 1 to 8, not \"%1\"").arg(v);
+       }},
+      {{"series"},
+       "N",
+       On(BatchCommand::Fit),
+       [](BatchRequest& r, const QString& v) {
+         if (ParseInt(v, r.SeriesNumber) && r.SeriesNumber >= 1 &&
+             r.SeriesNumber <= Workspace::MaxSeries)
+           return QString();
+         return QStringLiteral("--series takes a series number from 1 to %1, not \"%2\"")
+             .arg(Workspace::MaxSeries)
+             .arg(v);
+       }},
+  };
+  return options;
+}
+
+const BatchOption* FindOption(const QString& name) {
+  for (const BatchOption& o : BatchOptions())
+    if (o.names.contains(name)) return &o;
+  return nullptr;
+}
+
+QString Spelled(const QString& name) {
+  return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+// "render", "render and convert", "render, fit and convert".
+QString CommandList(unsigned commands) {
+  QStringList names;
+  for (const BatchCommandName& c : BatchCommands)
+    if (commands & On(c.command)) names << QString::fromLatin1(c.name);
+  const QString last = names.takeLast();
+  return names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+// The parser refused the line: the first argument at fault, in the words of the other refusals.
+QString UsageError(const QCommandLineParser& parser, const QStringList& args) {
+  for (qsizetype i = 1; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (a == QLatin1String("--")) break;  // the rest are inputs
+    if (!a.startsWith(QLatin1Char('-')) || a.size() == 1) continue;
+    const bool longForm = a.startsWith(QLatin1String("--"));
+    if (!longForm) {
+      // One dash: one letter, or letters run together; a letter that takes a value takes the
+      // rest of the argument when there is any.
+      const BatchOption* o = FindOption(a.mid(1, 1));
+      if (!o || (a.size() > 2 && o->valueName.isEmpty()))
+        return QStringLiteral("unknown option %1").arg(a);
+      if (!o->valueName.isEmpty() && a.size() == 2 && ++i >= args.size())
+        return QStringLiteral("%1 needs a value").arg(a);
+      continue;
+    }
+    const qsizetype eq = a.indexOf(QLatin1Char('='));
+    const QString spelled = eq < 0 ? a : a.left(eq);
+    const BatchOption* o = FindOption(spelled.mid(2));
+    if (!o) return QStringLiteral("unknown option %1").arg(spelled);
+    if (o->valueName.isEmpty() && eq >= 0) return QStringLiteral("%1 takes no value").arg(spelled);
+    if (!o->valueName.isEmpty() && eq < 0 && ++i >= args.size())
+      return QStringLiteral("%1 needs a value").arg(spelled);
+  }
+  return parser.errorText();
+}
+
+}  // namespace
+
 BatchRequest ParseBatchArguments(const QStringList& args) {
   BatchRequest r;
   auto refuse = [&r](const QString& why) {
@@ -240,82 +382,32 @@ BatchRequest ParseBatchArguments(const QStringList& args) {
   if (args.isEmpty()) return refuse(QStringLiteral("no command given"));
 
   const QString command = args.first();
-  if (command == QLatin1String("render"))
-    r.Command = BatchCommand::Render;
-  else if (command == QLatin1String("fit"))
-    r.Command = BatchCommand::Fit;
-  else if (command == QLatin1String("convert"))
-    r.Command = BatchCommand::Convert;
-  else
+  for (const BatchCommandName& c : BatchCommands)
+    if (command == QLatin1String(c.name)) r.Command = c.command;
+  if (r.Command == BatchCommand::None)
     return refuse(QStringLiteral("unknown command \"%1\"").arg(command));
 
-  bool kindGiven = false;
-  QStringList inputs;
-  for (qsizetype i = 1; i < args.size(); ++i) {
-    QString arg = args[i];
+  QCommandLineParser parser;
+  for (const BatchOption& o : BatchOptions())
+    parser.addOption(QCommandLineOption(o.names, QString(), o.valueName));
+  // The command stands where the parser expects the program's name.
+  if (!parser.parse(args)) return refuse(UsageError(parser, args));
+  // The options in the order given; an option given again takes its next value.
+  std::vector<qsizetype> taken(BatchOptions().size(), 0);
+  for (const QString& name : parser.optionNames()) {
+    const BatchOption* o = FindOption(name);
+    if (!(o->commands & On(r.Command)))
+      return refuse(
+          o->elsewhere
+              ? QString::fromLatin1(o->elsewhere).arg(Spelled(name), command)
+              : QStringLiteral("%1 belongs to %2").arg(Spelled(name), CommandList(o->commands)));
     QString value;
-    bool hasValue = false;
-    // "--name=value" as well as "--name value".
-    if (arg.startsWith(QLatin1String("--")) && arg.contains(QLatin1Char('='))) {
-      const qsizetype eq = arg.indexOf(QLatin1Char('='));
-      value = arg.mid(eq + 1);
-      arg = arg.left(eq);
-      hasValue = true;
-    }
-    const bool isOption = arg.startsWith(QLatin1Char('-')) && arg.size() > 1;
-    if (!isOption) {
-      inputs << arg;
-      continue;
-    }
-    if (arg == QLatin1String("--auto-scale")) {
-      if (r.Command == BatchCommand::Fit)
-        return refuse(QStringLiteral("--auto-scale belongs to render and convert"));
-      if (hasValue) return refuse(QStringLiteral("--auto-scale takes no value"));
-      r.AutoScale = true;
-      continue;
-    }
-    if (!hasValue) {
-      if (i + 1 >= args.size()) return refuse(QStringLiteral("%1 needs a value").arg(arg));
-      value = args[++i];
-    }
-    if (arg == QLatin1String("-o") || arg == QLatin1String("--output")) {
-      if (r.Command == BatchCommand::Fit)
-        return refuse(QStringLiteral("fit prints its results and takes no %1").arg(arg));
-      if (!r.Output.isEmpty()) return refuse(QStringLiteral("more than one output given"));
-      if (value.isEmpty()) return refuse(QStringLiteral("the output name is empty"));
-      r.Output = value;
-    } else if (arg == QLatin1String("--size")) {
-      if (r.Command != BatchCommand::Render)
-        return refuse(QStringLiteral("--size belongs to render"));
-      if (!ParseSize(value, r.Width, r.Height) || r.Width < 1 || r.Height < 1 ||
-          r.Width > MaxBatchPictureSide || r.Height > MaxBatchPictureSide)
-        return refuse(QStringLiteral("--size takes WxH, each from 1 to %1 pixels, not \"%2\"")
-                          .arg(MaxBatchPictureSide)
-                          .arg(value));
-    } else if (arg == QLatin1String("--screen-width")) {
-      if (r.Command != BatchCommand::Render)
-        return refuse(QStringLiteral("--screen-width belongs to render"));
-      if (!ParseInt(value, r.ScreenWidth) || r.ScreenWidth < 1 ||
-          r.ScreenWidth > MaxBatchPictureSide)
-        return refuse(QStringLiteral("--screen-width takes a width from 1 to %1 pixels, not \"%2\"")
-                          .arg(MaxBatchPictureSide)
-                          .arg(value));
-    } else if (arg == QLatin1String("--kind")) {
-      if (r.Command != BatchCommand::Fit) return refuse(QStringLiteral("--kind belongs to fit"));
-      if (!ParseInt(value, r.Kind) || r.Kind < 1 || r.Kind > 8)
-        return refuse(QStringLiteral("--kind takes a fit kind from 1 to 8, not \"%1\"").arg(value));
-      kindGiven = true;
-    } else if (arg == QLatin1String("--series")) {
-      if (r.Command != BatchCommand::Fit) return refuse(QStringLiteral("--series belongs to fit"));
-      if (!ParseInt(value, r.SeriesNumber) || r.SeriesNumber < 1 ||
-          r.SeriesNumber > Workspace::MaxSeries)
-        return refuse(QStringLiteral("--series takes a series number from 1 to %1, not \"%2\"")
-                          .arg(Workspace::MaxSeries)
-                          .arg(value));
-    } else {
-      return refuse(QStringLiteral("unknown option %1").arg(arg));
-    }
+    if (!o->valueName.isEmpty())
+      value = parser.values(name).value(taken[size_t(o - BatchOptions().data())]++);
+    if (const QString why = o->apply(r, value); !why.isEmpty()) return refuse(why);
   }
+
+  const QStringList inputs = parser.positionalArguments();
   if (inputs.size() != 1) return refuse(QStringLiteral("%1 takes one input file").arg(command));
   r.Input = inputs.first();
   const InputKind kind = InputKindOf(r.Input);
@@ -333,7 +425,7 @@ BatchRequest ParseBatchArguments(const QStringList& args) {
                 .arg(r.Output));
       break;
     case BatchCommand::Fit:
-      if (!kindGiven) return refuse(QStringLiteral("fit needs --kind K"));
+      if (r.Kind == 0) return refuse(QStringLiteral("fit needs --kind K"));
       break;
     case BatchCommand::Convert:
       if (kind != InputKind::Data)

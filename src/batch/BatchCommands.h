@@ -28,7 +28,9 @@ struct BatchRequest {
   QString Error;           // the reason the line is refused; empty when it is usable
 };
 
-// The arguments after the program's name.
+// The arguments after the program's name: the command, then its options and input in any order.
+// Each option is one row of the option table (BatchCommands.cpp): its names, its value, the
+// commands it belongs to and what it sets here.
 BatchRequest ParseBatchArguments(const QStringList& args);
 
 // The text of --help.

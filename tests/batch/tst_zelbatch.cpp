@@ -200,6 +200,135 @@ class TestZelbatch : public QObject {
     QVERIFY(QDir(dir.path()).isEmpty());
   }
 
+  // The refusal names the first argument at fault, whichever way an option is written.
+  void usageMessages_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    const QString small = Fixture("small.prn");
+    QTest::newRow("nothing") << QStringList{} << "no command given";
+    QTest::newRow("unknown command") << QStringList{"draw", small} << "unknown command \"draw\"";
+    QTest::newRow("option before the command")
+        << QStringList{"--size", "10x10", "render", small} << "unknown command \"--size\"";
+    QTest::newRow("no input") << QStringList{"render", "-o", "@out.png"}
+                              << "render takes one input file";
+    QTest::newRow("two inputs") << QStringList{"fit", small, small, "--kind", "1"}
+                                << "fit takes one input file";
+    QTest::newRow("inputs after --")
+        << QStringList{"render", small, "-o", "@out.png", "--", "-x.prn"}
+        << "render takes one input file";
+    QTest::newRow("two outputs") << QStringList{"render", small, "-o", "@a.png", "--output=@b.png"}
+                                 << "more than one output given";
+    QTest::newRow("empty output") << QStringList{"render", small, "--output="}
+                                  << "the output name is empty";
+    QTest::newRow("output last") << QStringList{"render", small, "-o"} << "-o needs a value";
+    QTest::newRow("size last") << QStringList{"render", small, "-o", "@out.png", "--size"}
+                               << "--size needs a value";
+    QTest::newRow("fit with -o") << QStringList{"fit", small, "--kind", "1", "-o", "@out.png"}
+                                 << "fit prints its results and takes no -o";
+    QTest::newRow("fit with --output")
+        << QStringList{"fit", small, "--kind", "1", "--output", "@out.png"}
+        << "fit prints its results and takes no --output";
+    QTest::newRow("kind on render")
+        << QStringList{"render", small, "-o", "@out.png", "--kind=1"} << "--kind belongs to fit";
+    QTest::newRow("series on convert")
+        << QStringList{"convert", small, "-o", "@out.gra", "--series", "1"}
+        << "--series belongs to fit";
+    QTest::newRow("size on fit") << QStringList{"fit", small, "--kind", "1", "--size", "10x10"}
+                                 << "--size belongs to render";
+    QTest::newRow("auto-scale on fit") << QStringList{"fit", small, "--auto-scale", "--kind", "0"}
+                                       << "--auto-scale belongs to render and convert";
+    QTest::newRow("auto-scale with value")
+        << QStringList{"render", small, "-o", "@out.png", "--auto-scale=yes"}
+        << "--auto-scale takes no value";
+    QTest::newRow("unknown long option")
+        << QStringList{"render", small, "--colour=red", "-o", "@out.png"}
+        << "unknown option --colour";
+    QTest::newRow("unknown short option")
+        << QStringList{"render", small, "-o", "@out.png", "-x"} << "unknown option -x";
+    QTest::newRow("long option with one dash")
+        << QStringList{"render", small, "-o", "@out.png", "-size", "10x10"}
+        << "unknown option -size";
+    QTest::newRow("size word") << QStringList{"render", small, "-o", "@out.png", "--size", "big"}
+                               << "--size takes WxH, each from 1 to 8192 pixels, not \"big\"";
+    QTest::newRow("the last size counts")
+        << QStringList{"render", small, "-o", "@out.png", "--size", "10x10", "--size=0x5"}
+        << "--size takes WxH, each from 1 to 8192 pixels, not \"0x5\"";
+    QTest::newRow("screen width")
+        << QStringList{"render", small, "-o", "@out.png", "--screen-width", "9000"}
+        << "--screen-width takes a width from 1 to 8192 pixels, not \"9000\"";
+    QTest::newRow("kind") << QStringList{"fit", small, "--kind", "-1"}
+                          << "--kind takes a fit kind from 1 to 8, not \"-1\"";
+    QTest::newRow("no kind") << QStringList{"fit", small} << "fit needs --kind K";
+    QTest::newRow("series") << QStringList{"fit", small, "--kind", "1", "--series", "0"}
+                            << "--series takes a series number from 1 to 21, not \"0\"";
+    QTest::newRow("render without output")
+        << QStringList{"render", small} << "render needs -o OUTPUT";
+    QTest::newRow("convert without output")
+        << QStringList{"convert", small} << "convert needs -o OUTPUT.gra";
+    QTest::newRow("render to text") << QStringList{"render", small, "-o", "out.txt"}
+                                    << "the output out.txt names no picture format (.png, .bmp, "
+                                       ".svg or .pdf)";
+    QTest::newRow("text input") << QStringList{"fit", "notes.txt", "--kind", "1"}
+                                << "the input notes.txt is neither a data file (.prn) nor a graph "
+                                   "file (.gra)";
+  }
+
+  void usageMessages() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    for (QString& a : args)
+      a.replace('@', dir.path() + '/');
+    const Result r = Run(args);
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(QString::fromUtf8(r.err), "zelbatch: " + message + "\nTry \"zelbatch --help\".\n");
+    QVERIFY(r.out.isEmpty());
+    QVERIFY(QDir(dir.path()).isEmpty());
+  }
+
+  // An option is written with "=" or apart, a one-letter one also joined to its value; "--"
+  // ends the options; --help wins over anything else on the line.
+  void optionSpellings_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QSize>("size");
+    const QString small = Fixture("small.prn");
+    QTest::newRow("apart") << QStringList{"render", small, "-o", "@g.png", "--size", "300x200"}
+                           << QSize(300, 200);
+    QTest::newRow("joined") << QStringList{"render", "--size=300x200", "-o@g.png", small}
+                            << QSize(300, 200);
+    QTest::newRow("long output") << QStringList{"render", small, "--output", "@g.png"}
+                                 << QSize(1600, 1200);
+    QTest::newRow("input after --")
+        << QStringList{"render", "--output=@g.png", "--size", "320x240", "--", small}
+        << QSize(320, 240);
+  }
+
+  void optionSpellings() {
+    QFETCH(QStringList, args);
+    QFETCH(QSize, size);
+    QTemporaryDir dir;
+    for (QString& a : args)
+      a.replace('@', dir.path() + '/');
+    const Result r = Run(args);
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
+    QCOMPARE(QImage(dir.filePath("g.png")).size(), size);
+  }
+
+  void helpWins_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("after a command") << QStringList{"render", "--help"};
+    QTest::newRow("short, among faults") << QStringList{"draw", "--colour", "-h"};
+  }
+
+  void helpWins() {
+    QFETCH(QStringList, args);
+    const Result r = Run(args);
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.startsWith("Usage:\n"));
+    QVERIFY(r.err.isEmpty());
+  }
+
   void unreadableInput_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("input");
