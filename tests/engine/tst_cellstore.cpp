@@ -1,10 +1,13 @@
 // How a series holds its cells: every text comes back exactly as it was written, whether it is
 // made again from the cell's number or held as it is, and a cell costs a bounded number of bytes.
+#include <QRandomGenerator>
 #include <QtTest>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "ScriptedPrompter.h"
 #include "engine/core/NumText.h"
@@ -104,6 +107,38 @@ class TestCellStore : public QObject {
       }
     }
     QVERIFY(f.s->Cell(ColX, 4).isEmpty() && f.s->CellEmpty(ColX, 4));
+  }
+
+  void randomValuesComeBackAsNumToText() {
+    // Values of every magnitude, and decimals of few digits about the places where NumToText
+    // changes its form: each cell shows NumToText of the value written into it.
+    QRandomGenerator random(20261215);
+    constexpr int rows = 20000;
+    Fixture f(rows);
+    std::vector<Real> values;
+    for (int r = 0; r < rows; ++r) {
+      Real v = 0;
+      if (r % 2) {
+        std::uint64_t mantissa = random.generate64() | (std::uint64_t(1) << 63);
+        std::uint16_t exponent = std::uint16_t(random.bounded(0x7ffe));
+        if (r % 7 == 0) mantissa >>= random.bounded(64), exponent = 0;  // denormals
+        if (random.bounded(2)) exponent |= 0x8000;
+        std::memcpy(&v, &mantissa, 8);
+        std::memcpy(reinterpret_cast<char*>(&v) + 8, &exponent, 2);
+      } else {
+        static const Real around[] = {2E9L, 2E-9L, 1E9L, 1E-8L, 1E10L, 1E-10L, 1, 0.1L};
+        const Real base = around[random.bounded(8)];
+        const int digits = 1 + int(random.bounded(14));
+        v = base * (1 + (random.generateDouble() - 0.5) * std::pow(10.0, -digits));
+        if (random.bounded(2)) v = -v;
+      }
+      values.push_back(v);
+      f.s->DataList[size_t(r)].Y = v;
+      f.s->DataList[size_t(r)].YValid = true;
+    }
+    f.s->DataToGrid();
+    for (int r = 1; r <= rows; ++r)
+      QCOMPARE(f.s->Cell(ColY, r), NumToText(values[size_t(r - 1)], 14));
   }
 
   void typedTextsComeBackAsTheyAre_data() {

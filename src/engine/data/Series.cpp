@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
@@ -150,6 +151,12 @@ Real LoadReal(const unsigned char* from) {
   return v;
 }
 
+bool NearAFormBoundary(Real v) {
+  const Real a = std::fabs(v);
+  return (a >= 1E9L && a < 1E10L) || (a > 1E-10L && a <= 1E-8L) ||
+         (a != 0 && a < std::numeric_limits<Real>::min());
+}
+
 bool SameChars(const char* a, int n, QStringView b) {
   if (qsizetype(n) != b.size()) return false;
   for (int i = 0; i < n; ++i)
@@ -205,8 +212,10 @@ void Series::ShowValue(int col, int row, Real value, bool valid) {
   }
   PutNumber(col, row, shown);
   n.flags |= ValidBit(col);
-  // The text of the same value again is the same text; otherwise it must be made to compare.
-  if (shown == value) return;
+  // The text of the same value again is the same text. So is the text of the number read from
+  // it, away from where NumToText changes its form (2E9, 2E-9) and from the denormals, whose
+  // few bits may not hold six digits: a normal number is within 2^-64 of its text.
+  if (shown == value || !NearAFormBoundary(shown)) return;
   char again[NumCharsMax];
   const int againLength = NumToChars(shown, 14, again);
   if (againLength == length && std::memcmp(again, text, size_t(length)) == 0) return;
