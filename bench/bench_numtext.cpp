@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -113,6 +115,45 @@ void BM_ParseFileReal(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ParseFileReal);
+
+// Values over the whole exponent range, as an extreme data set or the missing values of a graph
+// file hold them.
+std::vector<Real> ExtremeValues() {
+  std::mt19937_64 rng(4930);
+  std::vector<Real> v;
+  for (int i = 0; i < 4096; ++i)
+    v.push_back(
+        std::ldexp(Real(rng() | (std::uint64_t(1) << 63)), int(rng() % 32700) - 16350 - 63));
+  return v;
+}
+
+void BM_NumToTextExtreme(benchmark::State& state) {
+  const std::vector<Real> values = ExtremeValues();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    QString s = zel::NumToText(values[i], 14);
+    benchmark::DoNotOptimize(s);
+    i = (i + 1) % values.size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_NumToTextExtreme);
+
+void BM_ParseFileRealExtreme(benchmark::State& state) {
+  std::vector<std::string> texts;
+  for (Real v : ExtremeValues())
+    texts.push_back(zel::FileReal(v));
+  std::size_t i = 0;
+  for (auto _ : state) {
+    Real v = 0;
+    bool ok = zel::ParseFileReal(texts[i], v);
+    benchmark::DoNotOptimize(ok);
+    benchmark::DoNotOptimize(v);
+    i = (i + 1) % texts.size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ParseFileRealExtreme);
 
 }  // namespace
 

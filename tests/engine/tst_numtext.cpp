@@ -55,6 +55,18 @@ std::string ReferenceFileReal(Real v) {
   return out;
 }
 
+// NumToText at width 26 as a general conversion writes it: all 18 digits of the value.
+QString EighteenDigitsReference(Real v) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 17);
+  std::string ref(buf, r.ptr);
+  const std::size_t e = ref.find('e');
+  const int exp = std::stoi(ref.substr(e + 1));
+  char tail[16];
+  std::snprintf(tail, sizeof tail, "E%c%04d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
+  return QString::fromStdString(ref.substr(0, e) + tail);
+}
+
 }  // namespace
 
 class TestNumText : public QObject {
@@ -65,10 +77,12 @@ class TestNumText : public QObject {
   void numToText();
   void numToTextMatchesRuleSet();
   void eighteenDigitsMatchReference();
+  void eighteenDigitsOverTheWholeRange();
 
   void checkNumber_data();
   void checkNumber();
   void checkNumberAgreesWithFromChars();
+  void checkNumberOverTheWholeRange();
 
   void fileReal_data();
   void fileReal();
@@ -245,6 +259,41 @@ void TestNumText::eighteenDigitsMatchReference() {
   QVERIFY(checked > 100000);
 }
 
+// Values of every exponent, denormals included, and values whose 19th digit is a 5 followed by
+// nearly nothing, where the digits are decided only by the exact binary value.
+void TestNumText::eighteenDigitsOverTheWholeRange() {
+  std::mt19937_64 rng(4932);
+  for (int i = 0; i < 60000; ++i) {
+    Real v;
+    switch (i % 3) {
+      case 0:  // any normal value
+        v = std::ldexp(Real(rng() | (std::uint64_t(1) << 63)), int(rng() % 32765) - 16382 - 63);
+        break;
+      case 1: {  // any bit pattern below the smallest normal
+        const std::uint64_t m = rng() >> (rng() % 64);
+        v = std::ldexp(Real(m), -16382 - 63);
+        break;
+      }
+      default: {  // the real nearest to an 18-digit decimal with a 5 after it: a near tie
+        std::string t = std::to_string(1 + rng() % 9) + ".";
+        for (int k = 0; k < 17; ++k)
+          t += char('0' + rng() % 10);
+        t += "5E" + std::to_string(int(rng() % 9860) - 4930);
+        auto res = std::from_chars(t.data(), t.data() + t.size(), v);
+        if (res.ec != std::errc()) continue;
+        break;
+      }
+    }
+    if (v == 0 || !std::isfinite(v)) continue;
+    if (i % 2) v = -v;
+    const Real a = std::fabs(v);
+    if (!(a <= 2E-9L || a >= 2E9L)) continue;
+    QCOMPARE(zel::NumToText(v, 26), EighteenDigitsReference(v));
+  }
+  for (Real v : {kMax, -kMax, kDenormMin, std::numeric_limits<Real>::min(), zel::MissingValue})
+    QCOMPARE(zel::NumToText(v, 26), EighteenDigitsReference(v));
+}
+
 void TestNumText::checkNumber_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<bool>("ok");
@@ -373,6 +422,61 @@ void TestNumText::checkNumberAgreesWithFromChars() {
       // Out of range for from_chars: only an underflow may pass, as a tiny value.
       QVERIFY2(std::fabs(got) < std::numeric_limits<Real>::min(), s.c_str());
     }
+  }
+}
+
+// Up to 19 significant digits at every exponent: the value is the correctly rounded real, also
+// next to the largest and the smallest normal reals.
+void TestNumText::checkNumberOverTheWholeRange() {
+  std::mt19937_64 rng(16445);
+  for (int i = 0; i < 60000; ++i) {
+    const int digits = 1 + int(rng() % 19);
+    const int point = rng() % 2 ? 1 + int(rng() % unsigned(digits)) : -1;
+    char text[48];
+    int n = 0;
+    for (int k = 0; k < digits; ++k) {
+      if (k == point) text[n++] = '.';
+      text[n++] = char('0' + (k == 0 ? 1 + rng() % 9 : rng() % 10));
+    }
+    std::string s(text, std::size_t(n));
+    int exp;
+    switch (i % 3) {
+      case 0:
+        exp = int(rng() % 9900) - 4950;
+        break;
+      case 1:
+        exp = 4932 - 20 + int(rng() % 24);
+        break;
+      default:
+        exp = -4932 - 20 + int(rng() % 24);
+        break;
+    }
+    s += 'E';
+    s += std::to_string(exp);
+    Real expected = 0;
+    auto res = std::from_chars(s.data(), s.data() + s.size(), expected);
+    Real got = -777;
+    const bool ok = zel::CheckNumber(std::string_view(s), got);
+    Real file = -777;
+    const bool fileOk = zel::ParseFileReal(s, file);
+    QCOMPARE(fileOk, ok);
+    if (res.ec == std::errc()) {
+      QVERIFY2(ok, s.c_str());
+      QVERIFY2(Hex(got) == Hex(expected), s.c_str());
+      QVERIFY2(Hex(file) == Hex(expected), s.c_str());
+    } else if (ok) {
+      QVERIFY2(std::fabs(got) < std::numeric_limits<Real>::min(), s.c_str());
+    }
+  }
+  // The file form of the largest reals and of the missing value reads back as written.
+  for (Real v : {kMax, zel::MissingValue, zel::DataMissingThreshold}) {
+    Real back = 0;
+    QVERIFY(zel::ParseFileReal(zel::FileReal(v), back));
+    Real ref = 0;
+    const std::string t = zel::FileReal(v);
+    std::size_t at = t.find_first_not_of(' ');
+    std::from_chars(t.data() + at, t.data() + t.size(), ref);
+    QCOMPARE(Hex(back), Hex(ref));
   }
 }
 

@@ -1,12 +1,16 @@
 #include "engine/core/NumText.h"
 
 #include <locale.h>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+
+#include <gmpxx.h>
 
 namespace zel {
 
@@ -119,6 +123,148 @@ void PutDigits(u64 q, char* out, int n) {
   }
 }
 
+// Powers of ten over the whole range of the extended real, each as a 128-bit P and a binary
+// exponent E with P * 2^E <= 10^s < (P + 1) * 2^E. With them a value of any exponent is
+// converted in a few products instead of a conversion as wide as its exponent; where the bounds
+// cannot decide the rounding, the general conversion still does.
+struct Pow10Wide {
+  u128 p;
+  int e;
+};
+constexpr int kWideMin = -4990;
+constexpr int kWideMax = 4990;
+
+class WidePowers {
+ public:
+  WidePowers() : table_(new Pow10Wide[kWideMax - kWideMin + 1]) {
+    mpz_class ten = 1;  // 10^t
+    for (int t = 0; t <= std::max(kWideMax, -kWideMin); ++t) {
+      const long bits = long(mpz_sizeinbase(ten.get_mpz_t(), 2));
+      if (t <= kWideMax) {
+        mpz_class top;
+        if (bits <= 128) {
+          mpz_mul_2exp(top.get_mpz_t(), ten.get_mpz_t(), mp_bitcnt_t(128 - bits));
+        } else {
+          mpz_fdiv_q_2exp(top.get_mpz_t(), ten.get_mpz_t(), mp_bitcnt_t(bits - 128));
+        }
+        table_[t - kWideMin] = {Low128(top), int(bits - 128)};
+      }
+      if (t > 0 && -t >= kWideMin) {
+        // floor(2^K / 10^t) with K = bits + 127 lies in [2^127, 2^128).
+        const long k = bits + 127;
+        mpz_class num;
+        mpz_setbit(num.get_mpz_t(), mp_bitcnt_t(k));
+        mpz_class q;
+        mpz_fdiv_q(q.get_mpz_t(), num.get_mpz_t(), ten.get_mpz_t());
+        table_[-t - kWideMin] = {Low128(q), int(-k)};
+      }
+      ten *= 10;
+    }
+  }
+  const Pow10Wide& operator[](int s) const { return table_[s - kWideMin]; }
+
+ private:
+  static u128 Low128(const mpz_class& z) {
+    const u128 lo = mpz_getlimbn(z.get_mpz_t(), 0);
+    const u128 hi = mpz_size(z.get_mpz_t()) > 1 ? mpz_getlimbn(z.get_mpz_t(), 1) : 0;
+    return (hi << 64) | lo;
+  }
+  std::unique_ptr<Pow10Wide[]> table_;
+};
+
+const WidePowers& Wide() {
+  static const WidePowers powers;  // built on the first value far from 1
+  return powers;
+}
+
+// A 192-bit unsigned integer, w[0] the lowest limb.
+struct U192 {
+  u64 w[3];
+};
+
+U192 Mul64x128(u64 a, u128 b) {
+  const u128 lo = u128(a) * u64(b);
+  const u128 hi = u128(a) * u64(b >> 64);
+  const u128 mid = (lo >> 64) + u64(hi);
+  return {{u64(lo), u64(mid), u64(hi >> 64) + u64(mid >> 64)}};
+}
+
+U192 Add(U192 x, u128 y) {
+  const u128 s0 = u128(x.w[0]) + u64(y);
+  const u128 s1 = u128(x.w[1]) + u64(y >> 64) + u64(s0 >> 64);
+  return {{u64(s0), u64(s1), x.w[2] + u64(s1 >> 64)}};
+}
+
+// x + 2^(sh - 1), 0 < sh < 192; false when the sum does not fit 192 bits.
+bool AddHalf(U192& x, int sh) {
+  const int bit = sh - 1;
+  u64 carry = u64(1) << (bit % 64);
+  for (int i = bit / 64; i < 3 && carry; ++i) {
+    const u64 before = x.w[i];
+    x.w[i] += carry;
+    carry = x.w[i] < before ? 1 : 0;
+  }
+  return carry == 0;
+}
+
+// Bits [from, from + 64) of x.
+u64 Bits(const U192& x, int from) {
+  const int i = from / 64, b = from % 64;
+  const u64 a = i < 3 ? x.w[i] : 0;
+  const u64 c = i + 1 < 3 ? x.w[i + 1] : 0;
+  return b == 0 ? a : (a >> b) | (c << (64 - b));
+}
+
+bool LowBitsZero(const U192& x, int n) {
+  for (int i = 0; i < n / 64; ++i)
+    if (x.w[i]) return false;
+  return n % 64 == 0 || (x.w[n / 64] & ((u64(1) << (n % 64)) - 1)) == 0;
+}
+
+// The nearest integer to a value known only to lie in [lo, hi) * 2^-sh, 0 < sh < 192, when
+// every value of that range rounds to it and none is a tie; the rounded integer must fit 65
+// bits, returned as q and a carry into bit 64.
+bool RoundBetween(const U192& lo, const U192& hi, int sh, u64& q, bool& carry) {
+  U192 a = lo, b = hi;
+  if (!AddHalf(a, sh) || !AddHalf(b, sh)) return false;
+  if (LowBitsZero(a, sh)) return false;  // the low end is a tie
+  if (Bits(a, sh) != Bits(b, sh) || Bits(a, sh + 64) != Bits(b, sh + 64)) return false;
+  const u64 above = Bits(a, sh + 64);
+  if (above > 1) return false;
+  q = Bits(a, sh);
+  carry = above == 1;
+  return true;
+}
+
+// m * 2^e2 (m with its top bit set) rounded to 18 significant digits through the wide table.
+bool Digits18Wide(u64 m, int e2, Decimal& r) {
+  const int bin = e2 + 63;
+  int d = int(std::floor(bin * 0.30102999566398119521));
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int s = 17 - d;
+    if (s < kWideMin || s > kWideMax) return false;
+    const Pow10Wide& p = Wide()[s];
+    const U192 lo = Mul64x128(m, p.p);
+    const U192 hi = Add(lo, m);  // 10^s < (P + 1) * 2^E
+    const int sh = -(e2 + p.e);
+    if (sh <= 64 || sh >= 190) return false;
+    u64 q;
+    bool carry;
+    if (!RoundBetween(lo, hi, sh, q, carry) || carry) return false;
+    if (q >= kTen18) {
+      ++d;
+    } else if (q < kTen17) {
+      --d;
+    } else {
+      PutDigits(q, r.d, 18);
+      r.count = 18;
+      r.exp = d;
+      return true;
+    }
+  }
+  return false;
+}
+
 // The common case without a general conversion: normal values from about 1E-38 to 1E36.
 bool Digits18Fast(Real a, Decimal& r) {
   unsigned char bytes[sizeof(Real)];
@@ -157,6 +303,22 @@ bool Digits18Fast(Real a, Decimal& r) {
 Decimal Digits18(Real a) {
   Decimal r;
   if (Digits18Fast(a, r)) return r;
+  {
+    unsigned char bytes[sizeof(Real)];
+    std::memcpy(bytes, &a, sizeof(Real));
+    u64 m;
+    std::uint16_t se;
+    std::memcpy(&m, bytes, 8);
+    std::memcpy(&se, bytes + 8, 2);
+    const int biased = se & 0x7fff;
+    int e2 = biased - 16383 - 63;
+    if (biased == 0 && m != 0 && !(m >> 63)) {  // a denormal, made normal for the product
+      const int z = __builtin_clzll(m);
+      m <<= z;
+      e2 = -16382 - 63 - z;
+    }
+    if (biased != 0x7fff && (m >> 63) && Digits18Wide(m, e2, r)) return r;
+  }
   char buf[64];
   auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 17);
   const char* p = buf;
@@ -300,6 +462,31 @@ bool ConvertUnsigned(const char* first, const char* last, Real& value) {
   return true;
 }
 
+// mant * 10^k correctly rounded to a normal extended real through the wide table; false when
+// the bounds cannot decide the rounding or the result is not a normal real.
+bool ScaleWide(u64 mant, long k, Real& v) {
+  if (k < kWideMin || k > kWideMax) return false;
+  const int z = __builtin_clzll(mant);
+  const u64 m = mant << z;
+  const Pow10Wide& p = Wide()[int(k)];
+  const U192 lo = Mul64x128(m, p.p);
+  const U192 hi = Add(lo, m);
+  const int sh = (lo.w[2] >> 63) ? 128 : 127;
+  u64 q;
+  bool carry;
+  if (!RoundBetween(lo, hi, sh, q, carry)) return false;
+  // value = q * 2^(E - z + sh), or 2^64 at that exponent after a carry
+  int e = p.e - z + sh;
+  if (carry) {
+    q = u64(1) << 63;
+    e += 1;
+  }
+  const int bin = e + 63;
+  if (bin < -16382 || bin > 16383) return false;
+  v = std::ldexp(Real(q), e);
+  return true;
+}
+
 // Sign, digits with an optional point, optional exponent, and nothing after. The point may
 // end the text only when PointMayEnd is set.
 bool ParseReal(const char* s, std::size_t n, bool pointMayEnd, Real& value) {
@@ -363,7 +550,7 @@ bool ParseReal(const char* s, std::size_t n, bool pointMayEnd, Real& value) {
     v = Real(mant) * kRealPow10.p[k];
   } else if (!dropped && k < 0 && k >= -27) {
     v = Real(mant) / kRealPow10.p[-k];
-  } else if (!ConvertUnsigned(s + body, s + n, v)) {
+  } else if (!(!dropped && ScaleWide(mant, k, v)) && !ConvertUnsigned(s + body, s + n, v)) {
     return false;
   }
   value = neg ? -v : v;
