@@ -169,6 +169,9 @@ class TestCellStore : public QObject {
       for (int c = ColX; c <= ColYFit; ++c) {
         const QString want = r % 2 ? text : QStringLiteral("7");
         QCOMPARE(f.s->Cell(c, r), want);
+        QString appended = QStringLiteral("|");
+        f.s->AppendCell(c, r, appended);
+        QCOMPARE(appended, QStringLiteral("|") + want);
         Real v = 0;
         const bool number = CheckNumber(QStringView(want), v);
         Real held = 0;
@@ -180,6 +183,9 @@ class TestCellStore : public QObject {
       for (int c = ColX; c <= ColYFit; ++c)
         f.s->SetCell(c, r, QString());
     QVERIFY(f.s->Cell(ColY, 1).isEmpty() && f.s->CellEmpty(ColY, 1));
+    QString appended;
+    f.s->AppendCell(ColY, 1, appended);
+    QVERIFY(appended.isEmpty());
     QCOMPARE(f.s->Cell(ColY, 2), QStringLiteral("7"));
   }
 

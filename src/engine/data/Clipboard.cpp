@@ -42,7 +42,7 @@ QString CopyCells(const Series& s, const QRect& block) {
   for (int r = b.top(); r <= b.bottom(); ++r) {
     for (int c = b.left(); c <= b.right(); ++c) {
       if (c > b.left()) text += QLatin1Char('\t');
-      text += s.Cell(c, r);
+      s.AppendCell(c, r, text);
     }
     text += QLatin1String("\r\n");
   }
@@ -119,7 +119,7 @@ void PutNumber(Series& s, int col, int row, Real value, bool fillFromFit, Change
     s.ClearFit();
     return;
   }
-  if (!s.Cell(ColY, row).isEmpty()) {
+  if (!s.CellEmpty(ColY, row)) {
     s.ClearFit();
   } else if (fillFromFit && s.FitObj.FitKind != 0) {
     // An X without Y reads its Y off the fit, which stays. A curve value too large for a real
@@ -270,7 +270,7 @@ void PutField(Series& s, int col, int row, QStringView field, bool fillFromFit,
   if (number.isEmpty()) {
     const bool blank =
         std::all_of(field.begin(), field.end(), [](QChar c) { return IsBlank(c.unicode()); });
-    if (!blank || s.Cell(col, row).isEmpty()) return;
+    if (!blank || s.CellEmpty(col, row)) return;
     s.SetCellQuiet(col, row, QString());
     changed.Note(row);
     s.ClearFit();
@@ -419,9 +419,9 @@ QString DuplicateText(const Series& s) {
   QString text;
   text.reserve(qsizetype(s.MaxIndex) * 32);
   for (int r = 1; r <= s.MaxIndex; ++r) {
-    text += s.Cell(ColX, r);
+    s.AppendCell(ColX, r, text);
     text += QLatin1Char('\t');
-    text += s.Cell(ColY, r);
+    s.AppendCell(ColY, r, text);
     text += QLatin1String("\r\n");
   }
   return text;

@@ -104,7 +104,7 @@ void GridEdit::DblClick() {
 void GridEdit::GoToDataEnd(bool last) {
   const int rows = series_.MaxIndex;
   auto filled = [this](int r) {
-    return !series_.Cell(ColX, r).isEmpty() || !series_.Cell(ColY, r).isEmpty();
+    return !series_.CellEmpty(ColX, r) || !series_.CellEmpty(ColY, r);
   };
   int row = 0;
   if (last) {

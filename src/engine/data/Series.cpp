@@ -70,6 +70,19 @@ QString Series::Cell(int col, int row) const {
   return {};
 }
 
+void Series::AppendCell(int col, int row, QString& out) const {
+  const size_t slot = Slot(col, row);
+  const unsigned char flags = numbers_[size_t(row - 1)].flags;
+  if (flags & OwnBit(col)) {
+    const OwnText* own = FindOwn(slot);
+    out.append(reinterpret_cast<const QChar*>(ownChars_.data() + own->offset),
+               qsizetype(own->length));
+  } else if (flags & ValidBit(col)) {
+    char shown[NumCharsMax];
+    out.append(QLatin1StringView(shown, NumToChars(Number(col, row), 14, shown)));
+  }
+}
+
 bool Series::CellEmpty(int col, int row) const {
   return (numbers_[size_t(row - 1)].flags & (ValidBit(col) | OwnBit(col))) == 0;
 }

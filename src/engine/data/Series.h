@@ -59,6 +59,8 @@ class Series {
 
   // Cells: col 1..3 (X, Y, YFit), row 1..MaxIndex. Column 0 and row 0 are the fixed texts.
   QString Cell(int col, int row) const;
+  // The same text added to the end of Out, without a string of its own (copying many cells).
+  void AppendCell(int col, int row, QString& out) const;
   bool CellEmpty(int col, int row) const;
   // The number of a cell as the number check reads its text; false (and 0) for an empty cell or
   // a text that is not a number.
