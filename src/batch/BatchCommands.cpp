@@ -75,6 +75,39 @@ bool ParseSize(const QString& text, int& width, int& height) {
   return x > 0 && ParseInt(text.left(x), width) && ParseInt(text.mid(x + 1), height);
 }
 
+bool ParseLength(const QString& text, double& value) {
+  const QByteArray bytes = text.toLatin1();
+  const char* first = bytes.constData();
+  const char* last = first + bytes.size();
+  const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::fixed);
+  return !bytes.isEmpty() && ec == std::errc() && end == last && value > 0;
+}
+
+// "WxH" in pixels, or "WxHmm", "WxHin" with decimals.
+bool ParseSizeWithUnit(const QString& text, BatchRequest& r) {
+  int w = 0, h = 0;
+  if (ParseSize(text, w, h)) {
+    r.Unit = SizeUnit::Pixels;
+    r.SizeWidth = r.Width = w;
+    r.SizeHeight = r.Height = h;
+    return w >= 1 && h >= 1 && w <= MaxBatchPictureSide && h <= MaxBatchPictureSide;
+  }
+  const QString unit = text.right(2).toLower();
+  const SizeUnit u = unit == QLatin1String("mm")   ? SizeUnit::Millimetres
+                     : unit == QLatin1String("in") ? SizeUnit::Inches
+                                                   : SizeUnit::Pixels;
+  const QString number = text.chopped(std::min<qsizetype>(2, text.size()));
+  const qsizetype x = number.indexOf(QLatin1Char('x'), 0, Qt::CaseInsensitive);
+  double sw = 0, sh = 0;
+  if (u == SizeUnit::Pixels || x <= 0 || !ParseLength(number.left(x), sw) ||
+      !ParseLength(number.mid(x + 1), sh))
+    return false;
+  r.Unit = u;
+  r.SizeWidth = sw;
+  r.SizeHeight = sh;
+  return true;
+}
+
 // Eighteen significant digits, whatever the locale.
 QString Digits18(Real value) {
   char buf[64];
@@ -125,21 +158,49 @@ bool LoadInput(Workspace& ws, const QString& path) {
   return ok;
 }
 
+// --fit: every series fitted and drawn as Line & Fit. False when a fit was refused (reported).
+bool FitForPicture(Workspace& ws, int kind) {
+  ForEachSeries(ws.SpreadList, [kind](Series* s) {
+    s->FitObj.FitKind = kind;
+    s->FitObj.RunFitCoefficients();
+    s->GraphType = 6;
+  });
+  bool all = true;
+  for (Series* s : ws.SpreadList)
+    if (!s->FitObj.FitOK) {
+      Complain(QStringLiteral("The fit of series %1 was refused.").arg(s->SeriesNumber));
+      all = false;
+    }
+  return all;
+}
+
 int Render(Workspace& ws, const BatchRequest& r) {
   // The face of the numbers and titles is chosen as the program chooses it at start.
   ws.AbadiFontPresent =
       QFontDatabase::families().contains(QStringLiteral("Abadi MT Condensed Extra Bold"));
+  const bool fitted = r.FitKind == 0 || FitForPicture(ws, r.FitKind);
   // The redraw sorts every series first; sorted side by side here, the redraw finds them so.
   ForEachSeries(ws.SpreadList, [](Series* s) { s->SortData(true); });
+  PictureSpec spec;
+  spec.Format = PictureFormatOf(r.Output);
+  spec.Style = r.Style;
+  spec.Width = r.Width;
+  spec.Height = r.Height;
+  spec.Dpi = r.Dpi > 0 ? r.Dpi : 96;
+  spec.MenuBarHeight = BatchMenuBarHeight;
   // The window's screen sets the sizes of fonts and marks; unless told, it is as wide as the
   // picture.
-  const int screenWidth = r.ScreenWidth > 0 ? r.ScreenWidth : r.Width;
-  const GraphPage page =
-      GraphWindowPage(r.Width, r.Height, BatchMenuBarHeight, ScreenSizeClass(screenWidth));
+  spec.ScreenClass = ScreenSizeClass(r.ScreenWidth > 0 ? r.ScreenWidth : r.Width);
+  // A PDF given in millimetres or inches has exactly that page.
+  if (r.Unit != SizeUnit::Pixels)
+    spec.PagePoints = QSizeF(PointLength(r.SizeWidth, r.Unit, spec.Dpi),
+                             PointLength(r.SizeHeight, r.Unit, spec.Dpi));
   QString why;
-  if (WriteGraphPicture(ws, page, r.Output, PictureFormatOf(r.Output), &why)) return ExitDone;
-  Complain(QStringLiteral("The file %1 could not be written: %2.").arg(r.Output, why));
-  return ExitFailed;
+  if (!WritePicture(ws, spec, r.Output, &why)) {
+    Complain(QStringLiteral("The file %1 could not be written: %2.").arg(r.Output, why));
+    return ExitFailed;
+  }
+  return fitted ? ExitDone : ExitFitRefused;
 }
 
 int Fit(Workspace& ws, const BatchRequest& r) {
@@ -196,6 +257,8 @@ QString BatchUsage() {
   return QStringLiteral(
       "Usage:\n"
       "  zelbatch render INPUT -o OUTPUT [--size WxH] [--screen-width S] [--auto-scale]\n"
+      "                  [--style screen|paper] [--dpi N] [--fit K] [--title TEXT]...\n"
+      "                  [--xtitle TEXT] [--ytitle TEXT]\n"
       "  zelbatch fit INPUT --kind K [--series N]\n"
       "  zelbatch convert INPUT.prn -o OUTPUT.gra [--auto-scale]\n"
       "  zelbatch --help\n"
@@ -215,6 +278,17 @@ QString BatchUsage() {
       "         refused fit (data outside the model's domain, too few points, or points that\n"
       "         fix no curve, such as one X for all) prints the series number and \"refused\".\n"
       "convert  Writes the graph file of the series that opening the data file makes.\n"
+      "--size   (render) WxH in pixels, or in millimetres or inches with \"mm\" or \"in\" after\n"
+      "         it (100x75mm, 4x3in): that size at the --dpi resolution, each side rounded to\n"
+      "         the nearest pixel. A PDF's page is the size (to the nearest point, 1/72 in).\n"
+      "--dpi N  (render) The picture's resolution in dots an inch (default 96), stored in it.\n"
+      "--style  (render) screen: the picture as the graph window shows it (default); paper:\n"
+      "         what Print Graph puts on paper, black on white in the printer colours with\n"
+      "         the printer's fonts at --dpi.\n"
+      "--fit K  (render) Fits every series with fit kind K (as fit does) and draws it as\n"
+      "         Line & Fit; a refused fit is reported and the series drawn without its curve.\n"
+      "--title TEXT  (render) A line of the main title; up to three, in order.\n"
+      "--xtitle TEXT, --ytitle TEXT  (render) The X axis and the left Y axis titles.\n"
       "--auto-scale  (render, convert) After reading, does what the Auto Scale command does:\n"
       "         round limits and a grid for the X and the left Y axis from the data.\n"
       "\n"
@@ -222,9 +296,10 @@ QString BatchUsage() {
       "pipe or a character device (after following links) is written into, not replaced; a\n"
       "folder or any other kind of file is refused.\n"
       "\n"
-      "Exit status: 0 done; 1 a fit was refused; 2 bad usage, unreadable input or an output\n"
-      "that could not be written, a full disk or the file-size limit among the reasons (no\n"
-      "output file is then left behind, and a file of that name stays as it was).\n");
+      "Exit status: 0 done; 1 a fit was refused (render still writes its picture); 2 bad\n"
+      "usage, unreadable input or an output that could not be written, a full disk or the\n"
+      "file-size limit among the reasons (no output file is then left behind, and a file of\n"
+      "that name stays as it was).\n");
 }
 
 namespace {
@@ -271,12 +346,61 @@ const std::vector<BatchOption>& BatchOptions() {
        "WxH",
        On(BatchCommand::Render),
        [](BatchRequest& r, const QString& v) {
-         if (ParseSize(v, r.Width, r.Height) && r.Width >= 1 && r.Height >= 1 &&
-             r.Width <= MaxBatchPictureSide && r.Height <= MaxBatchPictureSide)
-           return QString();
+         if (ParseSizeWithUnit(v, r)) return QString();
          return QStringLiteral("--size takes WxH, each from 1 to %1 pixels, not \"%2\"")
              .arg(MaxBatchPictureSide)
              .arg(v);
+       }},
+      {{"dpi"},
+       "N",
+       On(BatchCommand::Render),
+       [](BatchRequest& r, const QString& v) {
+         if (ParseInt(v, r.Dpi) && r.Dpi >= 1 && r.Dpi <= MaxBatchDpi) return QString();
+         return QStringLiteral("--dpi takes a resolution from 1 to %1 dots an inch, not \"%2\"")
+             .arg(MaxBatchDpi)
+             .arg(v);
+       }},
+      {{"style"},
+       "STYLE",
+       On(BatchCommand::Render),
+       [](BatchRequest& r, const QString& v) {
+         if (v == QLatin1String("screen") || v == QLatin1String("paper")) {
+           r.Style = v == QLatin1String("paper") ? PictureStyle::Paper : PictureStyle::Screen;
+           return QString();
+         }
+         return QStringLiteral("--style takes screen or paper, not \"%1\"").arg(v);
+       }},
+      {{"fit"},
+       "K",
+       On(BatchCommand::Render),
+       [](BatchRequest& r, const QString& v) {
+         if (ParseInt(v, r.FitKind) && r.FitKind >= 1 && r.FitKind <= 8) return QString();
+         return QStringLiteral("--fit takes a fit kind from 1 to 8, not \"%1\"").arg(v);
+       }},
+      {{"title"},
+       "TEXT",
+       On(BatchCommand::Render),
+       [](BatchRequest& r, const QString& v) {
+         if (r.Titles.size() == 3)
+           return QStringLiteral("--title is given at most three times, one a line");
+         r.Titles << v;
+         return QString();
+       }},
+      {{"xtitle"},
+       "TEXT",
+       On(BatchCommand::Render),
+       [](BatchRequest& r, const QString& v) {
+         r.XTitle = v;
+         r.XTitleGiven = true;
+         return QString();
+       }},
+      {{"ytitle"},
+       "TEXT",
+       On(BatchCommand::Render),
+       [](BatchRequest& r, const QString& v) {
+         r.YTitle = v;
+         r.YTitleGiven = true;
+         return QString();
        }},
       {{"screen-width"},
        "S",
@@ -419,6 +543,19 @@ BatchRequest ParseBatchArguments(const QStringList& args) {
   switch (r.Command) {
     case BatchCommand::Render:
       if (r.Output.isEmpty()) return refuse(QStringLiteral("render needs -o OUTPUT"));
+      if (r.Unit != SizeUnit::Pixels) {
+        const int dpi = r.Dpi > 0 ? r.Dpi : 96;
+        r.Width = PixelLength(r.SizeWidth, r.Unit, dpi);
+        r.Height = PixelLength(r.SizeHeight, r.Unit, dpi);
+        if (r.Width < 1 || r.Height < 1 || r.Width > MaxBatchPictureSide ||
+            r.Height > MaxBatchPictureSide)
+          return refuse(QStringLiteral("--size at %1 dpi makes %2 x %3 pixels; each side can be "
+                                       "from 1 to %4")
+                            .arg(dpi)
+                            .arg(r.Width)
+                            .arg(r.Height)
+                            .arg(MaxBatchPictureSide));
+      }
       if (PictureFormatOf(r.Output) == PictureFormat::Unknown)
         return refuse(
             QStringLiteral("the output %1 names no picture format (.png, .bmp, .svg or .pdf)")
@@ -458,6 +595,14 @@ int RunBatch(const BatchRequest& request) {
   // the computations that need them (a convert needs none).
   ws.PointsOnDemand = true;
   if (!LoadInput(ws, request.Input)) return ExitFailed;
+  const QStringList& titles = request.Titles;
+  if (!titles.isEmpty()) {
+    ws.MainTitle1 = titles.value(0);
+    ws.MainTitle2 = titles.value(1);
+    ws.MainTitle3 = titles.value(2);
+  }
+  if (request.XTitleGiven) ws.XTitle1 = request.XTitle;
+  if (request.YTitleGiven) ws.YLTitle = request.YTitle;
   if (request.AutoScale) AutoScaleGraph(ws);
   switch (request.Command) {
     case BatchCommand::Render:

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "engine/graph/Picture.h"
+
 namespace zel {
 
 // Exit status of zelbatch.
@@ -19,9 +21,20 @@ struct BatchRequest {
   BatchCommand Command = BatchCommand::None;
   QString Input;
   QString Output;
-  int Width = 1600;
+  int Width = 1600;  // render: the picture in pixels (from SizeWidth x SizeHeight at Dpi)
   int Height = 1200;
+  double SizeWidth = 1600;  // render: the size as given, in SizeUnit
+  double SizeHeight = 1200;
+  SizeUnit Unit = SizeUnit::Pixels;
+  int Dpi = 0;          // render: dots an inch; 0: not given (96)
   int ScreenWidth = 0;  // render: the width of the screen the window stands on; 0: Width
+  PictureStyle Style = PictureStyle::Screen;
+  int FitKind = 0;  // render: every series fitted with this kind and drawn as Line & Fit; 0: none
+  QStringList Titles;  // render: the main title's lines
+  QString XTitle;      // render: the X axis title, when given
+  QString YTitle;      // render: the left Y axis title, when given
+  bool XTitleGiven = false;
+  bool YTitleGiven = false;
   int Kind = 0;
   int SeriesNumber = 0;    // 0: every series
   bool AutoScale = false;  // render and convert: the Auto Scale command after reading
@@ -45,5 +58,7 @@ int RunBatch(const BatchRequest& request);
 inline constexpr int BatchMenuBarHeight = 20;
 // Pictures larger than this on either side are refused: they could not be held in memory.
 inline constexpr int MaxBatchPictureSide = 8192;
+// The resolutions render accepts, in dots an inch.
+inline constexpr int MaxBatchDpi = 9600;
 
 }  // namespace zel

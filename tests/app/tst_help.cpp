@@ -22,8 +22,8 @@ namespace {
 
 const QString kHelpSource = QStringLiteral(ZEL_FIXTURES "/../../resources/zel32.hlp");
 
-const int kContexts[] = {100,  200,  300,  400,  500,  550,  600,  700,  800, 900,
-                         1000, 1100, 1120, 1140, 1160, 1200, 1300, 1400, 1500};
+const int kContexts[] = {100,  200,  300,  400,  500,  550,  560,  600,  700,  800, 900,
+                         1000, 1100, 1120, 1140, 1160, 1200, 1300, 1400, 1500, 1600};
 
 QPushButton* ViewerButton(HelpViewer* v, const QString& caption) {
   for (QPushButton* b : v->findChildren<QPushButton*>())
@@ -119,6 +119,12 @@ class TestHelp : public QObject {
     QTest::newRow("files") << 500 << QStringList{".prn", ".gra", ".txt", ".bmp", "F3"};
     QTest::newRow("preferences") << 1200 << QStringList{".cfg", "1 to 10000", "1 to 10"};
     QTest::newRow("fit") << 1400 << QStringList{"Power Fit", "Exponential Fit", "Clear Fit"};
+    QTest::newRow("export") << 560
+                            << QStringList{"PNG",   "SVG", "PDF",        "BMP",       "Screen",
+                                           "Paper", "DPI", "1181 x 886", "Copy Graph"};
+    QTest::newRow("zelbatch") << 1600
+                              << QStringList{"--style paper", "--dpi",    "--fit K",     "--title",
+                                             "--xtitle",      "--ytitle", "--auto-scale"};
   }
   void topicsCoverTheEssentials() {
     QFETCH(int, context);

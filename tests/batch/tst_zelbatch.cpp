@@ -20,6 +20,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include "PdfText.h"
 #include "ScriptedPrompter.h"
 #include "SmallDisk.h"
 #include "XmlCheck.h"
@@ -268,6 +269,34 @@ class TestZelbatch : public QObject {
     QTest::newRow("render to text") << QStringList{"render", small, "-o", "out.txt"}
                                     << "the output out.txt names no picture format (.png, .bmp, "
                                        ".svg or .pdf)";
+    QTest::newRow("dpi zero") << QStringList{"render", small, "-o", "@g.png", "--dpi", "0"}
+                              << "--dpi takes a resolution from 1 to 9600 dots an inch, not \"0\"";
+    QTest::newRow("dpi on fit") << QStringList{"fit", small, "--kind", "1", "--dpi", "300"}
+                                << "--dpi belongs to render";
+    QTest::newRow("style") << QStringList{"render", small, "-o", "@g.png", "--style=glossy"}
+                           << "--style takes screen or paper, not \"glossy\"";
+    QTest::newRow("fit kind") << QStringList{"render", small, "-o", "@g.png", "--fit", "9"}
+                              << "--fit takes a fit kind from 1 to 8, not \"9\"";
+    QTest::newRow("fit on convert")
+        << QStringList{"convert", small, "-o", "@g.gra", "--fit", "1"} << "--fit belongs to render";
+    QTest::newRow("four titles") << QStringList{"render",  small, "-o",      "@g.png",
+                                                "--title", "a",   "--title", "b",
+                                                "--title", "c",   "--title", "d"}
+                                 << "--title is given at most three times, one a line";
+    QTest::newRow("title on fit") << QStringList{"fit", small, "--kind", "1", "--xtitle", "x"}
+                                  << "--xtitle belongs to render";
+    QTest::newRow("size unit unknown")
+        << QStringList{"render", small, "-o", "@g.png", "--size", "10x10cm"}
+        << "--size takes WxH, each from 1 to 8192 pixels, not \"10x10cm\"";
+    QTest::newRow("size in mm, zero")
+        << QStringList{"render", small, "-o", "@g.png", "--size", "0x10mm"}
+        << "--size takes WxH, each from 1 to 8192 pixels, not \"0x10mm\"";
+    QTest::newRow("size in mm, too many pixels")
+        << QStringList{"render", small, "-o", "@g.png", "--size", "1000x10mm", "--dpi", "600"}
+        << "--size at 600 dpi makes 23622 x 236 pixels; each side can be from 1 to 8192";
+    QTest::newRow("size in inches, under a pixel")
+        << QStringList{"render", small, "-o", "@g.png", "--size=0.001x1in"}
+        << "--size at 96 dpi makes 0 x 96 pixels; each side can be from 1 to 8192";
     QTest::newRow("text input") << QStringList{"fit", "notes.txt", "--kind", "1"}
                                 << "the input notes.txt is neither a data file (.prn) nor a graph "
                                    "file (.gra)";
@@ -941,6 +970,212 @@ class TestZelbatch : public QObject {
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.contains("Is a directory"), r.err.constData());
     QVERIFY(QFileInfo(output).isDir());
+  }
+
+  // A size in millimetres or inches is that size at the resolution, each side rounded to the
+  // nearest pixel; the resolution is stored in the picture. Pixels stay pixels.
+  void renderSizeUnits_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("100x75mm at 300 dpi")
+        << QStringList{"--size", "100x75mm", "--dpi", "300"} << QSize(1181, 886) << 300;
+    QTest::newRow("dpi first") << QStringList{"--dpi=300", "--size=100x75MM"} << QSize(1181, 886)
+                               << 300;
+    QTest::newRow("inches") << QStringList{"--size", "4x3in", "--dpi", "150"} << QSize(600, 450)
+                            << 150;
+    QTest::newRow("decimal inches")
+        << QStringList{"--size", "2.5x1.25in", "--dpi", "101"} << QSize(253, 126) << 101;
+    QTest::newRow("mm at the default 96 dpi")
+        << QStringList{"--size", "100x75mm"} << QSize(378, 283) << 96;
+    QTest::newRow("pixels keep their count")
+        << QStringList{"--size", "640x480", "--dpi", "300"} << QSize(640, 480) << 300;
+  }
+
+  void renderSizeUnits() {
+    QFETCH(QStringList, args);
+    QFETCH(QSize, size);
+    QFETCH(int, dpi);
+    QTemporaryDir dir;
+    const QString out = dir.filePath("g.png");
+    const Result r = Run(QStringList{"render", Fixture("small.prn"), "-o", out} + args);
+    QCOMPARE(r.exitCode, 0);
+    const QImage picture(out);
+    QCOMPARE(picture.size(), size);
+    QCOMPARE(picture.dotsPerMeterX(), qRound(dpi / 0.0254));
+    // The screen picture at any resolution is the window's picture of that many pixels.
+    Loaded here(Fixture("small.prn"));
+    QVERIFY(Rgb(picture) ==
+            Rgb(RenderGraphPicture(here.ws, GraphWindowPage(size.width(), size.height(), 20,
+                                                            ScreenSizeClass(size.width())))));
+  }
+
+  // Every format in both styles: the size and the background of each, read back from the file
+  // (SVG drawn back after an XML parse, PDF through poppler).
+  void renderStyles_data() {
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QStringList>("size");
+    QTest::addColumn<QSize>("pixels");
+    QTest::addColumn<QString>("pageSize");  // the PDF's page in points, as pdfinfo shows it
+    for (const char* ext : {"png", "bmp", "svg", "pdf"})
+      for (const char* style : {"screen", "paper"}) {
+        const QString e = QString::fromLatin1(ext);
+        QTest::addRow("%s %s pixels", ext, style)
+            << e << QString::fromLatin1(style) << QStringList{"--size", "480x360"}
+            << QSize(480, 360) << "360 x 270";
+        QTest::addRow("%s %s mm", ext, style)
+            << e << QString::fromLatin1(style) << QStringList{"--size", "100x75mm", "--dpi", "150"}
+            << QSize(591, 443) << "283 x 213";
+        QTest::addRow("%s %s in", ext, style)
+            << e << QString::fromLatin1(style) << QStringList{"--size", "3x4in", "--dpi", "120"}
+            << QSize(360, 480) << "216 x 288";
+      }
+  }
+
+  void renderStyles() {
+    QFETCH(QString, extension);
+    QFETCH(QString, style);
+    QFETCH(QStringList, size);
+    QFETCH(QSize, pixels);
+    QFETCH(QString, pageSize);
+    QTemporaryDir dir;
+    const QString out = dir.filePath("g." + extension);
+    const Result r =
+        Run(QStringList{"render", Fixture("quad.prn"), "-o", out, "--style", style} + size);
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
+    const QRgb background = style == "paper" ? 0xFFFFFF : 0;
+    if (extension == "pdf") {
+      if (!pdftext::HaveTool("pdfinfo")) QSKIP("pdfinfo (poppler-utils) reads the page back");
+      QCOMPARE(pdftext::PageSize(out), pageSize);
+      return;
+    }
+    QImage picture;
+    if (extension == "svg") {
+      QCOMPARE(XmlFileProblem(out), QString());
+      QSvgRenderer renderer(out);
+      QVERIFY(renderer.isValid());
+      QCOMPARE(renderer.viewBox().size(), pixels);
+      picture = QImage(pixels, QImage::Format_RGB32);
+      picture.fill(Qt::magenta);
+      QPainter p(&picture);
+      renderer.render(&p);
+    } else {
+      picture = QImage(out);
+    }
+    QCOMPARE(picture.size(), pixels);
+    QCOMPARE(Pixel(picture, 2, 2), background);
+    QCOMPARE(Pixel(picture, pixels.width() - 3, pixels.height() - 3), background);
+    // The plot frame is drawn in the other colour.
+    int other = 0;
+    for (int x = 0; x < pixels.width(); ++x)
+      other += Pixel(picture, x, pixels.height() / 2) != background;
+    QVERIFY(other > 0);
+  }
+
+  // The SVG states its size at its resolution, in millimetres.
+  void svgPhysicalSize_data() {
+    QTest::addColumn<QString>("style");
+    QTest::newRow("screen") << "screen";
+    QTest::newRow("paper") << "paper";
+  }
+
+  void svgPhysicalSize() {
+    QFETCH(QString, style);
+    QTemporaryDir dir;
+    const QString out = dir.filePath("g.svg");
+    QCOMPARE(Run({"render", Fixture("small.prn"), "-o", out, "--size", "100x75mm", "--dpi", "300",
+                  "--style", style})
+                 .exitCode,
+             0);
+    QCOMPARE(XmlFileProblem(out), QString());
+    QFile f(out);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray svg = f.readAll();
+    QVERIFY2(svg.contains("width=\"99.9913mm\" height=\"75.0147mm\""), svg.left(400).constData());
+    QVERIFY(svg.contains("viewBox=\"0 0 1181 886\""));
+  }
+
+  // The paper style is Print Graph's page drawn by the engine at the picture's resolution.
+  void paperMatchesTheEngine() {
+    QTemporaryDir dir;
+    const QString out = dir.filePath("g.png");
+    QCOMPARE(Run({"render", Fixture("quad.prn"), "-o", out, "--style", "paper", "--size",
+                  "150x100mm", "--dpi", "200"})
+                 .exitCode,
+             0);
+    Loaded here(Fixture("quad.prn"));
+    PictureSpec spec;
+    spec.Style = PictureStyle::Paper;
+    spec.Width = 1181;
+    spec.Height = 787;
+    spec.Dpi = 200;
+    const QImage expected = RenderPicture(here.ws, spec);
+    QCOMPARE(QImage(out).size(), QSize(1181, 787));
+    QVERIFY(Rgb(QImage(out)) == Rgb(expected));
+    QCOMPARE(expected.dotsPerMeterX(), 7874);
+  }
+
+  // --fit draws every series fitted, as Line & Fit; --title, --xtitle and --ytitle set the main,
+  // X and left Y titles. The picture is the one the engine draws for the same settings.
+  void fitAndTitles_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("fitKind");
+    QTest::addColumn<QStringList>("titles");  // main lines, X, Y
+    QTest::newRow("fit") << QStringList{"--fit", "2"} << 2 << QStringList{};
+    QTest::newRow("titles") << QStringList{"--title",  "First",    "--title=Second", "--xtitle",
+                                           "Time (s)", "--ytitle", "Height"}
+                            << 0 << QStringList{"First", "Second", "", "Time (s)", "Height"};
+    QTest::newRow("a finished figure")
+        << QStringList{"--fit",    "3", "--auto-scale", "--title", "Quad",
+                       "--xtitle", "x", "--ytitle",     "y"}
+        << 3 << QStringList{"Quad", "", "", "x", "y"};
+  }
+
+  void fitAndTitles() {
+    QFETCH(QStringList, args);
+    QFETCH(int, fitKind);
+    QFETCH(QStringList, titles);
+    QTemporaryDir dir;
+    const QString out = dir.filePath("g.png");
+    const Result r =
+        Run(QStringList{"render", Fixture("quad.prn"), "-o", out, "--size", "640x480"} + args);
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
+    Loaded here(Fixture("quad.prn"));
+    const QImage plain =
+        RenderGraphPicture(here.ws, GraphWindowPage(640, 480, 20, ScreenSizeClass(640)));
+    if (fitKind)
+      for (Series* s : here.ws.SpreadList) {
+        s->FitObj.FitKind = fitKind;
+        s->FitObj.RunFit();
+        QVERIFY(s->FitObj.FitOK);
+        s->GraphType = 6;
+      }
+    if (!titles.isEmpty()) {
+      here.ws.MainTitle1 = titles[0];
+      here.ws.MainTitle2 = titles[1];
+      here.ws.MainTitle3 = titles[2];
+      here.ws.XTitle1 = titles[3];
+      here.ws.YLTitle = titles[4];
+    }
+    if (args.contains("--auto-scale")) AutoScaleGraph(here.ws);
+    const QImage expected =
+        RenderGraphPicture(here.ws, GraphWindowPage(640, 480, 20, ScreenSizeClass(640)));
+    QVERIFY(Rgb(QImage(out)) == Rgb(expected));
+    QVERIFY(Rgb(expected) != Rgb(plain));
+  }
+
+  // A refused fit is reported and leaves its series without a curve; the picture is written
+  // all the same, with status 1.
+  void renderWithRefusedFit() {
+    QTemporaryDir dir;
+    const QString out = dir.filePath("g.png");
+    const Result r = Run({"render", Fixture("small.prn"), "-o", out, "--fit", "6"});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QByteArray("zelbatch: The fit of series 2 was refused.\n"));
+    QCOMPARE(QImage(out).size(), QSize(1600, 1200));
   }
 
   void convertRoundTrip() {

@@ -34,6 +34,16 @@ inline QByteArray Run(const QString& program, const QStringList& args, int timeo
   return p.readAllStandardOutput();
 }
 
+// The page of a one-page PDF in whole points (the writer's unit): "W x H"; anything else, what
+// pdfinfo said.
+inline QString PageSize(const QString& pdf) {
+  const QString info = QString::fromUtf8(Run(QStringLiteral("pdfinfo"), {pdf}));
+  if (!info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) return info;
+  const QRegularExpressionMatch m =
+      QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(info);
+  return m.hasMatch() ? m.captured(1) + QStringLiteral(" x ") + m.captured(2) : info;
+}
+
 inline QString Unescape(QString s) {
   s.replace(QLatin1String("&lt;"), QLatin1String("<"));
   s.replace(QLatin1String("&gt;"), QLatin1String(">"));

@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -20,6 +21,7 @@
 #include "app/dialogs/FitF.h"
 #include "app/dialogs/GTypeF.h"
 #include "app/dialogs/TitleF.h"
+#include "app/graph/ExportF.h"
 #include "engine/core/SaveName.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
@@ -240,38 +242,64 @@ void TGraphF::SaveBitmap1Click() {
 }
 
 void TGraphF::ExportGraph1Click() {
-  static const PictureFormat filterFormats[] = {PictureFormat::Png, PictureFormat::Svg,
-                                                PictureFormat::Pdf};
+  // The page of the picture on the screen: the window's size at its last redraw.
+  if (frame_.PageWidth <= 0) DrawGraph();
+  const GraphPage window = Page();
+  ExportChoice choice;
+  {
+    TExportF dialog(ws_, window, LoadExportChoice(), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    choice = dialog.Choice();
+  }
+  StoreExportChoice(choice);
   FileDialogRequest request;
   request.Title = QStringLiteral("Export Graph");
-  request.Filter = QStringLiteral("PNG Image|*.png|SVG Drawing|*.svg|PDF Document|*.pdf");
-  request.FilterIndex = exportFilterIndex_;
+  const QString ext = PictureExtension(choice.Format);
+  request.Filter = QStringLiteral("%1 File|*.%2").arg(ext.toUpper(), ext);
   request.FileName = WithoutExtension(ws_.GraFileName);
-  // No default extension: a name without a picture's one takes the chosen file type's.
+  request.HelpContext = 560;
+  // A name with a picture's extension is written in that format; any other name takes the
+  // chosen format's extension.
   SaveNameQuestion question;
-  question.NameOf = [this](const FileDialogRequest& chosen) {
-    exportFilterIndex_ = std::clamp(chosen.FilterIndex, 1, 3);
-    const PictureFormat format = PictureFormatOf(chosen.FileName);
-    if (format == PictureFormat::Png || format == PictureFormat::Svg ||
-        format == PictureFormat::Pdf)
-      return chosen.FileName;
-    return chosen.FileName + QLatin1Char('.') +
-           PictureExtension(filterFormats[exportFilterIndex_ - 1]);
+  question.NameOf = [ext](const FileDialogRequest& chosen) {
+    if (PictureFormatOf(chosen.FileName) != PictureFormat::Unknown) return chosen.FileName;
+    return chosen.FileName + QLatin1Char('.') + ext;
   };
   const std::optional<QString> name = AskSaveName(ws_.prompter, request, question);
   if (!name) return;
-  // The page of the picture on the screen: the window's size at its last redraw.
-  if (frame_.PageWidth <= 0) DrawGraph();
-  const QImage screen = BitmapPicture(ws_);
+  PictureSpec spec = SpecOf(choice, window);
+  spec.Format = PictureFormatOf(*name);
   QString why;
-  if (!WriteGraphPicture(ws_, Page(), *name, PictureFormatOf(*name), &why, &screen))
+  bool written = false;
+  if (spec.Style == PictureStyle::Screen &&
+      (spec.Format == PictureFormat::Png || spec.Format == PictureFormat::Bmp) &&
+      spec.Width == window.Width && spec.Height == window.Height && spec.Dpi == 96) {
+    // The window's own pixels.
+    written = WriteRasterPicture(BitmapPicture(ws_), *name, spec.Format, &why);
+  } else {
+    written = WritePicture(ws_, spec, *name, &why);
+  }
+  if (!written)
     ws_.prompter.Message(MsgType::Error,
                          QStringLiteral("The file %1 could not be written: %2.").arg(*name, why),
                          mbOK);
 }
 
 void TGraphF::CopyGraph1Click() {
-  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setImage(BitmapPicture(ws_));
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard) return;
+  if (frame_.PageWidth <= 0) DrawGraph();
+  // The window's picture in the style Export Graph was last asked for, as an image and as a
+  // drawing.
+  ExportChoice choice;
+  choice.Style = LoadExportChoice().Style;
+  const PictureSpec spec = SpecOf(choice, Page());
+  auto* data = new QMimeData;
+  data->setImageData(spec.Style == PictureStyle::Screen ? BitmapPicture(ws_)
+                                                        : RenderPicture(ws_, spec));
+  const QByteArray svg = SvgPicture(ws_, spec);
+  if (!svg.isEmpty()) data->setData(QStringLiteral("image/svg+xml"), svg);
+  clipboard->setMimeData(data);
 }
 
 void TGraphF::Close1Click() {

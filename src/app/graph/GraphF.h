@@ -54,10 +54,13 @@ class TGraphF : public ChildForm {
   void FormActivate();
   void SaveGraph1Click();
   void SaveBitmap1Click();
-  // "Export Graph...": the picture as PNG (the window's pixels), SVG or PDF (drawn again as
-  // vectors on the same page), by the file's extension or else the chosen file type.
+  // "Export Graph...": the Export dialog (format, size, resolution, style), then the file name;
+  // a name with a picture's extension is written in that format. The screen style at the
+  // window's size and 96 dpi is the window's own pixels; anything else is drawn afresh, SVG and
+  // PDF as vectors.
   void ExportGraph1Click();
-  // "Copy Graph": the window's picture to the clipboard as an image.
+  // "Copy Graph": the window's picture to the clipboard as an image and as SVG, in the style
+  // Export Graph was last asked for.
   void CopyGraph1Click();
   void Close1Click();
   // Print Data prints every series (as from the first data window); Print Graph prints the
@@ -90,7 +93,6 @@ class TGraphF : public ChildForm {
   void FormResize();
   Workspace& ws_;
   GraphFrame frame_;
-  int exportFilterIndex_ = 1;
 };
 
 }  // namespace zel

@@ -8,13 +8,16 @@
 #include <QSvgGenerator>
 #include <QSysInfo>
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
+#include <functional>
 
 #include <png.h>
 
 #include "engine/core/Workspace.h"
 #include "engine/files/FileReplace.h"
 #include "engine/graph/DrawGraph.h"
+#include "engine/graph/PrintGraph.h"
 
 namespace zel {
 
@@ -26,10 +29,6 @@ constexpr int Dpi = 96;
 // Pictures are saved only where a file can be made beside the old one: a half-written picture
 // is worth nothing.
 constexpr FileReplacer::InPlaceWrite PictureInPlace = FileReplacer::InPlaceWrite::Refused;
-
-void DrawPage(QPainter& p, Workspace& ws, const GraphPage& page) {
-  DrawGraph(p, ws, page.PageWidth, page.PageHeight, page.ScreenClass);
-}
 
 QString EncodingFailure() {
   return QStringLiteral("the picture could not be encoded");
@@ -112,20 +111,27 @@ bool WritePng(const QImage& source, const QString& fileName, QString* why) {
   return false;
 }
 
+// Draws a picture on a device of the given pixels.
+using PictureDrawing = std::function<void(QPainter&, QSize)>;
+
 // The vector writers draw into memory first: they may close the device they write to, which a
-// file that is only replaced on success must not see.
-bool DrawSvg(QBuffer& out, Workspace& ws, const GraphPage& page) {
+// file that is only replaced on success must not see. Fonts are sized at `dpi`.
+bool DrawSvg(QBuffer& out, QSize size, int dpi, const PictureDrawing& draw) {
   QSvgGenerator svg;
   svg.setOutputDevice(&out);
-  svg.setSize(QSize(page.Width, page.Height));
-  svg.setViewBox(QRect(0, 0, page.Width, page.Height));
-  svg.setResolution(Dpi);
+  svg.setSize(size);
+  svg.setViewBox(QRect(QPoint(0, 0), size));
+  svg.setResolution(dpi);
   svg.setTitle(QStringLiteral("Graph"));
   svg.setDescription(QStringLiteral("Zelvo Graphics"));
   QPainter p;
   if (!p.begin(&svg)) return false;
-  DrawPage(p, ws, page);
+  draw(p, size);
   return p.end();
+}
+
+void DrawPage(QPainter& p, Workspace& ws, const GraphPage& page) {
+  DrawGraph(p, ws, page.PageWidth, page.PageHeight, page.ScreenClass);
 }
 
 // Titles may hold control characters, which XML allows in no form, not even escaped. The screen
@@ -157,20 +163,88 @@ QByteArray XmlCharactersOnly(const QByteArray& svg) {
   return out;
 }
 
-bool DrawPdf(QBuffer& out, Workspace& ws, const GraphPage& page) {
+// One page of the given size in points, drawn at `dpi`.
+bool DrawPdf(QBuffer& out, QSizeF points, int dpi, const PictureDrawing& draw) {
   QPdfWriter pdf(&out);
   pdf.setCreator(QStringLiteral("Zelvo Graphics"));
   pdf.setTitle(QStringLiteral("Graph"));
-  pdf.setResolution(Dpi);
-  // One page exactly the size of the picture, in points at 96 pixels an inch.
-  const QSizeF points(page.Width * 72.0 / Dpi, page.Height * 72.0 / Dpi);
+  pdf.setResolution(dpi);
   if (!pdf.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch)))
     return false;
   pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
   QPainter p;
   if (!p.begin(&pdf)) return false;
-  DrawPage(p, ws, page);
+  draw(p, QSize(pdf.width(), pdf.height()));
   return p.end();
+}
+
+// The vector picture in memory, SVG with only the characters XML allows; empty on failure.
+QByteArray VectorPicture(PictureFormat format, QSize size, QSizeF points, int dpi,
+                         const PictureDrawing& draw) {
+  QByteArray bytes;
+  QBuffer out(&bytes);
+  if (!out.open(QIODevice::WriteOnly)) return QByteArray();
+  const bool drawn = format == PictureFormat::Svg ? DrawSvg(out, size, dpi, draw)
+                                                  : DrawPdf(out, points, dpi, draw);
+  if (!drawn) return QByteArray();
+  return format == PictureFormat::Svg ? XmlCharactersOnly(bytes) : bytes;
+}
+
+constexpr double MmPerInch = 25.4;
+constexpr double PointsPerInch = 72;
+
+int DotsPerMeter(int dpi) {
+  return int(std::lround(dpi / MmPerInch * 1000));
+}
+
+// The printer's page on a device of `size` pixels: portrait when it is not wider than high, in
+// colour (the printer colours of the series).
+void DrawPaper(QPainter& p, Workspace& ws, QSize size) {
+  PrinterPage page;
+  page.Width = size.width();
+  page.Height = size.height();
+  page.Portrait = size.height() >= size.width();
+  page.Colour = true;
+  PrintGraph(p, ws, page);
+}
+
+PictureDrawing DrawingOf(Workspace& ws, const PictureSpec& spec) {
+  if (spec.Style == PictureStyle::Paper)
+    return [&ws](QPainter& p, QSize size) { DrawPaper(p, ws, size); };
+  return [&ws, spec](QPainter& p, QSize size) {
+    DrawPage(p, ws,
+             GraphWindowPage(size.width(), size.height(), spec.MenuBarHeight, spec.ScreenClass));
+  };
+}
+
+// The resolution the picture is drawn at: the screen's look at 96 dpi, paper at its own.
+int DrawingDpi(const PictureSpec& spec) {
+  return spec.Style == PictureStyle::Paper ? std::max(spec.Dpi, 1) : Dpi;
+}
+
+QSizeF PdfPagePoints(const PictureSpec& spec) {
+  if (!spec.PagePoints.isEmpty()) return spec.PagePoints;
+  const double dpi = std::max(spec.Dpi, 1);
+  // A screen page smaller than the smallest window is the enlarged window's.
+  QSize size(spec.Width, spec.Height);
+  if (spec.Style == PictureStyle::Screen) {
+    const GraphPage page = GraphWindowPage(spec.Width, spec.Height, 0, spec.ScreenClass);
+    size = QSize(page.Width, page.Height);
+  }
+  return QSizeF(size) * (PointsPerInch / dpi);
+}
+
+// A screen SVG is drawn at 96 dpi; its stated size is that of its pixels at the picture's own
+// resolution.
+QByteArray WithPhysicalSize(QByteArray svg, QSize size, int dpi) {
+  const qsizetype start = svg.indexOf("<svg");
+  const qsizetype viewBox = svg.indexOf("viewBox=", start);
+  if (start < 0 || viewBox < 0) return svg;
+  const QByteArray stated = QStringLiteral(" width=\"%1mm\" height=\"%2mm\"\n ")
+                                .arg(size.width() * MmPerInch / dpi, 0, 'g', 6)
+                                .arg(size.height() * MmPerInch / dpi, 0, 'g', 6)
+                                .toLatin1();
+  return svg.replace(start + 4, viewBox - start - 4, stated);
 }
 
 }  // namespace
@@ -246,29 +320,99 @@ bool WriteRasterPicture(const QImage& picture, const QString& fileName, PictureF
 
 bool WriteGraphPicture(Workspace& ws, const GraphPage& page, const QString& fileName,
                        PictureFormat format, QString* why, const QImage* screenPicture) {
+  const bool raster = format == PictureFormat::Png || format == PictureFormat::Bmp;
+  if (raster && screenPicture) return WriteRasterPicture(*screenPicture, fileName, format, why);
+  // The window's page as the screen shows it, at 96 dpi.
+  PictureSpec spec;
+  spec.Format = format;
+  spec.Width = page.Width;
+  spec.Height = page.Height;
+  spec.MenuBarHeight = (page.Height - page.PageHeight) / 2;
+  spec.ScreenClass = page.ScreenClass;
+  return WritePicture(ws, spec, fileName, why);
+}
+
+int PixelLength(double length, SizeUnit unit, double dpi) {
+  double pixels = length;
+  if (unit == SizeUnit::Millimetres) pixels = length / MmPerInch * dpi;
+  if (unit == SizeUnit::Inches) pixels = length * dpi;
+  // Beyond any picture that could be held; refused by the caller's limits.
+  if (!(pixels < 1e9)) return 1000000000;
+  return pixels > 0 ? int(std::lround(pixels)) : 0;
+}
+
+double PointLength(double length, SizeUnit unit, double dpi) {
+  switch (unit) {
+    case SizeUnit::Millimetres:
+      return length / MmPerInch * PointsPerInch;
+    case SizeUnit::Inches:
+      return length * PointsPerInch;
+    case SizeUnit::Pixels:
+      break;
+  }
+  return length * PointsPerInch / (dpi > 0 ? dpi : Dpi);
+}
+
+QSize PictureDrawingSize(const PictureSpec& spec) {
+  if (spec.Format == PictureFormat::Pdf) {
+    const QSizeF pixels = PdfPagePoints(spec) * (DrawingDpi(spec) / PointsPerInch);
+    return QSize(std::max(1, int(std::lround(pixels.width()))),
+                 std::max(1, int(std::lround(pixels.height()))));
+  }
+  if (spec.Style == PictureStyle::Paper)
+    return QSize(std::max(spec.Width, 1), std::max(spec.Height, 1));
+  const GraphPage page = GraphWindowPage(spec.Width, spec.Height, 0, spec.ScreenClass);
+  return QSize(page.Width, page.Height);
+}
+
+QImage RenderPicture(Workspace& ws, const PictureSpec& spec) {
+  const QSize size = PictureDrawingSize(spec);
+  QImage picture(size, QImage::Format_RGB32);
+  if (picture.isNull()) return picture;
+  const int dpi = DrawingDpi(spec);
+  picture.setDotsPerMeterX(DotsPerMeter(dpi));
+  picture.setDotsPerMeterY(DotsPerMeter(dpi));
+  {
+    QPainter p(&picture);
+    DrawingOf(ws, spec)(p, size);
+  }
+  // A screen picture drawn at 96 dpi carries the resolution it was asked for.
+  picture.setDotsPerMeterX(DotsPerMeter(std::max(spec.Dpi, 1)));
+  picture.setDotsPerMeterY(DotsPerMeter(std::max(spec.Dpi, 1)));
+  return picture;
+}
+
+QByteArray SvgPicture(Workspace& ws, const PictureSpec& spec) {
+  const QSize size = PictureDrawingSize(spec);
+  const int dpi = DrawingDpi(spec);
+  QByteArray svg = VectorPicture(PictureFormat::Svg, size, QSizeF(), dpi, DrawingOf(ws, spec));
+  if (!svg.isEmpty() && dpi != spec.Dpi && spec.Dpi > 0)
+    svg = WithPhysicalSize(std::move(svg), size, spec.Dpi);
+  return svg;
+}
+
+bool WritePicture(Workspace& ws, const PictureSpec& spec, const QString& fileName, QString* why) {
   auto fail = [why](const QString& reason) {
     if (why) *why = reason;
     return false;
   };
-  switch (format) {
+  switch (spec.Format) {
     case PictureFormat::Png:
     case PictureFormat::Bmp: {
-      const QImage picture = screenPicture ? *screenPicture : RenderGraphPicture(ws, page);
+      const QImage picture = RenderPicture(ws, spec);
       if (picture.isNull())
         return fail(QStringLiteral("there is not enough memory for a picture of %1 x %2 pixels")
-                        .arg(page.Width)
-                        .arg(page.Height));
-      return WriteRasterPicture(picture, fileName, format, why);
+                        .arg(spec.Width)
+                        .arg(spec.Height));
+      return WriteRasterPicture(picture, fileName, spec.Format, why);
     }
     case PictureFormat::Svg:
     case PictureFormat::Pdf: {
-      QByteArray bytes;
-      QBuffer out(&bytes);
-      if (!out.open(QIODevice::WriteOnly)) return fail(EncodingFailure());
-      const bool drawn =
-          format == PictureFormat::Svg ? DrawSvg(out, ws, page) : DrawPdf(out, ws, page);
-      if (!drawn || bytes.isEmpty()) return fail(EncodingFailure());
-      if (format == PictureFormat::Svg) bytes = XmlCharactersOnly(bytes);
+      const QByteArray bytes = spec.Format == PictureFormat::Svg
+                                   ? SvgPicture(ws, spec)
+                                   : VectorPicture(PictureFormat::Pdf, QSize(), PdfPagePoints(spec),
+                                                   DrawingDpi(spec), DrawingOf(ws, spec));
+      if (bytes.isEmpty()) return fail(EncodingFailure());
       return ReplaceFile(fileName, bytes, why, PictureInPlace);
     }
     case PictureFormat::Unknown:

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 
 namespace zel {
@@ -55,5 +57,51 @@ bool WriteRasterPicture(const QImage& picture, const QString& fileName, PictureF
 bool WriteGraphPicture(Workspace& ws, const GraphPage& page, const QString& fileName,
                        PictureFormat format, QString* why = nullptr,
                        const QImage* screenPicture = nullptr);
+
+// How an exported picture looks: as the graph window shows it (black background, the screen's
+// colours), or as Print Graph puts it on paper (white background, the printer colours and the
+// pens of the printer option).
+enum class PictureStyle { Screen, Paper };
+
+// The units a picture's size is given in.
+enum class SizeUnit { Pixels, Millimetres, Inches };
+
+// A length in the given unit as pixels at dpi dots an inch, rounded to the nearest pixel (a
+// length in pixels is taken as it is).
+int PixelLength(double length, SizeUnit unit, double dpi);
+// The same length in points (1/72 inch); a length in pixels is at dpi.
+double PointLength(double length, SizeUnit unit, double dpi);
+
+// A picture to be written: its format, style, size and resolution.
+struct PictureSpec {
+  PictureFormat Format = PictureFormat::Png;
+  PictureStyle Style = PictureStyle::Screen;
+  // The picture in pixels at Dpi. A screen picture is the window's page of that size (two menu
+  // bars below it, fonts and marks by the screen class); a paper picture the printer's page.
+  int Width = 1600;
+  int Height = 1200;
+  int Dpi = 96;
+  int MenuBarHeight = 20;
+  int ScreenClass = 1024;
+  // PDF: the page in points; empty: the picture's size at Dpi.
+  QSizeF PagePoints;
+};
+
+// The pixels DrawGraph and PrintGraph lay the picture out on. A screen picture is drawn at 96 dpi
+// whatever its resolution (the window's look at more pixels); a paper picture at its own
+// resolution, as a printer prints. A PDF's page is drawn at that resolution.
+QSize PictureDrawingSize(const PictureSpec& spec);
+
+// The picture as an image of Width x Height pixels carrying Dpi (null when there is not enough
+// memory for it). A vector format's picture is rendered the same way, for a preview.
+QImage RenderPicture(Workspace& ws, const PictureSpec& spec);
+
+// The picture as an SVG document (vectors, text as text); empty when it could not be drawn.
+QByteArray SvgPicture(Workspace& ws, const PictureSpec& spec);
+
+// Writes the picture in its format, replacing the file only once it is complete. On failure the
+// file is left as it was, `why` (if given) holds the reason and false is returned.
+bool WritePicture(Workspace& ws, const PictureSpec& spec, const QString& fileName,
+                  QString* why = nullptr);
 
 }  // namespace zel
