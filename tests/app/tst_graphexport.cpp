@@ -90,14 +90,26 @@ void PickFrom(Qt::Key mnemonic, int index) {
     Key(Qt::Key_Down);
 }
 
-// Runs the script in the Export dialog once Export Graph has shown it.
+// Runs the script in the Export dialog once Export Graph has shown it and it has become the
+// active window (mnemonics reach an active window only). A script that failed half-way does not
+// leave the dialog open.
 void InDialog(const std::function<void(TExportF&)>& script, bool* ran) {
-  QTimer::singleShot(0, [script, ran] {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [script, ran, timer] {
     auto* dialog = qobject_cast<TExportF*>(QApplication::activeModalWidget());
-    QVERIFY(dialog);
-    script(*dialog);
+    if (!dialog || !dialog->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
     *ran = true;
+    dialog->activateWindow();
+    // The platform without a window manager may leave the main window the active one.
+    QApplication::setActiveWindow(dialog);
+    [dialog] { QVERIFY(dialog->isActiveWindow()); }();
+    script(*dialog);
+    if (QApplication::activeModalWidget() == dialog) dialog->reject();
   });
+  timer->start();
 }
 
 // Export Graph with the dialog answered by the keys of `script` and then Enter (Save).
@@ -226,7 +238,9 @@ class TestGraphExport : public QObject {
     QString shown;
     Export(a, [&](TExportF& d) {
       PickFrom(Qt::Key_F, format);
+      // A button's mnemonic clicks it a moment later, as a click shown on the screen.
       Key(paper ? Qt::Key_P : Qt::Key_S, Qt::AltModifier);
+      QTRY_VERIFY((paper ? d.PaperB : d.ScreenB)->isChecked());
       TypeInto(Qt::Key_D, dpi);
       PickFrom(Qt::Key_U, unit);
       TypeInto(Qt::Key_I, width);
@@ -292,9 +306,10 @@ class TestGraphExport : public QObject {
     App a;
     QTemporaryDir dir;
     a.Choose(dir.filePath("g"));
-    Export(a, [](TExportF&) {
+    Export(a, [](TExportF& d) {
       PickFrom(Qt::Key_F, 1);
       Key(Qt::Key_P, Qt::AltModifier);
+      QTRY_VERIFY(d.PaperB->isChecked());
       TypeInto(Qt::Key_D, "300");
       PickFrom(Qt::Key_U, 1);
       TypeInto(Qt::Key_I, "120");
@@ -386,6 +401,7 @@ class TestGraphExport : public QObject {
           QVERIFY(qAbs(shown.width() * 2 - shown.height()) <= 2);
           QCOMPARE(Pixel(shown, 1, 1), QRgb(0));
           Key(Qt::Key_P, Qt::AltModifier);
+          QTRY_VERIFY(d.PaperB->isChecked());
           shown = d.PreviewImage();
           QCOMPARE(Pixel(shown, 1, 1), QRgb(0xFFFFFF));
           TypeInto(Qt::Key_I, "800");

@@ -73,10 +73,6 @@ double Convert(double length, SizeUnit from, SizeUnit to, int dpi) {
   return inches;
 }
 
-bool Raster(PictureFormat format) {
-  return format == PictureFormat::Png || format == PictureFormat::Bmp;
-}
-
 QSettings UserSettings() {
   return QSettings(QStringLiteral("Zelvo"), QStringLiteral("Zelvo Graphics"));
 }
