@@ -316,7 +316,7 @@ class TestGraphExport : public QObject {
       TypeInto(Qt::Key_H, "80");
     });
     QVERIFY(QFileInfo::exists(dir.filePath("g.svg")));
-    QVERIFY(QFileInfo::exists(settingsDir_.filePath("Zelvo/Zelvo Graphics.conf")));
+    QVERIFY(QFileInfo::exists(settingsDir_.filePath("zelvo-graphics/export.conf")));
     a.Choose(dir.filePath("h"));
     Export(a, [](TExportF& d) {
       QCOMPARE(d.FormatBox->currentText(), QString("SVG"));

@@ -73,8 +73,10 @@ double Convert(double length, SizeUnit from, SizeUnit to, int dpi) {
   return inches;
 }
 
+// Beside the installed program's preferences, in a file of its own: export.conf in the user's
+// zelvo-graphics configuration folder.
 QSettings UserSettings() {
-  return QSettings(QStringLiteral("Zelvo"), QStringLiteral("Zelvo Graphics"));
+  return QSettings(QStringLiteral("zelvo-graphics"), QStringLiteral("export"));
 }
 
 }  // namespace
