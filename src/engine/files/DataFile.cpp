@@ -21,111 +21,7 @@ namespace zel {
 
 namespace {
 
-// A longer run of non-blank characters is split after this many; the rest is the next field.
-constexpr int FieldMax = 64;
-constexpr qint64 ChunkSize = qint64(1) << 16;
-
-// The bytes of an open file front to back through a fixed buffer: one pass, bounded memory,
-// whatever the shape of the file (no line ends, one huge line, binary).
-class ByteReader {
- public:
-  // With refuseBinary, a chunk holding a NUL byte ends the reading and Binary() tells so.
-  ByteReader(QFile& file, bool refuseBinary)
-      : file_(file), buf_(new char[size_t(ChunkSize)]), refuseBinary_(refuseBinary) {}
-
-  // The byte at the cursor, or -1 at the end (also after a failure).
-  int Peek() {
-    if (pos_ == len_ && !Fill()) return -1;
-    return static_cast<unsigned char>(buf_[pos_]);
-  }
-  void Next() { ++pos_; }
-
-  bool Failed() const { return failed_; }
-  bool TooLarge() const { return tooLarge_; }
-  bool Binary() const { return binary_; }
-  const QString& ErrorString() const { return error_; }
-
- private:
-  bool Fill() {
-    if (ended_) return false;
-    const qint64 n = file_.read(buf_.get(), ChunkSize);
-    if (n <= 0) {
-      ended_ = true;
-      if (n < 0) {
-        failed_ = true;
-        error_ = file_.errorString();
-      }
-      return false;
-    }
-    // The size was checked on opening; this catches a file that grows while it is read.
-    total_ += n;
-    if (total_ > MaxDataFileBytes) {
-      ended_ = tooLarge_ = true;
-      return false;
-    }
-    // NUL bytes make a file binary data, not numbers.
-    if (refuseBinary_ && HoldsBinaryData(QByteArrayView(buf_.get(), n))) {
-      ended_ = binary_ = true;
-      return false;
-    }
-    pos_ = 0;
-    len_ = n;
-    return true;
-  }
-
-  QFile& file_;
-  std::unique_ptr<char[]> buf_;
-  qint64 pos_ = 0, len_ = 0, total_ = 0;
-  bool refuseBinary_;
-  bool ended_ = false, failed_ = false, tooLarge_ = false, binary_ = false;
-  QString error_;
-};
-
-bool IsLineEnd(int c) {
-  return c == '\r' || c == '\n';
-}
-
-// Blanks between fields: every control character and the blank, except the line ends.
-void SkipBlanks(ByteReader& in) {
-  for (int c = in.Peek(); c >= 0 && c <= 32 && !IsLineEnd(c); c = in.Peek())
-    in.Next();
-}
-
-// Blanks and line ends alike, so that empty lines are passed over.
-void SkipSpace(ByteReader& in) {
-  for (int c = in.Peek(); c >= 0 && c <= 32; c = in.Peek())
-    in.Next();
-}
-
-// Up to and including the next line end; CR LF counts as one.
-void SkipLine(ByteReader& in) {
-  int c = in.Peek();
-  while (c >= 0 && !IsLineEnd(c)) {
-    in.Next();
-    c = in.Peek();
-  }
-  if (c < 0) return;
-  in.Next();
-  if (c == '\r' && in.Peek() == '\n') in.Next();
-}
-
-// The field at the cursor (which must be on a character above 32): at most FieldMax bytes.
-std::string_view ReadField(ByteReader& in, std::array<char, FieldMax>& field) {
-  int n = 0;
-  for (int c = in.Peek(); c > 32 && n < FieldMax; c = in.Peek()) {
-    field[size_t(n++)] = char(c);
-    in.Next();
-  }
-  return std::string_view(field.data(), size_t(n));
-}
-
-// A field as a cell value: false (and 0) for anything that is not a number, for a value at or
-// above the missing-value threshold, and for a value too large for a Real.
-bool FieldValue(std::string_view text, Real& value) {
-  if (CheckNumber(text, value) && std::isfinite(value) && value < DataMissingThreshold) return true;
-  value = 0;
-  return false;
-}
+constexpr qint64 ChunkSize = LineReader::ChunkSize;
 
 // Opens a data file for reading after the checks that keep a read bounded: a regular file
 // (a folder, device or pipe could fail, never end or block) of a sane size.
@@ -155,6 +51,12 @@ bool OpenDataFile(QFile& file, QString& why) {
 
 }  // namespace
 
+bool PrnFieldValue(std::string_view text, Real& value) {
+  if (CheckNumber(text, value) && std::isfinite(value) && value < DataMissingThreshold) return true;
+  value = 0;
+  return false;
+}
+
 std::optional<DataFileScan> PrescanDataFile(Workspace& ws, const QString& path,
                                             QString* errorText) {
   auto fail = [errorText](const QString& why) -> std::optional<DataFileScan> {
@@ -166,25 +68,20 @@ std::optional<DataFileScan> PrescanDataFile(Workspace& ws, const QString& path,
   QString why;
   if (!OpenDataFile(file, why)) return fail(why);
 
-  ByteReader in(file, true);
+  LineReader in(file, MaxDataFileBytes, true);
   DataFileScan scan;
-  std::array<char, FieldMax> field;
-  while (in.Peek() >= 0) {
-    int count = 0;
+  for (;;) {
     bool xNumber = false;
-    for (;;) {
-      SkipBlanks(in);
-      const int c = in.Peek();
-      if (c < 0 || IsLineEnd(c)) break;
+    const int count = ReadPrnRow(in, [&](int index, std::string_view field) {
       Real value = 0;
-      const bool number = CheckNumber(ReadField(in, field), value) && std::isfinite(value);
+      const bool number = CheckNumber(field, value) && std::isfinite(value);
       if (number) ws.ReadValue = value;
-      if (number && count == 0) xNumber = true;
-      if (number && count > 0 && xNumber) scan.xAndY = true;
-      ++count;
-    }
+      if (number && index == 0) xNumber = true;
+      if (number && index > 0 && xNumber) scan.xAndY = true;
+      return true;
+    });
+    if (count < 0) break;
     scan.columns = std::max(scan.columns, count);
-    SkipLine(in);
     if (++scan.rows > MaxDataFileRows)
       return fail(QStringLiteral("The file %1 has more than %2 lines; a data window holds at most "
                                  "%2 rows.")
@@ -260,23 +157,24 @@ bool ReadDataFile(Workspace& ws, const QString& fileName, const std::vector<Seri
   bool ok = OpenDataFile(file, why);
   if (ok) {
     // The pre-scan refused binary data; a file changed since is read as it is.
-    ByteReader in(file, false);
-    std::array<char, FieldMax> field;
-    for (int r = 0; r < lineCount; ++r) {
-      // The X: empty lines are passed over, so the next line fills this row.
-      SkipSpace(in);
-      if (in.Peek() < 0) break;  // nothing left for this or any later row
-      Real x = 0;
-      const bool xValid = FieldValue(ReadField(in, field), x);
-      for (Series* w : newWindows) {
-        SkipBlanks(in);
-        const int c = in.Peek();
-        if (c < 0 || IsLineEnd(c)) break;
+    LineReader in(file, MaxDataFileBytes, false);
+    const size_t count = newWindows.size();
+    Real x = 0;
+    bool xValid = false;
+    // A line without fields gives no row: the next line fills it.
+    for (int r = 0; r < lineCount;) {
+      const int fields = ReadPrnRow(in, [&](int index, std::string_view field) {
+        if (index == 0) {
+          xValid = PrnFieldValue(field, x);
+          return count > 0;
+        }
         Real y = 0;
-        const bool yValid = FieldValue(ReadField(in, field), y);
-        w->PutReadValues(r + 1, true, x, xValid, y, yValid);
-      }
-      SkipLine(in);
+        const bool yValid = PrnFieldValue(field, y);
+        newWindows[size_t(index - 1)]->PutReadValues(r + 1, true, x, xValid, y, yValid);
+        return size_t(index) < count;
+      });
+      if (fields < 0) break;  // nothing left for this or any later row
+      if (fields > 0) ++r;
     }
     ok = !in.Failed() && !in.TooLarge();
   }

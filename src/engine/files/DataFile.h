@@ -2,9 +2,14 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <array>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
+
+#include "engine/core/Real.h"
+#include "engine/files/LineReader.h"
 
 namespace zel {
 
@@ -19,6 +24,34 @@ class Workspace;
 inline constexpr int MaxDataFileRows = 100000;
 // Files above this size are refused before anything is read.
 inline constexpr qint64 MaxDataFileBytes = qint64(512) * 1024 * 1024;
+
+// A longer run of non-blank characters is split after this many; the rest is the next field.
+inline constexpr int PrnFieldMax = 64;
+
+// One line of a data file, the one definition of a row for the Open command's pre-scan and for
+// the reader. Fields are runs of characters above 32 (at most PrnFieldMax each) separated by
+// blanks and other control characters. Each field is handed to onField(index, text) in order
+// until it returns false; the rest of the line and its end are then passed over. Returns the
+// number of fields handed over (0 for an empty or blank line), or -1 at the end of the input.
+template <class OnField>
+int ReadPrnRow(LineReader& in, OnField&& onField) {
+  if (in.Peek() < 0) return -1;
+  std::array<char, PrnFieldMax> buf;
+  int count = 0;
+  for (;;) {
+    in.SkipBlanks();
+    const int c = in.Peek();
+    if (c < 0 || LineReader::IsLineEnd(c)) break;
+    const std::string_view field = in.ReadToken(buf.data(), PrnFieldMax);
+    if (!onField(count++, field)) break;
+  }
+  in.SkipLine();
+  return count;
+}
+
+// A field as a cell value: false (and 0) for anything that is not a number, for a value at or
+// above the missing-value threshold, and for a value too large for a Real.
+bool PrnFieldValue(std::string_view text, Real& value);
 
 // What the Open command needs to know before it creates the windows for a data file.
 struct DataFileScan {

@@ -4,59 +4,18 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <charconv>
+#include <string>
 #include <system_error>
 
 #include "engine/core/Prompter.h"
 #include "engine/core/Workspace.h"
 #include "engine/files/FileReplace.h"
+#include "engine/files/LineReader.h"
 #include "engine/files/ProgramFiles.h"
 
 namespace zel {
 
 namespace {
-
-// The bytes of the file front to back. Running into the end of bytes that are only the first
-// part of a longer file is noted: whatever was decided there might read differently in full.
-class Cursor {
- public:
-  Cursor(QByteArrayView bytes, bool truncated) : bytes_(bytes), truncated_(truncated) {}
-
-  int Peek() {
-    if (pos_ >= bytes_.size()) {
-      if (truncated_) overrun_ = true;
-      return -1;
-    }
-    return static_cast<unsigned char>(bytes_[pos_]);
-  }
-  void Next() { ++pos_; }
-  qsizetype Pos() const { return pos_; }
-  QByteArrayView Slice(qsizetype from, qsizetype to) const {
-    return bytes_.sliced(from, to - from);
-  }
-  bool Overrun() const { return overrun_; }
-
- private:
-  QByteArrayView bytes_;
-  qsizetype pos_ = 0;
-  bool truncated_;
-  bool overrun_ = false;
-};
-
-bool IsLineEnd(int c) {
-  return c == '\r' || c == '\n';
-}
-
-// Up to and including the next line end: CR LF, a lone LF or a lone CR.
-void SkipLine(Cursor& in) {
-  int c = in.Peek();
-  while (c >= 0 && !IsLineEnd(c)) {
-    in.Next();
-    c = in.Peek();
-  }
-  if (c < 0) return;
-  in.Next();
-  if (c == '\r' && in.Peek() == '\n') in.Next();
-}
 
 // A 32-bit decimal integer with an optional sign and nothing else.
 bool ParseInt(QByteArrayView token, int& value) {
@@ -72,22 +31,15 @@ bool ParseInt(QByteArrayView token, int& value) {
 
 // The next number: blanks and line ends before it are skipped; the token runs to the next blank
 // or line end. At the end of the bytes the number reads as 0.
-bool ReadInt(Cursor& in, int& value) {
-  int c = in.Peek();
-  while (c >= 0 && c <= ' ') {
-    in.Next();
-    c = in.Peek();
-  }
-  if (c < 0) {
+bool ReadInt(LineReader& in, int& value) {
+  in.SkipSpace();
+  if (in.Peek() < 0) {
     value = 0;
     return true;
   }
-  const qsizetype start = in.Pos();
-  while (c > ' ') {
-    in.Next();
-    c = in.Peek();
-  }
-  return ParseInt(in.Slice(start, in.Pos()), value);
+  std::string token;
+  in.ReadToken(token, MaxPreferencesBytes);
+  return ParseInt(token, value);
 }
 
 void SetDefaults(Workspace& ws) {
@@ -132,19 +84,19 @@ QString PreferencesPath() {
 
 bool ParsePreferences(QByteArrayView bytes, PreferenceValues& values, bool truncated,
                       bool* repaired) {
-  Cursor in(bytes, truncated);
+  LineReader in(bytes, truncated);
   PreferenceValues v;
   int n = 0;
   if (!ReadInt(in, n)) return false;
   v.MaxDataIndex = n < 1 || n > Workspace::MaxDataIndexLimit ? 10 : n;
   bool changed = v.MaxDataIndex != n;
-  SkipLine(in);
+  in.SkipLine();
   if (!ReadInt(in, n)) return false;
   v.BarWidth = n < 1 || n > Workspace::MaxBarWidth ? 1 : n;
   changed = changed || v.BarWidth != n;
-  SkipLine(in);
+  in.SkipLine();
   if (!ReadInt(in, v.CfgReserved)) return false;
-  SkipLine(in);
+  in.SkipLine();
   // A file of three lines ends here.
   if (in.Peek() < 0)
     v.PrinterOption = 0;
