@@ -195,8 +195,10 @@ class TestGraphWindow : public QObject {
     QTest::addColumn<int>("series");
     QTest::addColumn<bool>("incompatible");
     QTest::newRow("graph file") << "a.gra" << QByteArray() << 1 << false;
-    QTest::newRow("data file read as a graph file")
-        << "d.prn" << QByteArray("1 2\r\nabc\r\n") << 0 << true;
+    // A file that reads as a data file opens as one; one that reads as nothing goes to the graph
+    // file reader, which says so.
+    QTest::newRow("data file") << "d.prn" << QByteArray("1 2\r\nabc\r\n") << 1 << false;
+    QTest::newRow("neither") << "d.prn" << QByteArray("abc\r\n") << 0 << true;
     QTest::newRow("missing file") << "" << QByteArray() << 0 << false;
     QTest::newRow("folder") << "folder.gra/" << QByteArray() << 0 << false;
   }

@@ -23,6 +23,7 @@ void ChildForm::AddCommonFileEntries(QMenu* fileMenu) {
   fileMenu->addAction(QStringLiteral("New  &Text"), m, [m] { m->NewText1Click(); });
   QAction* open = fileMenu->addAction(QStringLiteral("&Open"), m, [m] { m->Open1Click(); });
   open->setShortcut(QKeySequence(Qt::Key_F3));
+  fileMenu->addAction(QStringLiteral("&Import Data..."), m, [m] { m->ImportData1Click(); });
 }
 
 ChildForm::PrintEntries ChildForm::AddPrintEntries(QMenu* fileMenu, std::function<void()> printData,

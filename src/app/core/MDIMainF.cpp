@@ -3,12 +3,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -26,6 +29,7 @@
 #include "app/dialogs/FitF.h"
 #include "app/dialogs/GTypeF.h"
 #include "app/dialogs/GridF.h"
+#include "app/dialogs/ImportF.h"
 #include "app/dialogs/LogScaleF.h"
 #include "app/dialogs/MathF.h"
 #include "app/dialogs/Math_XYF.h"
@@ -39,6 +43,7 @@
 #include "engine/data/Series.h"
 #include "engine/files/DataFile.h"
 #include "engine/files/GraphFile.h"
+#include "engine/files/ImportTable.h"
 #include "engine/files/Preferences.h"
 #include "engine/graph/Picture.h"
 #include "platform/Help.h"
@@ -67,6 +72,7 @@ TMDIMainF::TMDIMainF(Workspace& workspace, QStringList arguments, QWidget* paren
   // Child windows and dialogs take their icon from here.
   setWindowIcon(ProgramIcon());
   SetHelpContext(this, 100);
+  setAcceptDrops(true);
 
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
@@ -247,6 +253,7 @@ void TMDIMainF::BuildMenus() {
   file->addAction(QStringLiteral("New  &Text"), this, [this] { NewText1Click(); });
   file->addAction(QStringLiteral("&Open"), this, [this] { Open1Click(); })
       ->setShortcut(QKeySequence(Qt::Key_F3));
+  file->addAction(QStringLiteral("&Import Data..."), this, [this] { ImportData1Click(); });
   file->addSeparator();
   file->addAction(QStringLiteral("E&xit"), this, [this] { Exit1Click(); })
       ->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
@@ -413,11 +420,7 @@ void TMDIMainF::OpenFile(const QString& fileName, int filterIndex) {
                           ? (QStringLiteral(".") + suffix.left(3)).toUpper()
                           : QString();
   if (ext == QStringLiteral(".PRN")) {
-    const OpenedDataFile opened = OpenDataFileAsSeries(ws, fileName);
-    if (opened.result == DataFileOpen::ReadFailed) {
-      // The last new window closes the normal way, with its question.
-      if (TSpreadF* last = SpreadFormOf(opened.created.back())) last->Close1Click();
-    }
+    OpenAsDataFile(fileName);
     return;
   }
   if (ext == QStringLiteral(".GRA")) {
@@ -432,6 +435,73 @@ void TMDIMainF::OpenFile(const QString& fileName, int filterIndex) {
                                      "Text\" to see another file as text.")
                           .arg(fileName),
                       mbOK);
+}
+
+void TMDIMainF::ImportData1Click() {
+  FileDialogRequest request;
+  request.Title = QStringLiteral("Import Data");
+  request.Filter = QStringLiteral("Table|*.csv;*.tsv;*.txt;*.dat|Any File|*.*");
+  request.FilterIndex = importFilterIndex_;
+  request.MustExist = true;
+  request.HelpContext = 500;
+  if (!ws.prompter.OpenFileName(request)) return;
+  importFilterIndex_ = request.FilterIndex;
+  ImportFile(request.FileName);
+}
+
+void TMDIMainF::ImportFile(const QString& fileName) {
+  if (int(ws.SpreadList.size()) >= Workspace::MaxSeries) {
+    ws.SaySeriesLimit();
+    return;
+  }
+  TImportF dialog(*this, fileName);
+  dialog.exec();
+}
+
+void TMDIMainF::OpenGivenFiles(const QStringList& files, bool askForGraph) {
+  for (const QString& file : files) {
+    const QFileInfo info(file);
+    // Only existing regular files are tried: a missing file, a folder or a device is passed
+    // over without a word.
+    if (!info.isFile()) continue;
+    if (IsTableFileName(file)) {
+      ImportFile(file);
+      continue;
+    }
+    // A graph file first, whatever its name; what does not read as one but reads as a data
+    // file opens as Open opens a data file. Anything else goes to the graph file reader, which
+    // says why it cannot be read.
+    const bool graph = info.suffix().left(3).toUpper() == QStringLiteral("GRA");
+    if (!graph && !ReadsAsGraphFile(file) && ReadsAsDataFile(ws, file)) {
+      OpenAsDataFile(file);
+      continue;
+    }
+    if (askForGraph && !ws.SpreadList.empty() && !ConfirmDataLoss(ws.prompter)) continue;
+    OpenGraphFile(file);
+  }
+}
+
+void TMDIMainF::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TMDIMainF::dropEvent(QDropEvent* event) {
+  QStringList files;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) files << url.toLocalFile();
+  if (files.isEmpty()) return;
+  event->acceptProposedAction();
+  // The drop ends before the files open: a question or the preview then stands on its own
+  // instead of inside the drag.
+  QTimer::singleShot(0, this, [this, files] { OpenGivenFiles(files, true); });
+}
+
+void TMDIMainF::OpenAsDataFile(const QString& fileName) {
+  const OpenedDataFile opened = OpenDataFileAsSeries(ws, fileName);
+  if (opened.result == DataFileOpen::ReadFailed) {
+    // The last new window closes the normal way, with its question.
+    if (TSpreadF* last = SpreadFormOf(opened.created.back())) last->Close1Click();
+  }
 }
 
 void TMDIMainF::OpenGraphFile(const QString& fileName) {
@@ -626,10 +696,8 @@ void TMDIMainF::Contents1Click() {
 }
 
 void TMDIMainF::FormShow() {
-  // The first argument names a graph file to open. Only an existing regular file is tried: a
-  // missing file, a folder or a device starts empty, without a word.
-  if (!arguments_.isEmpty() && QFileInfo(arguments_.first()).isFile())
-    OpenGraphFile(arguments_.first());
+  // The files named on the command line, one after the other.
+  OpenGivenFiles(arguments_, false);
   commandLineDone_ = true;
 }
 

@@ -90,7 +90,18 @@ class TMDIMainF : public QMainWindow {
   void Open1Click();
   // Opens a chosen file the way Open does after its dialog (filterIndex as in the dialog).
   void OpenFile(const QString& fileName, int filterIndex);
+  // "Import Data...": a table file chosen, then its preview (TImportF).
+  void ImportData1Click();
+  // The import preview of a table file; OK makes its series.
+  void ImportFile(const QString& fileName);
+  // Opens files given by the command line or dropped on the window, one after the other, each
+  // the way its kind is opened: a graph file as Open does (asking first while series are open
+  // when `askForGraph`), a table file (.csv, .tsv) in the import preview, any other file that
+  // reads as a data file as Open reads one.
+  void OpenGivenFiles(const QStringList& files, bool askForGraph);
   void Exit1Click();
+  // The Open command's data-file branch: one new series per Y column of the file.
+  void OpenAsDataFile(const QString& fileName);
   // Loads a graph file in place of every series, then shows, tiles and draws the graph.
   void OpenGraphFile(const QString& fileName);
   // Save Graph As, then the graph window's caption follows the file name.
@@ -133,6 +144,8 @@ class TMDIMainF : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -161,6 +174,7 @@ class TMDIMainF : public QMainWindow {
   bool commandLineDone_ = false;
   bool destroying_ = false;
   int openFilterIndex_ = 2;
+  int importFilterIndex_ = 1;
   std::unique_ptr<SharedPrinter> printer_;
 };
 

@@ -4,10 +4,12 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "engine/core/NumText.h"
 #include "engine/core/Prompter.h"
@@ -96,6 +98,11 @@ std::optional<DataFileScan> PrescanDataFile(Workspace& ws, const QString& path,
                     .arg(MaxDataFileBytes / (1024 * 1024)));
   if (in.Binary()) return fail(BinaryDataText(path, QStringLiteral("a data file")));
   return scan;
+}
+
+bool ReadsAsDataFile(Workspace& ws, const QString& path) {
+  const std::optional<DataFileScan> scan = PrescanDataFile(ws, path);
+  return scan && scan->columns > 1 && scan->xAndY;
 }
 
 bool WriteDataFile(Series& s, const QString& fileName) {
@@ -187,6 +194,35 @@ bool ReadDataFile(Workspace& ws, const QString& fileName, const std::vector<Seri
     return false;
   }
 
+  ShowReadSeries(ws, fileName, newWindows, each);
+  return true;
+}
+
+void EachSeriesSideBySide(const std::vector<Series*>& list,
+                          const std::function<void(Series*)>& work) {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t threads = std::min<size_t>(cores, list.size());
+  if (threads <= 1) {
+    for (Series* s : list)
+      work(s);
+    return;
+  }
+  std::atomic<size_t> next{0};
+  auto worker = [&] {
+    for (size_t i = next++; i < list.size(); i = next++)
+      work(list[i]);
+  };
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < threads; ++t)
+    pool.emplace_back(worker);
+  worker();
+  for (std::thread& t : pool)
+    t.join();
+}
+
+void ShowReadSeries(Workspace& ws, const QString& fileName, const std::vector<Series*>& newWindows,
+                    const EachSeries& each) {
+  if (newWindows.empty()) return;
   newWindows.back()->DataFileName = fileName;
   for (Series* w : newWindows)
     w->SetFileCaption(fileName);
@@ -205,7 +241,21 @@ bool ReadDataFile(Workspace& ws, const QString& fileName, const std::vector<Seri
   for (Series* w : newWindows)
     if (w->MaxIndex > 0) w->NotifyCells(1, w->MaxIndex);
   ws.RedrawGraph();
-  return true;
+}
+
+std::vector<Series*> CreateColumnSeries(Workspace& ws, int yColumns, int rows) {
+  std::vector<Series*> created;
+  ws.NewRowCount = rows;
+  const int free = Workspace::MaxSeries - int(ws.SpreadList.size());
+  if (yColumns > free) {
+    yColumns = std::max(free, 0);
+    ws.SaySeriesLimit();
+  }
+  if (yColumns <= 0) return created;
+  for (int i = 0; i < yColumns; ++i)
+    created.push_back(ws.CreateSeries());
+  ws.SortSpreadList();
+  return created;
 }
 
 OpenedDataFile OpenDataFileAsSeries(Workspace& ws, const QString& path, const EachSeries& each) {
@@ -229,20 +279,11 @@ OpenedDataFile OpenDataFileAsSeries(Workspace& ws, const QString& path, const Ea
         mbOK);
     return opened;
   }
-  int columns = scan->columns;
-  ws.NewRowCount = scan->rows;
-  const int open = int(ws.SpreadList.size());
-  if (open + columns - 1 > Workspace::MaxSeries) {
-    columns = Workspace::MaxSeries - open + 1;
-    ws.SaySeriesLimit();
-  }
-  if (columns <= 1) {
+  opened.created = CreateColumnSeries(ws, scan->columns - 1, scan->rows);
+  if (opened.created.empty()) {
     opened.result = DataFileOpen::NoSeries;
     return opened;
   }
-  for (int i = 0; i < columns - 1; ++i)
-    opened.created.push_back(ws.CreateSeries());
-  ws.SortSpreadList();
   opened.result = ReadDataFile(ws, path, opened.created, scan->rows, each)
                       ? DataFileOpen::Opened
                       : DataFileOpen::ReadFailed;

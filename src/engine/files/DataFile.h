@@ -68,6 +68,10 @@ struct DataFileScan {
 std::optional<DataFileScan> PrescanDataFile(Workspace& ws, const QString& path,
                                             QString* errorText = nullptr);
 
+// Whether the Open command would make series of the file: the pre-scan takes it and finds a line
+// with an X and a Y number. Nothing is shown.
+bool ReadsAsDataFile(Workspace& ws, const QString& path);
+
 // Writes the series to the named file, two fields a line (X, Y; an empty cell as the missing
 // value) and MaxIndex lines. The series takes the file's name and caption first, also when the
 // writing then fails. The file is replaced atomically: a failed write leaves an existing file
@@ -93,6 +97,22 @@ using EachSeries =
     std::function<void(const std::vector<Series*>&, const std::function<void(Series*)>& work)>;
 bool ReadDataFile(Workspace& ws, const QString& fileName, const std::vector<Series*>& newWindows,
                   int lineCount, const EachSeries& each = {});
+// An EachSeries that runs the work on as many threads as there are processors (never more than
+// series): the results are those of running them one after another.
+void EachSeriesSideBySide(const std::vector<Series*>& list,
+                          const std::function<void(Series*)>& work);
+
+// The end of reading a file into new series: the last carries the file name, every one the file
+// caption and the values put in with PutReadValues in its grid; the graph is redrawn. `each` as
+// for ReadDataFile.
+void ShowReadSeries(Workspace& ws, const QString& fileName, const std::vector<Series*>& newWindows,
+                    const EachSeries& each = {});
+
+// One new series per Y column of a file, each with `rows` rows (NewRowCount) and the next free
+// series number, in ascending series number. When there are more columns than free series
+// numbers, a beep and the series-cap error box come first and only the columns that fit get a
+// series. Empty when none is made.
+std::vector<Series*> CreateColumnSeries(Workspace& ws, int yColumns, int rows);
 
 // How opening a data file as series ended.
 enum class DataFileOpen {

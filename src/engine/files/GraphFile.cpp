@@ -686,6 +686,18 @@ bool LoadGraph(Workspace& ws, const QString& fileName) {
   return ReadGraph(ws, bytes.constData(), size_t(bytes.size()), fileName);
 }
 
+bool ReadsAsGraphFile(const QString& fileName) {
+  class Quiet : public Prompter {
+   public:
+    void Beep() override {}
+    MsgButton Message(MsgType, const QString&, MsgButtons, int) override { return mbOK; }
+    bool OpenFileName(FileDialogRequest&) override { return false; }
+    bool SaveFileName(FileDialogRequest&) override { return false; }
+  } quiet;
+  Workspace scratch(quiet);
+  return LoadGraph(scratch, fileName);
+}
+
 bool LoadGraphFromBytes(Workspace& ws, const QByteArray& bytes, const QString& displayName) {
   ws.GraReadError = false;
   return ReadGraph(ws, bytes.constData(), size_t(bytes.size()), displayName);

@@ -44,6 +44,10 @@ void SaveGraphAs(Workspace& ws);
 // and the workspace (series, settings, GraFileName) is as it was.
 bool LoadGraph(Workspace& ws, const QString& fileName);
 
+// Whether the named file reads as a graph file, tried on a workspace of its own: nothing is
+// shown and the workspace of the program is not touched.
+bool ReadsAsGraphFile(const QString& fileName);
+
 // The same from bytes already in memory; displayName stands for the file in GraFileName and in
 // the messages.
 bool LoadGraphFromBytes(Workspace& ws, const QByteArray& bytes, const QString& displayName);
