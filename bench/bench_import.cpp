@@ -1,0 +1,114 @@
+// Importing a table from another program: a CSV file of 100,000 rows and 22 columns with decimal
+// commas (semicolons between the fields, as spreadsheets write them for such numbers) and a
+// header line. The detection and preview (the head only), the reading alone, and the whole
+// import into 21 series (without windows).
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "SilentPrompter.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Series.h"
+#include "engine/files/ImportTable.h"
+
+namespace {
+
+using namespace zel;
+
+constexpr int Rows = 100000;
+constexpr int Columns = 22;
+
+QTemporaryDir& TempDir() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+const QString& CommaFile() {
+  static const QString path = [] {
+    const QString p = TempDir().filePath(QStringLiteral("wide.csv"));
+    std::string text = "x";
+    for (int c = 1; c < Columns; ++c)
+      text += ";y" + std::to_string(c);
+    text += "\r\n";
+    text.reserve(size_t(Rows) * Columns * 14);
+    char buf[32];
+    for (int r = 0; r < Rows; ++r) {
+      for (int c = 0; c < Columns; ++c) {
+        if (c) text += ';';
+        const int n = std::snprintf(buf, sizeof buf, "%.6f", r * 0.37 + c * 1.5e3 - 17.25);
+        for (int i = 0; i < n; ++i)
+          text += buf[i] == '.' ? ',' : buf[i];
+      }
+      text += "\r\n";
+    }
+    QFile f(p);
+    if (!f.open(QIODevice::WriteOnly)) std::abort();
+    f.write(text.data(), qint64(text.size()));
+    return p;
+  }();
+  return path;
+}
+
+void BM_DetectAndPreview(benchmark::State& state) {
+  const QString& path = CommaFile();
+  for (auto _ : state) {
+    const ImportHead head = ReadImportHead(path);
+    const ImportFormat f = DetectImportFormat(head);
+    const ImportPreview p = PreviewImport(head, f);
+    if (f.decimal != DecimalMark::Comma || p.rows.size() != size_t(ImportPreviewRows)) {
+      state.SkipWithError("detection");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_DetectAndPreview)->Unit(benchmark::kMillisecond);
+
+ImportFormat Format() {
+  ImportFormat f;
+  f.separator = FieldSeparator::Semicolon;
+  f.decimal = DecimalMark::Comma;
+  f.headerLines = 1;
+  return f;
+}
+
+void BM_ReadImportTable(benchmark::State& state) {
+  const QString& path = CommaFile();
+  for (auto _ : state) {
+    ImportedTable t;
+    QString error;
+    if (!ReadImportTable(path, Format(), Workspace::MaxSeries, t, error) || t.rows != Rows ||
+        t.yColumns != Columns - 1) {
+      state.SkipWithError("read");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_ReadImportTable)->Unit(benchmark::kMillisecond);
+
+// The import as zelbatch runs it: read, 21 series, their grids side by side.
+void BM_ImportTableFile(benchmark::State& state) {
+  const QString& path = CommaFile();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto prompter = std::make_unique<SilentPrompter>();
+    auto ws = std::make_unique<Workspace>(*prompter);
+    state.ResumeTiming();
+    if (!ImportTableFile(*ws, path, Format(), EachSeriesSideBySide) ||
+        ws->SpreadList.size() != size_t(Columns - 1)) {
+      state.SkipWithError("import");
+      break;
+    }
+    state.PauseTiming();
+    ws.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ImportTableFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
