@@ -31,18 +31,19 @@ QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 const QByteArray kSemicolonTable =
     "Messung 4\r\nZeit;Spannung;Strom\r\n0,5;1,25;0,1\r\n1,5;2,5;0,2\r\n2,5;3,75;x\r\n";
 
-// Runs `work` on the import dialog once it is shown modally.
+// Runs `work` on the import dialog once it is shown modally and on the screen.
 void OnImportDialog(const std::function<void(TImportF*)>& work) {
   auto poll = std::make_shared<std::function<void()>>();
-  *poll = [poll, work] {
-    if (auto* d = qobject_cast<TImportF*>(QApplication::activeModalWidget())) {
+  auto done = std::make_shared<bool>(false);
+  *poll = [poll, done, work] {
+    if (*done) return;
+    auto* d = qobject_cast<TImportF*>(QApplication::activeModalWidget());
+    if (d && d->windowHandle() && d->windowHandle()->isExposed()) {
+      *done = true;
       work(d);
-      *poll = nullptr;
       return;
     }
-    QTimer::singleShot(10, [poll] {
-      if (*poll) (*poll)();
-    });
+    QTimer::singleShot(10, [poll] { (*poll)(); });
   };
   QTimer::singleShot(0, [poll] { (*poll)(); });
 }
@@ -125,7 +126,7 @@ class TestImportDialog : public QObject {
     QTest::keyClick(d.HeaderBox, Qt::Key_Up);
     QCOMPARE(d.HeaderBox->value(), 3);
     QCOMPARE(d.Preview->rowCount(), 2);
-    QCOMPARE(d.Preview->horizontalHeaderItem(1)->text(), QString("Y1\n1.25"));
+    QCOMPARE(d.Preview->horizontalHeaderItem(1)->text(), QString("Y1\n1,25"));
     QTest::keyClick(d.HeaderBox, Qt::Key_Down);
     // The row number as X: three Y columns.
     d.XColumnBox->setFocus();

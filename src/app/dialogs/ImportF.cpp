@@ -199,9 +199,12 @@ bool TImportF::ReadTable(ImportedTable& table) {
   if (!done) loop.exec();
   worker.join();
   tick.stop();
-  progress.close();
-  if (!ok && !cancel && !error.isEmpty()) main_.ws.prompter.Message(MsgType::Error, error, mbOK);
-  return ok && !cancel;
+  // Closing the box says "canceled" too; only the user's Cancel counts.
+  const bool cancelled = cancel;
+  progress.disconnect(this);
+  progress.hide();
+  if (!ok && !cancelled && !error.isEmpty()) main_.ws.prompter.Message(MsgType::Error, error, mbOK);
+  return ok && !cancelled;
 }
 
 void TImportF::OKBtnClick() {
