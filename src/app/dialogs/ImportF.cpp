@@ -212,9 +212,10 @@ void TImportF::OKBtnClick() {
   ImportedTable table;
   if (!ReadTable(table)) return;
   MakeImportedSeries(main_.ws, path_, table, EachSeriesSideBySide);
+  // The note stands over the new windows, not over the preview.
+  accept();
   if (const QString note = TextCellsMessage(path_, table); !note.isEmpty())
     main_.ws.prompter.Message(MsgType::Information, note, mbOK);
-  accept();
 }
 
 }  // namespace zel
