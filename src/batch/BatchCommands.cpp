@@ -4,12 +4,11 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/NumText.h"
@@ -51,14 +50,16 @@ class BatchPrompter : public Prompter {
   bool SaveFileName(FileDialogRequest&) override { return false; }
 };
 
-enum class InputKind { Unknown, Data, Graph };
+enum class InputKind { Unknown, Data, Graph, Table };
 
 // As the Open command tells them apart: the first three characters of the extension.
 InputKind InputKindOf(const QString& path) {
+  if (IsTableFileName(path)) return InputKind::Table;
   if (!QFileInfo(path).fileName().contains(QLatin1Char('.'))) return InputKind::Unknown;
   const QString ext = QFileInfo(path).suffix().left(3).toUpper();
   if (ext == QLatin1String("PRN")) return InputKind::Data;
   if (ext == QLatin1String("GRA")) return InputKind::Graph;
+  if (ext == QLatin1String("TXT") || ext == QLatin1String("DAT")) return InputKind::Table;
   return InputKind::Unknown;
 }
 
@@ -116,32 +117,12 @@ QString Digits18(Real value) {
   return ec == std::errc() ? QString::fromLatin1(buf, end - buf) : QStringLiteral("?");
 }
 
-// Runs work(series) for every series, on as many threads as there are processors (never more
-// than series). Each call touches its own series only and reads the shared settings, so the
-// results are those of running them one after another.
-void ForEachSeries(const std::vector<Series*>& list, const std::function<void(Series*)>& work) {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const size_t threads = std::min<size_t>(cores, list.size());
-  if (threads <= 1) {
-    for (Series* s : list)
-      work(s);
-    return;
-  }
-  std::atomic<size_t> next{0};
-  auto worker = [&] {
-    for (size_t i = next++; i < list.size(); i = next++)
-      work(list[i]);
-  };
-  std::vector<std::thread> pool;
-  for (size_t t = 1; t < threads; ++t)
-    pool.emplace_back(worker);
-  worker();
-  for (std::thread& t : pool)
-    t.join();
-}
+// The work of each series side by side, as the program's readers do it.
+constexpr auto ForEachSeries = EachSeriesSideBySide;
 
 // Reads the input the way the program opens it. False after a failure, which was reported.
-bool LoadInput(Workspace& ws, const QString& path) {
+bool LoadInput(Workspace& ws, const BatchRequest& r) {
+  const QString& path = r.Input;
   const QFileInfo info(path);
   if (!info.exists()) {
     Complain(QStringLiteral("The file %1 does not exist.").arg(path));
@@ -151,6 +132,15 @@ bool LoadInput(Workspace& ws, const QString& path) {
     // The grids of the series are written side by side.
     const OpenedDataFile opened = OpenDataFileAsSeries(ws, path, ForEachSeries);
     return opened.result == DataFileOpen::Opened || opened.result == DataFileOpen::NoSeries;
+  }
+  if (InputKindOf(path) == InputKind::Table) {
+    // What the importer works out from the head of the file, then what the line says.
+    ImportFormat format = DetectImportFormat(ReadImportHead(path));
+    if (r.Separator) format.separator = *r.Separator;
+    if (r.Decimal) format.decimal = *r.Decimal;
+    if (r.HeaderLines) format.headerLines = *r.HeaderLines;
+    if (r.XColumn) format.xColumn = *r.XColumn;
+    return ImportTableFile(ws, path, format, ForEachSeries);
   }
   ws.GraFileName = path;
   const bool ok = LoadGraph(ws, path) && !ws.GraReadError;
@@ -260,11 +250,19 @@ QString BatchUsage() {
       "                  [--style screen|paper] [--dpi N] [--fit K] [--title TEXT]...\n"
       "                  [--xtitle TEXT] [--ytitle TEXT]\n"
       "  zelbatch fit INPUT --kind K [--series N]\n"
-      "  zelbatch convert INPUT.prn -o OUTPUT.gra [--auto-scale]\n"
+      "  zelbatch convert INPUT -o OUTPUT.gra [--auto-scale]\n"
       "  zelbatch --help\n"
       "\n"
-      "INPUT is a graph file (.gra) or a data file (.prn: the first number of a line is the X,\n"
-      "each further number the Y of one series).\n"
+      "INPUT is a graph file (.gra), a data file (.prn: the first number of a line is the X,\n"
+      "each further number the Y of one series), or a table written by another program\n"
+      "(.csv, .tsv, .txt, .dat), read as Import Data reads it: the separator, the decimal\n"
+      "mark, the header lines and the X column are worked out from the start of the file,\n"
+      "and these options (with any command) say them instead:\n"
+      "--separator tab|comma|semicolon|space  (space: any run of blanks and tabs)\n"
+      "--decimal point|comma\n"
+      "--header N     lines to skip before the data (0 to 100); the last of them names the\n"
+      "               series\n"
+      "--x-column N|row  the column of the X values (from 1), or the row number as X\n"
       "\n"
       "render   Draws the picture a graph window of W x H pixels shows on a screen S pixels\n"
       "         wide (default 1600x1200; smaller than 160x120 is enlarged to that, as the window\n"
@@ -277,7 +275,8 @@ QString BatchUsage() {
       "         program shows them, then the same seven values with 18 significant digits. A\n"
       "         refused fit (data outside the model's domain, too few points, or points that\n"
       "         fix no curve, such as one X for all) prints the series number and \"refused\".\n"
-      "convert  Writes the graph file of the series that opening the data file makes.\n"
+      "convert  Writes the graph file of the series that opening the data file (or importing\n"
+      "         the table) makes.\n"
       "--size   (render) WxH in pixels, or in millimetres or inches with \"mm\" or \"in\" after\n"
       "         it (100x75mm, 4x3in): that size at the --dpi resolution, each side rounded to\n"
       "         the nearest pixel. A PDF's page is the size (to the nearest point, 1/72 in).\n"
@@ -420,6 +419,63 @@ const std::vector<BatchOption>& BatchOptions() {
          r.AutoScale = true;
          return QString();
        }},
+      {{"separator"},
+       "tab|comma|semicolon|space",
+       On(BatchCommand::Render) | On(BatchCommand::Fit) | On(BatchCommand::Convert),
+       [](BatchRequest& r, const QString& v) {
+         static const std::pair<const char*, FieldSeparator> names[] = {
+             {"tab", FieldSeparator::Tab},
+             {"comma", FieldSeparator::Comma},
+             {"semicolon", FieldSeparator::Semicolon},
+             {"space", FieldSeparator::Blanks}};
+         for (const auto& [name, sep] : names)
+           if (v == QLatin1String(name)) {
+             r.Separator = sep;
+             return QString();
+           }
+         return QStringLiteral("--separator takes tab, comma, semicolon or space, not \"%1\"")
+             .arg(v);
+       }},
+      {{"decimal"},
+       "point|comma",
+       On(BatchCommand::Render) | On(BatchCommand::Fit) | On(BatchCommand::Convert),
+       [](BatchRequest& r, const QString& v) {
+         if (v == QLatin1String("point") || v == QLatin1String("comma")) {
+           r.Decimal = v == QLatin1String("point") ? DecimalMark::Point : DecimalMark::Comma;
+           return QString();
+         }
+         return QStringLiteral("--decimal takes point or comma, not \"%1\"").arg(v);
+       }},
+      {{"header"},
+       "N",
+       On(BatchCommand::Render) | On(BatchCommand::Fit) | On(BatchCommand::Convert),
+       [](BatchRequest& r, const QString& v) {
+         int n = 0;
+         if (ParseInt(v, n) && n >= 0 && n <= ImportHeaderMax) {
+           r.HeaderLines = n;
+           return QString();
+         }
+         return QStringLiteral("--header takes a number of lines from 0 to %1, not \"%2\"")
+             .arg(ImportHeaderMax)
+             .arg(v);
+       }},
+      {{"x-column"},
+       "N|row",
+       On(BatchCommand::Render) | On(BatchCommand::Fit) | On(BatchCommand::Convert),
+       [](BatchRequest& r, const QString& v) {
+         int n = 0;
+         if (v == QLatin1String("row")) {
+           r.XColumn = 0;
+           return QString();
+         }
+         if (ParseInt(v, n) && n >= 1 && n <= MaxImportColumn) {
+           r.XColumn = n;
+           return QString();
+         }
+         return QStringLiteral("--x-column takes a column from 1 to %1 or row, not \"%2\"")
+             .arg(MaxImportColumn)
+             .arg(v);
+       }},
       {{"kind"},
        "K",
        On(BatchCommand::Fit),
@@ -536,8 +592,13 @@ BatchRequest ParseBatchArguments(const QStringList& args) {
   r.Input = inputs.first();
   const InputKind kind = InputKindOf(r.Input);
   if (kind == InputKind::Unknown)
+    return refuse(QStringLiteral("the input %1 is neither a data file (.prn), a graph file (.gra) "
+                                 "nor a table (.csv, .tsv, .txt, .dat)")
+                      .arg(r.Input));
+  if (kind != InputKind::Table && (r.Separator || r.Decimal || r.HeaderLines || r.XColumn))
     return refuse(
-        QStringLiteral("the input %1 is neither a data file (.prn) nor a graph file (.gra)")
+        QStringLiteral("--separator, --decimal, --header and --x-column read a table (.csv, "
+                       ".tsv, .txt, .dat), not %1")
             .arg(r.Input));
 
   switch (r.Command) {
@@ -565,8 +626,9 @@ BatchRequest ParseBatchArguments(const QStringList& args) {
       if (r.Kind == 0) return refuse(QStringLiteral("fit needs --kind K"));
       break;
     case BatchCommand::Convert:
-      if (kind != InputKind::Data)
-        return refuse(QStringLiteral("convert reads a data file (.prn), not %1").arg(r.Input));
+      if (kind != InputKind::Data && kind != InputKind::Table)
+        return refuse(
+            QStringLiteral("convert reads a data file (.prn) or a table, not %1").arg(r.Input));
       if (r.Output.isEmpty()) return refuse(QStringLiteral("convert needs -o OUTPUT.gra"));
       if (QFileInfo(r.Output).suffix().compare(QLatin1String("gra"), Qt::CaseInsensitive) != 0)
         return refuse(QStringLiteral("the output %1 is not a graph file (.gra)").arg(r.Output));
@@ -594,7 +656,7 @@ int RunBatch(const BatchRequest& request) {
   // Nothing here looks at a series' point list between commands: the lists are made only for
   // the computations that need them (a convert needs none).
   ws.PointsOnDemand = true;
-  if (!LoadInput(ws, request.Input)) return ExitFailed;
+  if (!LoadInput(ws, request)) return ExitFailed;
   const QStringList& titles = request.Titles;
   if (!titles.isEmpty()) {
     ws.MainTitle1 = titles.value(0);

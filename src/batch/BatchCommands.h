@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "engine/files/ImportTable.h"
 
 #include "engine/graph/Picture.h"
 
@@ -38,7 +41,13 @@ struct BatchRequest {
   int Kind = 0;
   int SeriesNumber = 0;    // 0: every series
   bool AutoScale = false;  // render and convert: the Auto Scale command after reading
-  QString Error;           // the reason the line is refused; empty when it is usable
+  // A table input (.csv, .tsv, text): what is given here takes the place of what the importer
+  // works out from the head of the file.
+  std::optional<FieldSeparator> Separator;
+  std::optional<DecimalMark> Decimal;
+  std::optional<int> HeaderLines;
+  std::optional<int> XColumn;  // 0: the row number
+  QString Error;               // the reason the line is refused; empty when it is usable
 };
 
 // The arguments after the program's name: the command, then its options and input in any order.

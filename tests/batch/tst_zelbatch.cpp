@@ -147,7 +147,9 @@ class TestZelbatch : public QObject {
     QCOMPARE(r.exitCode, 0);
     QVERIFY(r.out.contains("zelbatch render INPUT -o OUTPUT [--size WxH]"));
     QVERIFY(r.out.contains("zelbatch fit INPUT --kind K [--series N]"));
-    QVERIFY(r.out.contains("zelbatch convert INPUT.prn -o OUTPUT.gra"));
+    QVERIFY(r.out.contains("zelbatch convert INPUT -o OUTPUT.gra"));
+    QVERIFY(r.out.contains("--separator tab|comma|semicolon|space"));
+    QVERIFY(r.out.contains("--x-column N|row"));
     QVERIFY(r.out.contains("--auto-scale"));
     QVERIFY(!r.out.contains("Usage:\nUsage:"));
     QVERIFY(r.err.isEmpty());
@@ -176,7 +178,7 @@ class TestZelbatch : public QObject {
     QTest::newRow("convert a graph file")
         << QStringList{"convert", Fixture("bad.gra"), "-o", "@out.gra"};
     QTest::newRow("convert to png") << QStringList{"convert", small, "-o", "@out.png"};
-    QTest::newRow("text input") << QStringList{"render", "notes.txt", "-o", "@out.png"};
+    QTest::newRow("document input") << QStringList{"render", "notes.doc", "-o", "@out.png"};
     QTest::newRow("two inputs") << QStringList{"render", small, small, "-o", "@out.png"};
     QTest::newRow("auto-scale on fit") << QStringList{"fit", small, "--kind", "1", "--auto-scale"};
     QTest::newRow("auto-scale with value")
@@ -297,9 +299,25 @@ class TestZelbatch : public QObject {
     QTest::newRow("size in inches, under a pixel")
         << QStringList{"render", small, "-o", "@g.png", "--size=0.001x1in"}
         << "--size at 96 dpi makes 0 x 96 pixels; each side can be from 1 to 8192";
-    QTest::newRow("text input") << QStringList{"fit", "notes.txt", "--kind", "1"}
-                                << "the input notes.txt is neither a data file (.prn) nor a graph "
-                                   "file (.gra)";
+    QTest::newRow("document input") << QStringList{"fit", "notes.doc", "--kind", "1"}
+                                    << "the input notes.doc is neither a data file (.prn), a graph "
+                                       "file (.gra) nor a table (.csv, .tsv, .txt, .dat)";
+    QTest::newRow("separator word")
+        << QStringList{"convert", "t.csv", "-o", "@o.gra", "--separator", "pipe"}
+        << "--separator takes tab, comma, semicolon or space, not \"pipe\"";
+    QTest::newRow("decimal word") << QStringList{"convert", "t.csv", "-o", "@o.gra",
+                                                 "--decimal=dot"}
+                                  << "--decimal takes point or comma, not \"dot\"";
+    QTest::newRow("header 101") << QStringList{"convert", "t.csv",    "-o",
+                                               "@o.gra",  "--header", "101"}
+                                << "--header takes a number of lines from 0 to 100, not \"101\"";
+    QTest::newRow("x-column 0") << QStringList{"fit", "t.tsv", "--kind", "1", "--x-column", "0"}
+                                << "--x-column takes a column from 1 to 100000 or row, not \"0\"";
+    QTest::newRow("table options on a data file")
+        << QStringList{"convert", small, "-o", "@o.gra", "--decimal", "comma"}
+        << "--separator, --decimal, --header and --x-column read a table (.csv, .tsv, .txt, "
+           ".dat), not " +
+               small;
   }
 
   void usageMessages() {
@@ -1176,39 +1194,81 @@ class TestZelbatch : public QObject {
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.err, QByteArray("zelbatch: The fit of series 2 was refused.\n"));
     QCOMPARE(QImage(out).size(), QSize(1600, 1200));
-  }
-
-  void convertRoundTrip() {
-    QTemporaryDir dir;
-    const QString gra = dir.filePath("small.gra");
-    const Result r = Run({"convert", Fixture("small.prn"), "-o", gra});
-    QCOMPARE(r.exitCode, 0);
-    QVERIFY(r.out.isEmpty());
-    QFile f(gra);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray written = f.readAll();
-
-    Loaded opened(Fixture("small.prn"));
-    QCOMPARE(written, GraphFileBytes(opened.ws));
-
-    ScriptedPrompter p;
-    Workspace back(p);
-    QVERIFY(LoadGraph(back, gra));
-    QVERIFY(!back.GraReadError);
-    QCOMPARE(int(back.SpreadList.size()), 2);
-    for (int i = 0; i < 2; ++i) {
-      Series* a = opened.ws.SpreadList[size_t(i)];
-      Series* b = back.SpreadList[size_t(i)];
-      QCOMPARE(b->SeriesNumber, i + 1);
-      QCOMPARE(b->MaxIndex, 5);
-      for (int row = 1; row <= 5; ++row)
-        for (int col : {ColX, ColY})
-          QCOMPARE(b->Cell(col, row), a->Cell(col, row));
+    // A table from another program: what the importer works out, or what the line says instead;
+    // the graph file holds the series the program's import makes.
+    void convertTable_data() {
+      QTest::addColumn<QByteArray>("bytes");
+      QTest::addColumn<QStringList>("options");
+      QTest::addColumn<int>("series");
+      QTest::addColumn<QStringList>("titles");
+      QTest::addColumn<QString>("y2");  // row 2 of the first series
+      const QByteArray table = "Zeit;Spannung;Strom\r\n0,5;1,25;0,1\r\n1,5;2,5;x\r\n";
+      QTest::newRow("detected") << table << QStringList{} << 2 << QStringList{"Spannung", "Strom"}
+                                << "2.5";
+      QTest::newRow("row number as X") << table << QStringList{"--x-column", "row"} << 3
+                                       << QStringList{"Zeit", "Spannung", "Strom"} << "1.5";
+      QTest::newRow("no header") << table << QStringList{"--header", "0"} << 2
+                                 << QStringList{"", ""} << "1.25";
+      QTest::newRow("all said") << QByteArray("1\t2.5\t3\n2\t3.5\t4\n")
+                                << QStringList{"--separator", "tab", "--decimal",  "point",
+                                               "--header",    "0",   "--x-column", "3"}
+                                << 2 << QStringList{"", ""} << "2";
     }
-    QCOMPARE(back.SpreadList[1]->Cell(ColY, 3), QString("0"));
-    QVERIFY(p.messages.empty());
-  }
-};
+    void convertTable() {
+      QFETCH(QByteArray, bytes);
+      QFETCH(QStringList, options);
+      QTemporaryDir dir;
+      const QString csv = dir.filePath("t.csv");
+      {
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+      }
+      const QString gra = dir.filePath("t.gra");
+      const Result r = Run(QStringList{"convert", csv, "-o", gra} + options);
+      QCOMPARE(r.exitCode, 0);
+      ScriptedPrompter p;
+      Workspace back(p);
+      QVERIFY(LoadGraph(back, gra));
+      QTEST(int(back.SpreadList.size()), "series");
+      QStringList titles;
+      for (const Series* s : back.SpreadList)
+        titles << s->SeriesTitle;
+      QTEST(titles, "titles");
+      QTEST(back.SpreadList[0]->Cell(ColY, 2), "y2");
+    }
 
-QTEST_MAIN(TestZelbatch)
+    void convertRoundTrip() {
+      QTemporaryDir dir;
+      const QString gra = dir.filePath("small.gra");
+      const Result r = Run({"convert", Fixture("small.prn"), "-o", gra});
+      QCOMPARE(r.exitCode, 0);
+      QVERIFY(r.out.isEmpty());
+      QFile f(gra);
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      const QByteArray written = f.readAll();
+
+      Loaded opened(Fixture("small.prn"));
+      QCOMPARE(written, GraphFileBytes(opened.ws));
+
+      ScriptedPrompter p;
+      Workspace back(p);
+      QVERIFY(LoadGraph(back, gra));
+      QVERIFY(!back.GraReadError);
+      QCOMPARE(int(back.SpreadList.size()), 2);
+      for (int i = 0; i < 2; ++i) {
+        Series* a = opened.ws.SpreadList[size_t(i)];
+        Series* b = back.SpreadList[size_t(i)];
+        QCOMPARE(b->SeriesNumber, i + 1);
+        QCOMPARE(b->MaxIndex, 5);
+        for (int row = 1; row <= 5; ++row)
+          for (int col : {ColX, ColY})
+            QCOMPARE(b->Cell(col, row), a->Cell(col, row));
+      }
+      QCOMPARE(back.SpreadList[1]->Cell(ColY, 3), QString("0"));
+      QVERIFY(p.messages.empty());
+    }
+  };
+
+  QTEST_MAIN(TestZelbatch)
 #include "tst_zelbatch.moc"

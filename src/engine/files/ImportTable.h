@@ -37,6 +37,8 @@ struct ImportFormat {
 inline constexpr qsizetype ImportLineMax = qsizetype(1) << 20;
 // Fields keep at most this many characters; a longer one is text (and a title is cut there).
 inline constexpr int ImportFieldMax = 64;
+// The highest X column that can be named.
+inline constexpr int MaxImportColumn = 100000;
 // The header lines that may be skipped.
 inline constexpr int ImportHeaderMax = 100;
 // The preview shows at most this many rows; detection looks at as many lines.
