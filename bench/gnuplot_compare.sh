@@ -17,10 +17,7 @@ source bench/timing.sh
 
 zelbatch="${1:-build/bin/zelbatch}"
 runs="${2:-7}"
-if [ ! -x "$zelbatch" ]; then
-  echo "no zelbatch at $zelbatch (build it first: cmake --build build --target zelbatch)" >&2
-  exit 2
-fi
+require_zelbatch "$zelbatch"
 if ! command -v gnuplot >/dev/null; then
   echo "gnuplot is not installed (Debian: apt-get install gnuplot-nox)" >&2
   exit 2

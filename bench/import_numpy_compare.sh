@@ -17,23 +17,8 @@ source bench/timing.sh
 
 zelbatch="${1:-build/bin/zelbatch}"
 runs="${2:-7}"
-if [ ! -x "$zelbatch" ]; then
-  echo "no zelbatch at $zelbatch (build it first: cmake --build build --target zelbatch)" >&2
-  exit 2
-fi
-python="${PYTHON:-}"
-if [ -z "$python" ]; then
-  for p in python3 /usr/bin/python3; do
-    if command -v "$p" >/dev/null && "$p" -c 'import numpy' 2>/dev/null; then
-      python="$p"
-      break
-    fi
-  done
-fi
-if [ -z "$python" ]; then
-  echo "no python3 with numpy (Debian: apt-get install python3-numpy, or set PYTHON)" >&2
-  exit 2
-fi
+require_zelbatch "$zelbatch"
+python="$(numpy_python)"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

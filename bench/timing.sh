@@ -24,3 +24,29 @@ seconds() {
 
 # Median of column $1 of the lines on standard input.
 median() { awk -v c="$1" '{ print $c }' | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+
+# Exits unless $1 is an executable zelbatch.
+require_zelbatch() {
+  if [ ! -x "$1" ]; then
+    echo "no zelbatch at $1 (build it first: cmake --build build --target zelbatch)" >&2
+    exit 2
+  fi
+}
+
+# Prints the interpreter to use: $PYTHON, else the first python3 that imports numpy; exits when
+# there is none.
+numpy_python() {
+  local p
+  if [ -n "${PYTHON:-}" ]; then
+    echo "$PYTHON"
+    return
+  fi
+  for p in python3 /usr/bin/python3; do
+    if command -v "$p" >/dev/null && "$p" -c 'import numpy' 2>/dev/null; then
+      echo "$p"
+      return
+    fi
+  done
+  echo "no python3 with numpy (Debian: apt-get install python3-numpy, or set PYTHON)" >&2
+  exit 2
+}
