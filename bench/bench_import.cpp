@@ -1,16 +1,23 @@
 // Importing a table from another program: a CSV file of 100,000 rows and 22 columns with decimal
 // commas (semicolons between the fields, as spreadsheets write them for such numbers) and a
-// header line. The detection and preview (the head only), the reading alone, and the whole
-// import into 21 series (without windows).
+// header line. The detection and preview (the head only), the reading alone, the whole import
+// into 21 series (without windows), and the Import Data dialog end to end: the preview, then OK
+// until the 21 windows are laid out, with the longest time the window's thread did not answer.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "SilentPrompter.h"
+#include "app/core/MDIMainF.h"
+#include "app/dialogs/ImportF.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
 #include "engine/files/ImportTable.h"
@@ -109,6 +116,61 @@ void BM_ImportTableFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportTableFile)->Unit(benchmark::kMillisecond);
 
+void Settle() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+}
+
+void BM_ImportDialog(benchmark::State& state) {
+  const QString& path = CommaFile();
+  SilentPrompter prompter(mbYes);
+  Workspace ws(prompter);
+  TMDIMainF main(ws, {});
+  main.resize(1280, 960);
+  main.show();
+  Settle();
+  // A tick every 5 ms: the longest gap between two is the longest the window stood still.
+  QElapsedTimer clock;
+  qint64 last = 0, stall = 0;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    const qint64 now = clock.elapsed();
+    stall = std::max(stall, now - last);
+    last = now;
+  });
+  double previewMs = 0, stallMs = 0;
+  for (auto _ : state) {
+    QElapsedTimer preview;
+    preview.start();
+    TImportF dialog(main, path);
+    dialog.show();
+    Settle();
+    previewMs = double(preview.nsecsElapsed()) / 1e6;
+    clock.start();
+    last = stall = 0;
+    tick.start(5);
+    dialog.OKBtnClick();
+    Settle();
+    tick.stop();
+    stallMs = double(stall);
+    state.PauseTiming();
+    if (ws.SpreadList.size() != size_t(Columns - 1)) state.SkipWithError("expected 21 series");
+    main.CloseAll(true);
+    Settle();
+    state.ResumeTiming();
+  }
+  state.counters["preview_ms"] = previewMs;
+  state.counters["longest_stall_ms"] = stallMs;
+}
+BENCHMARK(BM_ImportDialog)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -226,15 +226,21 @@ class TestImportDialog : public QObject {
     const QString dat = WriteFile(dir, "e.dat", "1 2 3\r\n");
     const QString csv = WriteFile(dir, "f.csv", "a,b\n1,2\n");
     const QString junk = WriteFile(dir, "g.prn", "abc\r\n");
+    // A table by its contents: semicolons and decimal commas in a text file.
+    const QString txt = WriteFile(dir, "h.txt", "t;u\n1,5;2,5\n");
     ScriptedPrompter p;
     Workspace ws(p);
-    OnImportDialog([](TImportF* d) { QTest::mouseClick(d->OKBtn, Qt::LeftButton); });
-    TMDIMainF main(ws, {prn, dat, csv, junk});
+    OnImportDialog([](TImportF* d) {
+      QTest::mouseClick(d->OKBtn, Qt::LeftButton);
+      OnImportDialog([](TImportF* d) { QTest::mouseClick(d->OKBtn, Qt::LeftButton); });
+    });
+    TMDIMainF main(ws, {prn, dat, csv, junk, txt});
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     QTRY_VERIFY(main.CommandLineDone());
-    QCOMPARE(int(ws.SpreadList.size()), 4);
-    QCOMPARE(Titles(ws), (QStringList{"", "", "", "b"}));
+    QCOMPARE(int(ws.SpreadList.size()), 5);
+    QCOMPARE(Titles(ws), (QStringList{"", "", "", "b", "u"}));
+    QCOMPARE(ws.SpreadList[4]->Cell(ColY, 1), QString("2.5"));
     // Only the file that reads as nothing is reported, by the graph file reader.
     QCOMPARE(p.log, QStringList{QString("The file %1 has an incompatible format.").arg(junk)});
     main.CloseAll(true);

@@ -469,12 +469,18 @@ void TMDIMainF::OpenGivenFiles(const QStringList& files, bool askForGraph) {
       continue;
     }
     // A graph file first, whatever its name; what does not read as one but reads as a data
-    // file opens as Open opens a data file. Anything else goes to the graph file reader, which
-    // says why it cannot be read.
+    // file opens as Open opens a data file, and a table of another program in the import
+    // preview. Anything else goes to the graph file reader, which says why it cannot be read.
     const bool graph = info.suffix().left(3).toUpper() == QStringLiteral("GRA");
-    if (!graph && !ReadsAsGraphFile(file) && ReadsAsDataFile(ws, file)) {
-      OpenAsDataFile(file);
-      continue;
+    if (!graph && !ReadsAsGraphFile(file)) {
+      if (ReadsAsDataFile(ws, file)) {
+        OpenAsDataFile(file);
+        continue;
+      }
+      if (ReadsAsTable(file)) {
+        ImportFile(file);
+        continue;
+      }
     }
     if (askForGraph && !ws.SpreadList.empty() && !ConfirmDataLoss(ws.prompter)) continue;
     OpenGraphFile(file);

@@ -489,3 +489,12 @@ bool IsTableFileName(const QString& path) {
 }
 
 }  // namespace zel
+
+namespace zel {
+
+bool ReadsAsTable(const QString& path) {
+  const ImportHead head = ReadImportHead(path);
+  return head.error.isEmpty() && PreviewImport(head, DetectImportFormat(head)).problem.isEmpty();
+}
+
+}  // namespace zel

@@ -206,7 +206,10 @@ QString TextCellsMessage(const QString& path, const ImportedTable& table);
 bool ImportTableFile(Workspace& ws, const QString& path, const ImportFormat& format,
                      const EachSeries& each = {});
 
-// Files the Open command and the command line give to the importer.
+// Files the command line and a drop give to the importer by their name (.csv, .tsv, .tab).
 bool IsTableFileName(const QString& path);
+// Whether the head of a file reads as a table under the format detected from it: numbers below
+// the header and a Y column beside the X.
+bool ReadsAsTable(const QString& path);
 
 }  // namespace zel
