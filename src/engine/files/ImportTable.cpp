@@ -488,10 +488,6 @@ bool IsTableFileName(const QString& path) {
   return ext == QLatin1String("csv") || ext == QLatin1String("tsv") || ext == QLatin1String("tab");
 }
 
-}  // namespace zel
-
-namespace zel {
-
 bool ReadsAsTable(const QString& path) {
   const ImportHead head = ReadImportHead(path);
   return head.error.isEmpty() && PreviewImport(head, DetectImportFormat(head)).problem.isEmpty();
