@@ -115,8 +115,8 @@ class TestTextForm : public QObject {
     QCOMPARE(groups[0].group, 1);
     QCOMPARE(groups[0].menu->title(), QString("&File"));
     QCOMPARE(EntryTexts(groups[0].menu),
-             (QStringList{"&New  Data", "New  &Text", "&Open", "&Save Text", "&Close Text", "-",
-                          "&Print Text", "P&rint Setup...", "-", "E&xit"}));
+             (QStringList{"&New  Data", "New  &Text", "&Open", "&Import Data...", "&Save Text",
+                          "&Close Text", "-", "&Print Text", "P&rint Setup...", "-", "E&xit"}));
     QCOMPARE(groups[1].group, 2);
     QCOMPARE(groups[1].menu->title(), QString("&Edit"));
     QCOMPARE(EntryTexts(groups[1].menu), (QStringList{"Cu&t", "&Copy", "&Paste"}));
