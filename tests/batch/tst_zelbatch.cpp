@@ -1194,81 +1194,83 @@ class TestZelbatch : public QObject {
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.err, QByteArray("zelbatch: The fit of series 2 was refused.\n"));
     QCOMPARE(QImage(out).size(), QSize(1600, 1200));
-    // A table from another program: what the importer works out, or what the line says instead;
-    // the graph file holds the series the program's import makes.
-    void convertTable_data() {
-      QTest::addColumn<QByteArray>("bytes");
-      QTest::addColumn<QStringList>("options");
-      QTest::addColumn<int>("series");
-      QTest::addColumn<QStringList>("titles");
-      QTest::addColumn<QString>("y2");  // row 2 of the first series
-      const QByteArray table = "Zeit;Spannung;Strom\r\n0,5;1,25;0,1\r\n1,5;2,5;x\r\n";
-      QTest::newRow("detected") << table << QStringList{} << 2 << QStringList{"Spannung", "Strom"}
-                                << "2.5";
-      QTest::newRow("row number as X") << table << QStringList{"--x-column", "row"} << 3
-                                       << QStringList{"Zeit", "Spannung", "Strom"} << "1.5";
-      QTest::newRow("no header") << table << QStringList{"--header", "0"} << 2
-                                 << QStringList{"", ""} << "1.25";
-      QTest::newRow("all said") << QByteArray("1\t2.5\t3\n2\t3.5\t4\n")
-                                << QStringList{"--separator", "tab", "--decimal",  "point",
-                                               "--header",    "0",   "--x-column", "3"}
-                                << 2 << QStringList{"", ""} << "2";
+  }
+
+  // A table from another program: what the importer works out, or what the line says instead;
+  // the graph file holds the series the program's import makes.
+  void convertTable_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("series");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QString>("y2");  // row 2 of the first series
+    const QByteArray table = "Zeit;Spannung;Strom\r\n0,5;1,25;0,1\r\n1,5;2,5;x\r\n";
+    QTest::newRow("detected") << table << QStringList{} << 2 << QStringList{"Spannung", "Strom"}
+                              << "2.5";
+    QTest::newRow("row number as X") << table << QStringList{"--x-column", "row"} << 3
+                                     << QStringList{"Zeit", "Spannung", "Strom"} << "1.5";
+    QTest::newRow("no header") << table << QStringList{"--header", "0"} << 2 << QStringList{"", ""}
+                               << "1.25";
+    QTest::newRow("all said") << QByteArray("1\t2.5\t3\n2\t3.5\t4\n")
+                              << QStringList{"--separator", "tab", "--decimal",  "point",
+                                             "--header",    "0",   "--x-column", "3"}
+                              << 2 << QStringList{"", ""} << "2";
+  }
+  void convertTable() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, options);
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("t.csv");
+    {
+      QFile f(csv);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(bytes);
     }
-    void convertTable() {
-      QFETCH(QByteArray, bytes);
-      QFETCH(QStringList, options);
-      QTemporaryDir dir;
-      const QString csv = dir.filePath("t.csv");
-      {
-        QFile f(csv);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-      }
-      const QString gra = dir.filePath("t.gra");
-      const Result r = Run(QStringList{"convert", csv, "-o", gra} + options);
-      QCOMPARE(r.exitCode, 0);
-      ScriptedPrompter p;
-      Workspace back(p);
-      QVERIFY(LoadGraph(back, gra));
-      QTEST(int(back.SpreadList.size()), "series");
-      QStringList titles;
-      for (const Series* s : back.SpreadList)
-        titles << s->SeriesTitle;
-      QTEST(titles, "titles");
-      QTEST(back.SpreadList[0]->Cell(ColY, 2), "y2");
+    const QString gra = dir.filePath("t.gra");
+    const Result r = Run(QStringList{"convert", csv, "-o", gra} + options);
+    QCOMPARE(r.exitCode, 0);
+    ScriptedPrompter p;
+    Workspace back(p);
+    QVERIFY(LoadGraph(back, gra));
+    QTEST(int(back.SpreadList.size()), "series");
+    QStringList titles;
+    for (const Series* s : back.SpreadList)
+      titles << s->SeriesTitle;
+    QTEST(titles, "titles");
+    QTEST(back.SpreadList[0]->Cell(ColY, 2), "y2");
+  }
+
+  void convertRoundTrip() {
+    QTemporaryDir dir;
+    const QString gra = dir.filePath("small.gra");
+    const Result r = Run({"convert", Fixture("small.prn"), "-o", gra});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.isEmpty());
+    QFile f(gra);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray written = f.readAll();
+
+    Loaded opened(Fixture("small.prn"));
+    QCOMPARE(written, GraphFileBytes(opened.ws));
+
+    ScriptedPrompter p;
+    Workspace back(p);
+    QVERIFY(LoadGraph(back, gra));
+    QVERIFY(!back.GraReadError);
+    QCOMPARE(int(back.SpreadList.size()), 2);
+    for (int i = 0; i < 2; ++i) {
+      Series* a = opened.ws.SpreadList[size_t(i)];
+      Series* b = back.SpreadList[size_t(i)];
+      QCOMPARE(b->SeriesNumber, i + 1);
+      QCOMPARE(b->MaxIndex, 5);
+      for (int row = 1; row <= 5; ++row)
+        for (int col : {ColX, ColY})
+          QCOMPARE(b->Cell(col, row), a->Cell(col, row));
     }
+    QCOMPARE(back.SpreadList[1]->Cell(ColY, 3), QString("0"));
+    QVERIFY(p.messages.empty());
+  }
+};
 
-    void convertRoundTrip() {
-      QTemporaryDir dir;
-      const QString gra = dir.filePath("small.gra");
-      const Result r = Run({"convert", Fixture("small.prn"), "-o", gra});
-      QCOMPARE(r.exitCode, 0);
-      QVERIFY(r.out.isEmpty());
-      QFile f(gra);
-      QVERIFY(f.open(QIODevice::ReadOnly));
-      const QByteArray written = f.readAll();
-
-      Loaded opened(Fixture("small.prn"));
-      QCOMPARE(written, GraphFileBytes(opened.ws));
-
-      ScriptedPrompter p;
-      Workspace back(p);
-      QVERIFY(LoadGraph(back, gra));
-      QVERIFY(!back.GraReadError);
-      QCOMPARE(int(back.SpreadList.size()), 2);
-      for (int i = 0; i < 2; ++i) {
-        Series* a = opened.ws.SpreadList[size_t(i)];
-        Series* b = back.SpreadList[size_t(i)];
-        QCOMPARE(b->SeriesNumber, i + 1);
-        QCOMPARE(b->MaxIndex, 5);
-        for (int row = 1; row <= 5; ++row)
-          for (int col : {ColX, ColY})
-            QCOMPARE(b->Cell(col, row), a->Cell(col, row));
-      }
-      QCOMPARE(back.SpreadList[1]->Cell(ColY, 3), QString("0"));
-      QVERIFY(p.messages.empty());
-    }
-  };
-
-  QTEST_MAIN(TestZelbatch)
+QTEST_MAIN(TestZelbatch)
 #include "tst_zelbatch.moc"
