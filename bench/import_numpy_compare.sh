@@ -2,8 +2,8 @@
 # Reads a CSV table of 100,000 rows and 22 columns with decimal commas (semicolons between the
 # fields, one header line) into the program's workspace, whole processes side by side:
 # zelbatch convert IN.csv -o OUT.gra (the importer's detection, 21 series, the graph file
-# written) against a Python script with numpy's np.loadtxt of the same file with a converter
-# that turns the decimal commas into points (the interpreter's start included). Prints the
+# written) against a Python script with numpy's np.loadtxt of the same file, its decimal commas
+# turned into points on the way in (the interpreter's start included). Prints the
 # medians and the ratio.
 #
 #   bench/import_numpy_compare.sh [ZELBATCH] [RUNS]
@@ -40,8 +40,10 @@ cat > "$work/load.py" <<'PY'
 import sys
 import numpy as np
 
-d = np.loadtxt(sys.argv[1], delimiter=";", skiprows=1,
-               converters=lambda s: float(s.replace(",", ".")))
+# The commas become points line by line on the way in (numpy 1.24's per-column converters do
+# not take these fields).
+with open(sys.argv[1]) as f:
+    d = np.loadtxt((line.replace(",", ".") for line in f), delimiter=";", skiprows=1)
 print(d.shape)
 PY
 
