@@ -41,6 +41,7 @@
 #include "app/text/TextF.h"
 #include "engine/core/SaveName.h"
 #include "engine/data/Series.h"
+#include "engine/data/UndoHistory.h"
 #include "engine/files/DataFile.h"
 #include "engine/files/GraphFile.h"
 #include "engine/files/ImportTable.h"
@@ -66,6 +67,9 @@ QString OpenFilter() {
 TMDIMainF::TMDIMainF(Workspace& workspace, QStringList arguments, QWidget* parent)
     : QMainWindow(parent), ws(workspace), arguments_(std::move(arguments)) {
   setWindowTitle(QStringLiteral("Zelvo Graphics"));
+  // Changes to the series data can be undone.
+  ws.KeepHistory();
+  ws.History()->OnChanged = [this] { UpdateHistoryEntries(); };
   // Every command that computes on a series re-reads its cells first, so a series opened from a
   // file holds no point list until the graph, a fit or a cell operation asks for one.
   ws.PointsOnDemand = true;
@@ -87,6 +91,7 @@ TMDIMainF::TMDIMainF(Workspace& workspace, QStringList arguments, QWidget* paren
   setCentralWidget(central);
 
   BuildMenus();
+  BuildHistoryKeys();
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
     if (w) {
       if (auto* graph = qobject_cast<TGraphF*>(w->widget()))
@@ -131,6 +136,7 @@ TMDIMainF::~TMDIMainF() {
     disconnect(w, nullptr, this, nullptr);
   ws.RedrawHook = nullptr;
   ws.AllSeriesClosedHook = nullptr;
+  if (UndoHistory* history = ws.History()) history->OnChanged = nullptr;
   if (GraphF) {
     TGraphF* graph = GraphF;
     GraphF = nullptr;
@@ -277,6 +283,90 @@ void TMDIMainF::BuildMenus() {
   MergeMenus();
 }
 
+namespace {
+
+QString HistoryCaption(const QString& verb, const QString& step) {
+  return step.isEmpty() ? verb : verb + QLatin1Char(' ') + step;
+}
+
+QList<QKeySequence> RedoKeys() {
+  return {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+}
+
+}  // namespace
+
+void TMDIMainF::AddHistoryEntries(QMenu* menu) {
+  QAction* undo = menu->addAction(QStringLiteral("&Undo"), this, [this] { Undo1Click(); });
+  undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  undo->setObjectName(QStringLiteral("Undo1"));
+  QAction* redo = menu->addAction(QStringLiteral("&Redo"), this, [this] { Redo1Click(); });
+  redo->setShortcuts(RedoKeys());
+  redo->setObjectName(QStringLiteral("Redo1"));
+  undoEntries_ << undo;
+  redoEntries_ << redo;
+  UpdateHistoryEntries();
+}
+
+void TMDIMainF::BuildHistoryKeys() {
+  undoKey_ = new QAction(this);
+  undoKey_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  connect(undoKey_, &QAction::triggered, this, [this] { Undo1Click(); });
+  redoKey_ = new QAction(this);
+  redoKey_->setShortcuts(RedoKeys());
+  connect(redoKey_, &QAction::triggered, this, [this] { Redo1Click(); });
+  addAction(undoKey_);
+  addAction(redoKey_);
+}
+
+void TMDIMainF::UpdateHistoryEntries() {
+  if (destroying_) return;
+  const UndoHistory* history = ws.History();
+  const bool canUndo = history && history->CanUndo();
+  const bool canRedo = history && history->CanRedo();
+  const QString undoText =
+      HistoryCaption(QStringLiteral("&Undo"), canUndo ? history->UndoText() : QString());
+  const QString redoText =
+      HistoryCaption(QStringLiteral("&Redo"), canRedo ? history->RedoText() : QString());
+  undoEntries_.removeAll(nullptr);
+  redoEntries_.removeAll(nullptr);
+  for (QAction* a : undoEntries_) {
+    a->setText(undoText);
+    a->setEnabled(canUndo);
+  }
+  for (QAction* a : redoEntries_) {
+    a->setText(redoText);
+    a->setEnabled(canRedo);
+  }
+  // The keys of the main window stand in only where the bar shows no Edit menu of its own: two
+  // actions on one key would both go quiet.
+  bool editInBar = false;
+  for (QMenu* m : BarMenus())
+    if (m->title() == QStringLiteral("&Edit")) editInBar = true;
+  if (undoKey_) undoKey_->setEnabled(!editInBar && canUndo);
+  if (redoKey_) redoKey_->setEnabled(!editInBar && canRedo);
+}
+
+void TMDIMainF::Undo1Click() {
+  UndoHistory* history = ws.History();
+  if (!history) return;
+  // A value being typed is a change of its own: it goes into the history first.
+  for (Series* s : std::vector<Series*>(ws.SpreadList))
+    if (TSpreadF* f = SpreadFormOf(s)) f->EndEditing();
+  history->Undo();
+  for (Series* s : ws.SpreadList)
+    if (TSpreadF* f = SpreadFormOf(s)) f->FollowSeries();
+}
+
+void TMDIMainF::Redo1Click() {
+  UndoHistory* history = ws.History();
+  if (!history) return;
+  for (Series* s : std::vector<Series*>(ws.SpreadList))
+    if (TSpreadF* f = SpreadFormOf(s)) f->EndEditing();
+  history->Redo();
+  for (Series* s : ws.SpreadList)
+    if (TSpreadF* f = SpreadFormOf(s)) f->FollowSeries();
+}
+
 void TMDIMainF::FillWindowMenu() {
   windowMenu_->clear();
   windowMenu_->addAction(QStringLiteral("Tile &Vert."), this, [this] { WindowTileHoz1Click(); });
@@ -329,10 +419,12 @@ void TMDIMainF::MergeMenus() {
   QList<QAction*> wanted;
   for (const MenuGroup& g : groups)
     wanted << g.menu->menuAction();
-  if (bar->actions() == wanted) return;
-  bar->clear();
-  for (QAction* a : wanted)
-    bar->addAction(a);
+  if (bar->actions() != wanted) {
+    bar->clear();
+    for (QAction* a : wanted)
+      bar->addAction(a);
+  }
+  UpdateHistoryEntries();
 }
 
 void TMDIMainF::NoteActiveChild(ChildForm* child) {
@@ -514,6 +606,8 @@ void TMDIMainF::OpenGraphFile(const QString& fileName) {
   // The loader names the workspace after the file once it has read it whole; a damaged file
   // leaves the open workspace and its name as they were.
   if (LoadGraph(ws, fileName)) {
+    // Another workspace: a fresh history.
+    if (UndoHistory* history = ws.History()) history->Clear();
     ShowGraph();
     ws.GraphOpening = true;
     Tile(true);
@@ -608,9 +702,12 @@ void TMDIMainF::WindowClearAll1Click() {
   ws.ResetGraphSettings();
   ws.GraFileName = NoGraphFileName;
   ReadPreferences(ws, preferencesFile_);
+  if (UndoHistory* history = ws.History()) history->Clear();
 }
 
 void TMDIMainF::CloseAll(bool includeText) {
+  // The windows go without a step to bring them back: the history of their data goes too.
+  if (UndoHistory* history = ws.History(); history && !ws.SpreadList.empty()) history->Clear();
   if (GraphF) CloseGraphWindow();
   while (!ws.SpreadList.empty())
     ws.DestroySeries(ws.SpreadList.back());

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QPointer>
 #include <QStringList>
 #include <memory>
 #include <vector>
@@ -125,6 +126,12 @@ class TMDIMainF : public QMainWindow {
   void GettingStarted1Click();
   void Contents1Click();
 
+  // Undo and Redo of the series data, from any window.
+  void Undo1Click();
+  void Redo1Click();
+  // The Undo and Redo entries of an Edit menu; their captions and state follow the history.
+  void AddHistoryEntries(QMenu* menu);
+
   // A text window for a file (or an empty one), respecting the cap. Null when refused.
   TTextF* NewTextWindow();
 
@@ -160,6 +167,10 @@ class TMDIMainF : public QMainWindow {
   void Tile(bool vertical);
   void Cascade();
   std::vector<TSpreadF*> CreateDataWindows(int count);
+  void UpdateHistoryEntries();
+  // Undo and Redo by key where no data window's Edit menu is in the bar (the graph window, or
+  // no window at all after the last data window closed).
+  void BuildHistoryKeys();
 
   QMdiArea* mdiArea_ = nullptr;
   QWidget* panel_ = nullptr;
@@ -167,6 +178,9 @@ class TMDIMainF : public QMainWindow {
   std::vector<MenuGroup> mainGroups_;
   QMenu* windowMenu_ = nullptr;
   QAction* toolBarAction_ = nullptr;
+  QList<QPointer<QAction>> undoEntries_, redoEntries_;
+  QAction* undoKey_ = nullptr;
+  QAction* redoKey_ = nullptr;
   QStringList arguments_;
   QString preferencesFile_;
   bool shown_ = false;

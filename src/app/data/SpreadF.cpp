@@ -30,6 +30,7 @@
 #include "engine/core/Workspace.h"
 #include "engine/data/Clipboard.h"
 #include "engine/data/Series.h"
+#include "engine/data/UndoHistory.h"
 #include "engine/files/DataFile.h"
 #include "engine/fit/FitCommands.h"
 #include "platform/Help.h"
@@ -408,6 +409,25 @@ void TSpreadF::DetachSeries() {
   model_->Detach();
 }
 
+void TSpreadF::EndEditing() {
+  if (!series_) return;
+  grid_->PrepareCommand();
+  edit_->SetEditing(false);
+  grid_->Sync();
+}
+
+void TSpreadF::FollowSeries() {
+  if (!series_ || series_->MaxIndex < 1) return;
+  const int rows = series_->MaxIndex;
+  if (edit_->Row > rows) {
+    edit_->Row = rows;
+    edit_->Selection = QRect(edit_->Col, rows, 1, 1);
+  }
+  edit_->Selection &= QRect(ColX, 1, 3, rows);
+  if (edit_->Selection.isEmpty()) edit_->Selection = QRect(edit_->Col, edit_->Row, 1, 1);
+  grid_->Sync();
+}
+
 void TSpreadF::UpdateCaption() {
   if (series_) setWindowTitle(series_->Caption());
 }
@@ -431,6 +451,8 @@ void TSpreadF::BuildMenus() {
   AddExitEntry(file);
 
   QMenu* edit = AddMenuGroup(2, QStringLiteral("&Edit"), 400);
+  MainForm().AddHistoryEntries(edit);
+  edit->addSeparator();
   edit->addAction(QStringLiteral("Cu&t"), this, [this] { Cut1Click(); })
       ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
   edit->addAction(QStringLiteral("&Copy"), this, [this] { Copy1Click(); })
@@ -629,7 +651,14 @@ void TSpreadF::PopupMenu1Popup(const QPoint& globalPos) {
 }
 
 void TSpreadF::closeEvent(QCloseEvent* event) {
-  if (!series_ || ConfirmDataLoss(ws_.prompter)) {
+  if (!series_) {
+    event->accept();
+    return;
+  }
+  if (ConfirmDataLoss(ws_.prompter)) {
+    // Undo opens the window again.
+    EndEditing();
+    RecordSeriesClosing(*series_);
     event->accept();
     return;
   }

@@ -77,6 +77,10 @@ class TSpreadF : public ChildForm {
 
   // The engine freed the series: the window goes without a question.
   void DetachSeries();
+  // Commits an open cell editor and closes it (before the history moves).
+  void EndEditing();
+  // The grid follows the series after the history moved: the current cell stays on its rows.
+  void FollowSeries();
 
   void SaveData1Click();
   void Close1Click();

@@ -6,7 +6,10 @@ namespace zel {
 
 SpreadModel::SpreadModel(Series* series, QObject* parent)
     : QAbstractTableModel(parent), series_(series), rows_(series ? series->MaxIndex : 0) {
-  if (series_) series_->OnRowsAdded = [this](int a, int b) { RowsAdded(a, b); };
+  if (series_) {
+    series_->OnRowsAdded = [this](int a, int b) { RowsAdded(a, b); };
+    series_->OnRowsRemoved = [this](int a, int b) { RowsRemoved(a, b); };
+  }
 }
 
 int SpreadModel::rowCount(const QModelIndex& parent) const {
@@ -54,7 +57,10 @@ Qt::ItemFlags SpreadModel::flags(const QModelIndex& index) const {
 
 void SpreadModel::Detach() {
   beginResetModel();
-  if (series_) series_->OnRowsAdded = nullptr;
+  if (series_) {
+    series_->OnRowsAdded = nullptr;
+    series_->OnRowsRemoved = nullptr;
+  }
   series_ = nullptr;
   rows_ = 0;
   endResetModel();
@@ -65,6 +71,13 @@ void SpreadModel::RowsAdded(int, int newRows) {
   beginInsertRows(QModelIndex(), rows_, newRows - 1);
   rows_ = newRows;
   endInsertRows();
+}
+
+void SpreadModel::RowsRemoved(int, int newRows) {
+  if (!series_ || newRows >= rows_) return;
+  beginRemoveRows(QModelIndex(), newRows, rows_ - 1);
+  rows_ = newRows;
+  endRemoveRows();
 }
 
 void SpreadModel::CellsChanged(int firstRow, int lastRow) {

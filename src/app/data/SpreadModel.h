@@ -29,6 +29,8 @@ class SpreadModel : public QAbstractTableModel {
   void Detach();
   // The series grew by rows at its end (a paste); the model follows it by itself.
   void RowsAdded(int oldRows, int newRows);
+  // Undo took back rows that a paste had added.
+  void RowsRemoved(int oldRows, int newRows);
   void CellsChanged(int firstRow, int lastRow);
   void HeadingsChanged();
 

@@ -114,6 +114,8 @@ void TFitF::FormShow() {
         frame && frame->isMinimized())
       frame->showNormal();
   }
+  // Everything the dialog does to the series until it closes is one step of the history.
+  step_.emplace(w, QStringLiteral("Fit"));
   w.SetYFitHeading(w.DefaultYFitHeading());
   RadioFit1->SetItemIndex(fit.FitKind);
   SaveKind = fit.FitKind;
@@ -198,6 +200,7 @@ void TFitF::FormClose() {
 
 void TFitF::done(int result) {
   FormClose();
+  step_.reset();
   series_ = nullptr;
   QDialog::done(result);
 }

@@ -2,6 +2,9 @@
 
 #include <QDialog>
 #include <array>
+#include <optional>
+
+#include "engine/data/UndoHistory.h"
 
 class QLabel;
 class QPushButton;
@@ -52,6 +55,7 @@ class TFitF : public QDialog {
   void ShowFitTexts(const TFitObj& fit);
   TMDIMainF& main_;
   Series* series_ = nullptr;  // the series of the current showing
+  std::optional<UndoStep> step_;
 };
 
 }  // namespace zel

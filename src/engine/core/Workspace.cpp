@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/data/Series.h"
+#include "engine/data/UndoHistory.h"
 
 namespace zel {
 
@@ -58,6 +59,16 @@ Series* Workspace::FindSeries(int seriesNumber) const {
   for (Series* s : SpreadList)
     if (s->SeriesNumber == seriesNumber) return s;
   return nullptr;
+}
+
+Series* Workspace::FindSeriesByUndoId(std::uint64_t id) const {
+  for (Series* s : SpreadList)
+    if (s->UndoId == id) return s;
+  return nullptr;
+}
+
+void Workspace::KeepHistory() {
+  if (!history_) history_ = std::make_unique<UndoHistory>(*this);
 }
 
 int Workspace::NextSeriesTarget(int current) const {

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -14,6 +15,7 @@
 namespace zel {
 
 class Series;
+class UndoHistory;
 
 // The whole shared state of one running program: graph settings, preferences, bookkeeping and
 // the open series. The program owns one; tests make a fresh one per case.
@@ -87,6 +89,14 @@ class Workspace {
 
   // The open series in ascending series number (SortSpreadList keeps the order).
   std::vector<Series*> SpreadList;
+  // The last series' undo identity handed out.
+  std::uint64_t SeriesIds = 0;
+  Series* FindSeriesByUndoId(std::uint64_t id) const;
+
+  // The history of changes to series data that Undo and Redo walk; none unless the program
+  // keeps one (the batch programs and most tests do not).
+  UndoHistory* History() const { return history_.get(); }
+  void KeepHistory();
 
   void ResetGraphSettings();
   // Lowest free series number, marked used; 7777 (after a beep) when all are taken.
@@ -119,6 +129,7 @@ class Workspace {
 
  private:
   std::vector<std::unique_ptr<Series>> owned_;
+  std::unique_ptr<UndoHistory> history_;
   bool redrawHeld_ = false;
 };
 

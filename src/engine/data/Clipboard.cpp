@@ -10,6 +10,7 @@
 #include "engine/core/Workspace.h"
 #include "engine/data/GridEdit.h"
 #include "engine/data/Series.h"
+#include "engine/data/UndoHistory.h"
 
 namespace zel {
 
@@ -50,6 +51,7 @@ QString CopyCells(const Series& s, const QRect& block) {
 }
 
 QString CutCells(Series& s, GridEdit& g) {
+  const UndoStep step(s, QStringLiteral("Cut"));
   const QRect sel = g.Selection.normalized();
   const QRect b = DataBlock(s, sel);
   QString text = CopyCells(s, b);
@@ -326,6 +328,7 @@ void PasteCells(Series& s, GridEdit& g, QStringView text) {
   // would take a pasted cell for a typed one and clear a fit the paste keeps; done first, a
   // pending edit is checked before the paste writes over it.
   g.SetEditing(false);
+  const UndoStep step(s, QStringLiteral("Paste"));
 
   const QStringView whole = text;
   text = text.first(std::min(text.size(), MaxPasteChars));
@@ -455,10 +458,12 @@ Series* DuplicateData(Series& s, QString& clipboardText) {
   }
   changed.Tell(*copy);
   ws.RedrawGraph();
+  RecordSeriesCreated(*copy, QStringLiteral("Duplicate Data"));
   return copy;
 }
 
 void SortCommand(Series& s, bool ascending) {
+  const UndoStep step(s, QStringLiteral("Sort"));
   s.SortData(ascending);
   s.DataToGrid();
   // Rows moved under an open editor are no edit of its cell.

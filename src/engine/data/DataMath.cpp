@@ -11,6 +11,7 @@
 #include "engine/core/Workspace.h"
 #include "engine/data/GridEdit.h"
 #include "engine/data/Series.h"
+#include "engine/data/UndoHistory.h"
 
 namespace zel {
 
@@ -203,6 +204,7 @@ bool TakeConstantK(Series& s, QStringView kText) {
 bool OperateCommand(Series& s, const CellsUsed& used, CellOperation op, QStringView kText,
                     const std::function<void(const CellStats&)>& showStats) {
   if (!TakeConstantK(s, kText)) return false;
+  const UndoStep step(s, QStringLiteral("Operate on Cells"));
   const bool allDefined = OperateCells(s, used, op, s.ws.ConstantK);
   if (showStats) showStats(CellStatistics(s, used));
   if (!allDefined) {
@@ -224,6 +226,7 @@ const QStringList& XYOperationNames() {
 }
 
 bool XYOperate(Series& s, XYOperation op) {
+  const UndoStep step(s, QStringLiteral("X && Y Operations"));
   std::vector<Tdata>& list = s.DataList;
   const int n = s.MaxIndex;
   bool inRange = true;
@@ -380,6 +383,7 @@ bool FillCommand(Series& s, int column, FillFields& f) {
   if (column != ColX && column != ColY) return false;
 
   // The range is cut to the rows first: a stop far beyond them costs nothing.
+  const UndoStep undoStep(s, QStringLiteral("Fill Cells"));
   start = std::max(start, 1);
   stop = std::clamp(stop, start, std::max(start, s.MaxIndex));
   stop = std::min(stop, s.MaxIndex);

@@ -2,9 +2,11 @@
 
 #include <QString>
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
+#include "engine/data/UndoHistory.h"
 
 namespace zel {
 
@@ -52,6 +54,14 @@ void GridEdit::KeyPress(int ch) {
 
 void GridEdit::KeyUp(int key, int shift) {
   if (key == vkDelete && EditorShown) {
+    // The editor has written its text into the current cell: the history takes the cell with
+    // the text it had when the editor opened.
+    std::optional<UndoStep> step;
+    if (series_.ws.History()) {
+      if (series_.EditCol == Col && series_.EditRow == Row)
+        series_.SetCellQuiet(Col, Row, series_.EditOldText);
+      step.emplace(series_, QStringLiteral("Delete"));
+    }
     const QRect sel = Selection.normalized();
     int first = series_.MaxIndex, last = 0;
     for (int r = sel.top(); r <= sel.bottom(); ++r)

@@ -10,6 +10,7 @@
 
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
+#include "engine/data/UndoHistory.h"
 
 namespace zel {
 
@@ -35,6 +36,7 @@ Series::Series(Workspace& w) : ws(w) {
   numbers_.resize(size_t(MaxIndex));
   FitObj.SeriesNumber = SeriesNumber;
   FitObj.Ws = &ws;
+  UndoId = ++ws.SeriesIds;
   yFitHeading_ = DefaultYFitHeading();
   caption_ = QStringLiteral("Series Number: %1").arg(SeriesNumber);
 }
@@ -590,6 +592,195 @@ void Series::GrowRows(int rows) {
   if (OnRowsAdded) OnRowsAdded(old, rows);
 }
 
+void Series::ShrinkRows(int rows) {
+  rows = std::max(rows, 0);
+  if (rows >= MaxIndex) return;
+  const int old = MaxIndex;
+  MaxIndex = rows;
+  if (DataList.size() > size_t(rows)) DataList.resize(size_t(rows));
+  numbers_.resize(size_t(rows));
+  if (!yFit_.empty()) yFit_.resize(size_t(rows));
+  const size_t endSlot = size_t(rows) * 3;
+  auto cut = std::lower_bound(own_.begin(), own_.end(), endSlot,
+                              [](const OwnText& t, size_t s) { return t.slot < s; });
+  for (auto it = cut; it != own_.end(); ++it)
+    ownGarbage_ += it->length;
+  own_.erase(cut, own_.end());
+  CompactOwn();
+  sortValid_ = false;
+  if (OnRowsRemoved) OnRowsRemoved(old, rows);
+}
+
+size_t Series::Rows::Bytes() const {
+  size_t bytes = sizeof(Rows) + numbers_.capacity() * sizeof(RowNumbers) +
+                 yFit_.capacity() * sizeof(RealBytes) + own_.capacity() * sizeof(OwnText) +
+                 chars_.capacity() * sizeof(char16_t);
+  // The fit is shared by the blocks taken together; each counts it.
+  if (fit_) bytes += sizeof(Fit) + size_t(fit_->heading.capacity()) * sizeof(QChar);
+  return bytes;
+}
+
+Series::Rows Series::TakeRows(int first, int last) const {
+  Rows rows;
+  rows.first_ = std::max(first, 1);
+  rows.last_ = std::max(last, rows.first_ - 1);
+  rows.maxIndex_ = MaxIndex;
+  const int end = std::min(rows.last_, MaxIndex);  // last row held
+  if (end >= rows.first_) {
+    rows.numbers_.assign(numbers_.begin() + (rows.first_ - 1), numbers_.begin() + end);
+    if (!yFit_.empty()) rows.yFit_.assign(yFit_.begin() + (rows.first_ - 1), yFit_.begin() + end);
+    const size_t from = Slot(ColX, rows.first_), to = size_t(end) * 3;
+    auto it = std::lower_bound(own_.begin(), own_.end(), from,
+                               [](const OwnText& t, size_t s) { return t.slot < s; });
+    for (; it != own_.end() && it->slot < to; ++it) {
+      rows.own_.push_back(
+          {std::uint32_t(it->slot - from), std::uint32_t(rows.chars_.size()), it->length});
+      rows.chars_.insert(rows.chars_.end(), ownChars_.begin() + it->offset,
+                         ownChars_.begin() + it->offset + it->length);
+    }
+  }
+  auto fit = std::make_shared<Rows::Fit>();
+  fit->obj = FitObj;
+  fit->shown = FitShown;
+  fit->graphType = GraphType;
+  fit->heading = yFitHeading_;
+  rows.fit_ = std::move(fit);
+  return rows;
+}
+
+void Series::PutRows(const Rows& rows) {
+  if (rows.maxIndex_ > MaxIndex) GrowRows(rows.maxIndex_);
+  if (rows.maxIndex_ < MaxIndex) ShrinkRows(rows.maxIndex_);
+  const int first = rows.first_;
+  const int end = std::min(rows.last_, MaxIndex);
+  if (end >= first) {
+    std::copy(rows.numbers_.begin(), rows.numbers_.end(), numbers_.begin() + (first - 1));
+    if (!rows.yFit_.empty()) {
+      if (yFit_.empty()) yFit_.resize(size_t(MaxIndex));
+      std::copy(rows.yFit_.begin(), rows.yFit_.end(), yFit_.begin() + (first - 1));
+    } else if (!yFit_.empty()) {
+      std::fill(yFit_.begin() + (first - 1), yFit_.begin() + end, RealBytes{});
+    }
+    // The block's held texts replace those of its cells.
+    const size_t from = Slot(ColX, first), to = size_t(end) * 3;
+    auto lo = std::lower_bound(own_.begin(), own_.end(), from,
+                               [](const OwnText& t, size_t s) { return t.slot < s; });
+    auto hi =
+        std::lower_bound(lo, own_.end(), to, [](const OwnText& t, size_t s) { return t.slot < s; });
+    for (auto it = lo; it != hi; ++it)
+      ownGarbage_ += it->length;
+    std::vector<OwnText> put;
+    put.reserve(rows.own_.size());
+    for (const OwnText& t : rows.own_) {
+      put.push_back({std::uint32_t(t.slot + from), std::uint32_t(ownChars_.size()), t.length});
+      ownChars_.insert(ownChars_.end(), rows.chars_.begin() + t.offset,
+                       rows.chars_.begin() + t.offset + t.length);
+    }
+    lo = own_.erase(lo, hi);
+    own_.insert(lo, put.begin(), put.end());
+    CompactOwn();
+  }
+  if (rows.fit_) {
+    const int number = SeriesNumber;
+    FitObj = rows.fit_->obj;
+    // A series opened again may have another number.
+    FitObj.SeriesNumber = number;
+    FitObj.Ws = &ws;
+    FitShown = rows.fit_->shown;
+    GraphType = rows.fit_->graphType;
+    // The usual heading names the series' own number, which may be another now.
+    const QString& heading = rows.fit_->heading;
+    SetYFitHeading(heading.endsWith(QLatin1String(" Fit")) ? DefaultYFitHeading() : heading);
+  }
+  sortValid_ = false;
+  if (!DataList.empty()) GridToData();
+  if (end >= first) NotifyCells(first, end);
+}
+
+namespace {
+
+bool SameFit(const TFitObj& a, const TFitObj& b) {
+  return a.FitKind == b.FitKind && a.Coef == b.Coef && a.FitOK == b.FitOK;
+}
+
+}  // namespace
+
+std::optional<Series::Rows> Series::ChangedSince(const Rows& before) const {
+  const int common = std::min(before.maxIndex_, MaxIndex);
+  const int beforeEnd = std::min(before.last_, before.maxIndex_);
+  auto beforeText = [&](size_t slot) -> QStringView {
+    auto it = std::lower_bound(before.own_.begin(), before.own_.end(), slot,
+                               [](const OwnText& t, size_t s) { return t.slot < s; });
+    if (it == before.own_.end() || it->slot != slot) return {};
+    return QStringView(before.chars_.data() + it->offset, qsizetype(it->length));
+  };
+  auto nowText = [&](size_t slot) -> QStringView {
+    const OwnText* t = FindOwn(slot);
+    return t ? QStringView(ownChars_.data() + t->offset, qsizetype(t->length)) : QStringView();
+  };
+  auto rowDiffers = [&](int r) {
+    if (r < before.first_ || r > beforeEnd) return false;  // outside the block: as it was
+    const RowNumbers& a = before.numbers_[size_t(r - before.first_)];
+    const RowNumbers& b = numbers_[size_t(r - 1)];
+    if (std::memcmp(&a, &b, sizeof a) != 0) return true;
+    static const RealBytes zero{};
+    const RealBytes& fa = before.yFit_.empty() ? zero : before.yFit_[size_t(r - before.first_)];
+    const RealBytes& fb = yFit_.empty() ? zero : yFit_[size_t(r - 1)];
+    if (std::memcmp(&fa, &fb, sizeof fa) != 0) return true;
+    for (int c = ColX; c <= ColYFit; ++c) {
+      if (!(a.flags & OwnBit(c))) continue;
+      const size_t slot = Slot(c, r);
+      if (beforeText(slot - Slot(ColX, before.first_)) != nowText(slot)) return true;
+    }
+    return false;
+  };
+  int first = 0, last = 0;
+  for (int r = 1; r <= common; ++r)
+    if (rowDiffers(r)) {
+      first = r;
+      break;
+    }
+  if (first) {
+    for (int r = common; r >= first; --r)
+      if (rowDiffers(r)) {
+        last = r;
+        break;
+      }
+  }
+  // Rows that one side has and the other has not are changes.
+  if (before.maxIndex_ != MaxIndex) {
+    if (!first) first = common + 1;
+    last = std::max(before.maxIndex_, MaxIndex);
+  }
+  const bool fitSame = before.fit_ && SameFit(before.fit_->obj, FitObj) &&
+                       before.fit_->shown == FitShown && before.fit_->graphType == GraphType &&
+                       before.fit_->heading == yFitHeading_;
+  if (!first && fitSame) return std::nullopt;
+  Rows rows;
+  rows.maxIndex_ = before.maxIndex_;
+  rows.fit_ = before.fit_;
+  if (!first) return rows;  // the fit alone
+  rows.first_ = first;
+  rows.last_ = last;
+  const int end = std::min(last, beforeEnd);
+  if (end >= first) {
+    const size_t a = size_t(first - before.first_), b = size_t(end - before.first_) + 1;
+    rows.numbers_.assign(before.numbers_.begin() + a, before.numbers_.begin() + b);
+    if (!before.yFit_.empty())
+      rows.yFit_.assign(before.yFit_.begin() + a, before.yFit_.begin() + b);
+    const size_t from = Slot(ColX, first) - Slot(ColX, before.first_);
+    const size_t to = size_t(end) * 3 - Slot(ColX, before.first_);
+    for (const OwnText& t : before.own_) {
+      if (t.slot < from || t.slot >= to) continue;
+      rows.own_.push_back(
+          {std::uint32_t(t.slot - from), std::uint32_t(rows.chars_.size()), t.length});
+      rows.chars_.insert(rows.chars_.end(), before.chars_.begin() + t.offset,
+                         before.chars_.begin() + t.offset + t.length);
+    }
+  }
+  return rows;
+}
+
 void Series::BeginEdit(int col, int row) {
   EditOldText = CellText(col, row);
   EditRow = row;
@@ -601,6 +792,14 @@ void Series::CommitEdit() {
   if (EditCol < ColX || EditCol > ColYFit || EditRow > MaxIndex) return;
   EditNewText = Cell(EditCol, EditRow);
   if (EditNewText == EditOldText) return;
+  // The editor has written the typed text into the cell already: the history takes the cell
+  // with the text it had when the editor opened.
+  std::optional<UndoStep> step;
+  if (ws.History()) {
+    SetCellQuiet(EditCol, EditRow, EditOldText);
+    step.emplace(*this, QStringLiteral("Typing"));
+    SetCellQuiet(EditCol, EditRow, EditNewText);
+  }
   if (EditNewText.isEmpty()) return;
   if (!CheckNumber(QStringView(EditNewText), LastValue)) {
     SetCell(EditCol, EditRow, EditOldText);

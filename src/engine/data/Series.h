@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Real.h"
@@ -115,6 +117,24 @@ class Series {
   // Adds empty rows at the end up to `rows` in all (a paste that needs them); never removes any.
   void GrowRows(int rows);
 
+  // A block of rows as the series stores them, with the row count and the fit of that moment:
+  // what undo keeps of a change. Only Series reads it.
+  class Rows;
+  // Rows first..last as they stand (those beyond MaxIndex are absent), with the row count and
+  // the fit.
+  Rows TakeRows(int first, int last) const;
+  // Puts back what TakeRows took: the row count, the block's cells and the fit. Then the points
+  // are re-read and the window hears of the changed rows and headings, as after any command.
+  void PutRows(const Rows& rows);
+  // The part of `before` (a TakeRows of every row) that differs from the series now, as a
+  // block from the first to the last changed row, with the row count and fit of `before`.
+  // Nothing when cells, row count and fit are all unchanged.
+  std::optional<Rows> ChangedSince(const Rows& before) const;
+  // Identifies the series for undo across its closing and opening again; never reused.
+  std::uint64_t UndoId = 0;
+  // Rows removed at the end, from oldRows down to newRows (undo of a paste that grew the grid).
+  std::function<void(int oldRows, int newRows)> OnRowsRemoved;
+
   // The grid opened its editor on a cell.
   void BeginEdit(int col, int row);
   // Validates and reformats the cell whose editor opened last.
@@ -175,6 +195,8 @@ class Series {
   // Forgets every held text of the columns in `cols` (bit col - 1 per column).
   void DropOwnColumns(unsigned cols);
   void CompactOwn();
+  // Removes rows at the end down to `rows` in all.
+  void ShrinkRows(int rows);
   // Fills DataList with the complete points in a stable order by X, then the empty points.
   void PackSorted(bool ascending);
   std::vector<RowNumbers> numbers_;  // one a row
@@ -188,6 +210,32 @@ class Series {
   bool sortLogY_ = false;
   QString caption_;
   QString yFitHeading_;
+};
+
+// Only Series reads a block's contents.
+class Series::Rows {
+ public:
+  // Bytes the block holds.
+  size_t Bytes() const;
+  int FirstRow() const { return first_; }
+  int LastRow() const { return last_; }
+
+ private:
+  friend class Series;
+  struct Fit {
+    TFitObj obj;
+    bool shown = false;
+    int graphType = 1;
+    QString heading;
+  };
+  int first_ = 1;
+  int last_ = 0;  // the block may reach beyond maxIndex_: those rows did not exist then
+  int maxIndex_ = 0;
+  std::vector<RowNumbers> numbers_;  // rows first_..min(last_, maxIndex_)
+  std::vector<RealBytes> yFit_;      // the same rows; empty when none held a YFit number
+  std::vector<OwnText> own_;         // slots counted from the block's first cell
+  std::vector<char16_t> chars_;
+  std::shared_ptr<const Fit> fit_;
 };
 
 // Rows whose cells changed during one command, so that the window hears of them once.

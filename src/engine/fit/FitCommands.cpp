@@ -3,6 +3,7 @@
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
+#include "engine/data/UndoHistory.h"
 #include "engine/fit/FitObj.h"
 
 namespace zel {
@@ -71,6 +72,7 @@ const std::array<QString, 9>& FitKindNames() {
 }
 
 void ClearFitCommand(Series& s) {
+  const UndoStep step(s, QStringLiteral("Clear Fit"));
   s.ClearFit();
   ApplyGraphTypeForFit(s, 0);
   s.ws.RedrawGraph();
@@ -78,6 +80,7 @@ void ClearFitCommand(Series& s) {
 
 void FitErrorCommand(Series& s) {
   if (s.FitObj.FitKind == 0) return;
+  const UndoStep step(s, QStringLiteral("Fit Error %"));
   s.FitObj.RunFit();
   s.SetYFitHeading(QStringLiteral("   % Error YFit"));
   for (int r = 1; r <= s.MaxIndex; ++r) {
