@@ -321,10 +321,14 @@ void TMDIMainF::BuildHistoryKeys() {
 void TMDIMainF::UpdateHistoryEntries() {
   if (destroying_) return;
   const UndoHistory* history = ws.History();
-  const bool canUndo = history && history->CanUndo();
+  // A value being typed is a step once committed, which Undo does first.
+  bool typing = false;
+  for (Series* s : ws.SpreadList)
+    if (TSpreadF* f = SpreadFormOf(s); f && f->StringGrid1()->Editor()) typing = true;
+  const bool canUndo = history && (history->CanUndo() || typing);
   const bool canRedo = history && history->CanRedo();
-  const QString undoText =
-      HistoryCaption(QStringLiteral("&Undo"), canUndo ? history->UndoText() : QString());
+  const QString undoText = HistoryCaption(
+      QStringLiteral("&Undo"), history && history->CanUndo() ? history->UndoText() : QString());
   const QString redoText =
       HistoryCaption(QStringLiteral("&Redo"), canRedo ? history->RedoText() : QString());
   undoEntries_.removeAll(nullptr);

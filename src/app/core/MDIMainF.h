@@ -131,6 +131,8 @@ class TMDIMainF : public QMainWindow {
   void Redo1Click();
   // The Undo and Redo entries of an Edit menu; their captions and state follow the history.
   void AddHistoryEntries(QMenu* menu);
+  // The entries' captions and state after the history moved or a cell editor opened or closed.
+  void UpdateHistoryEntries();
 
   // A text window for a file (or an empty one), respecting the cap. Null when refused.
   TTextF* NewTextWindow();
@@ -167,7 +169,6 @@ class TMDIMainF : public QMainWindow {
   void Tile(bool vertical);
   void Cascade();
   std::vector<TSpreadF*> CreateDataWindows(int count);
-  void UpdateHistoryEntries();
   // Undo and Redo by key where no data window's Edit menu is in the bar (the graph window, or
   // no window at all after the last data window closed).
   void BuildHistoryKeys();

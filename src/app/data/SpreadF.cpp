@@ -140,6 +140,7 @@ void SpreadGrid::CloseViewEditor() {
   editorIndex_ = QModelIndex();
   QTableView::closeEditor(e, QAbstractItemDelegate::NoHint);
   if (isVisible()) setFocus();
+  if (OnEditorChanged) OnEditorChanged();
 }
 
 void SpreadGrid::OpenViewEditor() {
@@ -156,6 +157,7 @@ void SpreadGrid::OpenViewEditor() {
     editor_->installEventFilter(this);
     editor_->setFocus();
   }
+  if (OnEditorChanged) OnEditorChanged();
 }
 
 void SpreadGrid::ReadSelection() {
@@ -378,6 +380,8 @@ TSpreadF::TSpreadF(TMDIMainF& mainForm, Series* series)
   series_->OnCellsChanged = [this](int a, int b) { model_->CellsChanged(a, b); };
   series_->OnHeadingsChanged = [this] { model_->HeadingsChanged(); };
   series_->OnCaptionChanged = [this] { UpdateCaption(); };
+  // A value being typed can be undone before it is committed.
+  grid_->OnEditorChanged = [this] { MainForm().UpdateHistoryEntries(); };
 
   BuildMenus();
   grid_->setContextMenuPolicy(Qt::CustomContextMenu);

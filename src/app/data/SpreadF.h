@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QTableView>
+#include <functional>
 #include <memory>
 
 #include "app/core/ChildForm.h"
@@ -31,6 +32,8 @@ class SpreadGrid : public QTableView {
   bool HandleKeyPress(QKeyEvent* event, bool fromEditor);
   bool HandleKeyRelease(QKeyEvent* event);
   void NoteEditorCreated(QWidget* editor) { created_ = editor; }
+  // The cell editor opened or closed.
+  std::function<void()> OnEditorChanged;
   // Brings the editing state up to date with the view before a command: the editor's text goes
   // into its cell and the view's selection into the state.
   void PrepareCommand() {
