@@ -3,6 +3,7 @@
 #include "app/core/Glyphs.h"
 #include "app/core/MDIMainF.h"
 #include "app/core/QtPrompter.h"
+#include "app/core/UserSettings.h"
 #include "engine/core/Workspace.h"
 #include "engine/files/FileReplace.h"
 #include "platform/Help.h"
@@ -21,6 +22,9 @@ int main(int argc, char* argv[]) {
   args.removeFirst();
   zel::TMDIMainF mainForm(ws, args);
   prompter.SetParent(&mainForm);
+  // The window's place, the tool bar, the recent files and the choosers' folders of the last run.
+  prompter.KeepDialogFolders(zel::UserSettingsPath());
+  mainForm.RememberUserSettings(zel::UserSettingsPath());
   zel::InstallHelpKey(app);
   mainForm.show();
   return app.exec();

@@ -19,10 +19,11 @@ QMenu* ChildForm::AddMenuGroup(int group, const QString& title, int helpContext)
 
 void ChildForm::AddCommonFileEntries(QMenu* fileMenu) {
   TMDIMainF* m = &main_;
-  fileMenu->addAction(QStringLiteral("&New  Data"), m, [m] { m->NewData1Click(); });
+  fileMenu->addAction(QStringLiteral("&New  Data"), m, [m] { m->NewData1Click(); })
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
   fileMenu->addAction(QStringLiteral("New  &Text"), m, [m] { m->NewText1Click(); });
   QAction* open = fileMenu->addAction(QStringLiteral("&Open"), m, [m] { m->Open1Click(); });
-  open->setShortcut(QKeySequence(Qt::Key_F3));
+  open->setShortcuts({QKeySequence(Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_O)});
   fileMenu->addAction(QStringLiteral("&Import Data..."), m, [m] { m->ImportData1Click(); });
 }
 
@@ -35,12 +36,15 @@ ChildForm::PrintEntries ChildForm::AddPrintEntries(QMenu* fileMenu, std::functio
       fileMenu->addAction(QStringLiteral("P&rint Setup..."), this, std::move(setup))};
   for (QAction* a : {entries.Data, entries.Graph, entries.Setup})
     SetHelpContext(a, 1300);
+  entries.Graph->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   return entries;
 }
 
 void ChildForm::AddExitEntry(QMenu* fileMenu) {
   TMDIMainF* m = &main_;
-  fileMenu->addAction(QStringLiteral("E&xit"), m, [m] { m->Exit1Click(); });
+  m->AddRecentFilesSection(fileMenu);
+  fileMenu->addAction(QStringLiteral("E&xit"), m, [m] { m->Exit1Click(); })
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
 }  // namespace zel

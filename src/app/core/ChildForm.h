@@ -39,7 +39,7 @@ class ChildForm : public QWidget {
   };
   PrintEntries AddPrintEntries(QMenu* fileMenu, std::function<void()> printData,
                                std::function<void()> printGraph, std::function<void()> setup);
-  // The File menu's Exit, which closes the main window.
+  // The File menu's recent files, then Exit, which closes the main window.
   void AddExitEntry(QMenu* fileMenu);
 
  private:

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QSettings>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -129,6 +130,7 @@ SharedPrinter& TMDIMainF::Printer() {
 }
 
 TMDIMainF::~TMDIMainF() {
+  SaveUserSettings();
   destroying_ = true;
   // Children go after this object's own part: nothing of theirs may call back into it.
   disconnect(mdiArea_, nullptr, this, nullptr);
@@ -255,14 +257,16 @@ void TMDIMainF::BuildMenus() {
     return menu;
   };
   QMenu* file = addGroup(kFileGroup, QStringLiteral("&File"), 500);
-  file->addAction(QStringLiteral("&New  Data"), this, [this] { NewData1Click(); });
+  file->addAction(QStringLiteral("&New  Data"), this, [this] { NewData1Click(); })
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
   file->addAction(QStringLiteral("New  &Text"), this, [this] { NewText1Click(); });
   file->addAction(QStringLiteral("&Open"), this, [this] { Open1Click(); })
-      ->setShortcut(QKeySequence(Qt::Key_F3));
+      ->setShortcuts({QKeySequence(Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_O)});
   file->addAction(QStringLiteral("&Import Data..."), this, [this] { ImportData1Click(); });
   file->addSeparator();
+  AddRecentFilesSection(file);
   file->addAction(QStringLiteral("E&xit"), this, [this] { Exit1Click(); })
-      ->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+      ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::ALT | Qt::Key_F4)});
 
   QMenu* options = addGroup(kPreferencesGroup, QStringLiteral("&Preferences"), 1200);
   toolBarAction_ =
@@ -369,6 +373,94 @@ void TMDIMainF::Redo1Click() {
   history->Redo();
   for (Series* s : ws.SpreadList)
     if (TSpreadF* f = SpreadFormOf(s)) f->FollowSeries();
+}
+
+void TMDIMainF::AddRecentFilesSection(QMenu* fileMenu) {
+  RecentSection section;
+  section.menu = fileMenu;
+  section.end = fileMenu->addSeparator();
+  recentSections_ << section;
+  RefreshRecentMenus();
+}
+
+void TMDIMainF::RefreshRecentMenus() {
+  const std::vector<RecentFile>& files = recent_.Files();
+  for (RecentSection& section : recentSections_) {
+    if (!section.menu || !section.end) continue;
+    for (QAction* a : section.entries)
+      delete a;
+    section.entries.clear();
+    for (size_t i = 0; i < files.size(); ++i) {
+      auto* a = new QAction(RecentFiles::Caption(int(i), files[i].Path), section.menu);
+      a->setObjectName(QStringLiteral("Recent%1").arg(i + 1));
+      connect(a, &QAction::triggered, this, [this, i] { OpenRecentFile(int(i)); });
+      SetHelpContext(a, 500);
+      section.menu->insertAction(section.end, a);
+      section.entries << a;
+    }
+    section.end->setVisible(!files.empty());
+  }
+  recentSections_.erase(std::remove_if(recentSections_.begin(), recentSections_.end(),
+                                       [](const RecentSection& s) { return !s.menu; }),
+                        recentSections_.end());
+}
+
+void TMDIMainF::NoteRecentFile(const QString& path, RecentKind kind) {
+  recent_.Note(path, kind);
+  RefreshRecentMenus();
+  SaveRecentFiles();
+}
+
+void TMDIMainF::OpenRecentFile(int index) {
+  const std::vector<RecentFile>& files = recent_.Files();
+  if (index < 0 || size_t(index) >= files.size()) return;
+  const RecentFile file = files[size_t(index)];
+  if (!QFileInfo(file.Path).isFile()) {
+    ws.prompter.Beep();
+    ws.prompter.Message(MsgType::Error,
+                        QStringLiteral("The file %1 no longer exists. It is taken off the list "
+                                       "of recent files.")
+                            .arg(file.Path),
+                        mbOK);
+    recent_.Forget(file.Path);
+    RefreshRecentMenus();
+    SaveRecentFiles();
+    return;
+  }
+  if (file.Kind == RecentKind::Graph) {
+    // A graph file opens as Open opens one, whatever its name ends in.
+    if (!ws.SpreadList.empty() && !ConfirmDataLoss(ws.prompter)) return;
+    OpenGraphFile(file.Path);
+    return;
+  }
+  OpenFile(file.Path, RecentFiles::FilterIndex(file.Kind));
+}
+
+void TMDIMainF::SaveRecentFiles() {
+  if (userSettings_.isEmpty()) return;
+  QSettings settings(userSettings_, QSettings::IniFormat);
+  settings.setValue(QStringLiteral("RecentFiles"), recent_.ToStrings());
+}
+
+void TMDIMainF::RememberUserSettings(const QString& settingsFile) {
+  userSettings_ = settingsFile;
+  if (settingsFile.isEmpty()) return;
+  const QSettings settings(settingsFile, QSettings::IniFormat);
+  // Nothing stored yet: the first start, as the program has always started.
+  const QByteArray geometry = settings.value(QStringLiteral("MainWindow/Geometry")).toByteArray();
+  if (!geometry.isEmpty() && restoreGeometry(geometry)) geometryRestored_ = true;
+  if (!settings.value(QStringLiteral("MainWindow/ToolBar"), true).toBool() && ToolBarShown())
+    ToolBar1Click();
+  recent_.FromStrings(settings.value(QStringLiteral("RecentFiles")).toStringList());
+  RefreshRecentMenus();
+}
+
+void TMDIMainF::SaveUserSettings() {
+  if (userSettings_.isEmpty()) return;
+  QSettings settings(userSettings_, QSettings::IniFormat);
+  settings.setValue(QStringLiteral("MainWindow/Geometry"), saveGeometry());
+  settings.setValue(QStringLiteral("MainWindow/ToolBar"), ToolBarShown());
+  settings.setValue(QStringLiteral("RecentFiles"), recent_.ToStrings());
 }
 
 void TMDIMainF::FillWindowMenu() {
@@ -508,7 +600,12 @@ std::vector<TSpreadF*> TMDIMainF::CreateDataWindows(int count) {
 void TMDIMainF::OpenFile(const QString& fileName, int filterIndex) {
   if (filterIndex == 3 || filterIndex == 4) {
     // A file that cannot be shown leaves no empty window behind.
-    if (TTextF* text = NewTextWindow(); text && !text->Open(fileName)) text->CloseWithoutAsking();
+    if (TTextF* text = NewTextWindow()) {
+      if (text->Open(fileName))
+        NoteRecentFile(fileName, RecentKind::Text);
+      else
+        text->CloseWithoutAsking();
+    }
     return;
   }
   const QString suffix = QFileInfo(fileName).suffix();
@@ -604,6 +701,7 @@ void TMDIMainF::OpenAsDataFile(const QString& fileName) {
     // The last new window closes the normal way, with its question.
     if (TSpreadF* last = SpreadFormOf(opened.created.back())) last->Close1Click();
   }
+  if (opened.result == DataFileOpen::Opened) NoteRecentFile(fileName, RecentKind::Data);
 }
 
 void TMDIMainF::OpenGraphFile(const QString& fileName) {
@@ -612,6 +710,7 @@ void TMDIMainF::OpenGraphFile(const QString& fileName) {
   if (LoadGraph(ws, fileName)) {
     // Another workspace: a fresh history.
     if (UndoHistory* history = ws.History()) history->Clear();
+    NoteRecentFile(fileName, RecentKind::Graph);
     ShowGraph();
     ws.GraphOpening = true;
     Tile(true);
@@ -626,7 +725,7 @@ void TMDIMainF::OpenGraphFile(const QString& fileName) {
 }
 
 void TMDIMainF::SaveGraph() {
-  SaveGraphAs(ws);
+  if (SaveGraphAs(ws)) NoteRecentFile(ws.GraFileName, RecentKind::Graph);
   if (GraphF) GraphF->setWindowTitle(GraphCaption(ws.GraFileName));
 }
 
@@ -821,6 +920,7 @@ void TMDIMainF::closeEvent(QCloseEvent* event) {
     return;
   }
   ws.Closing = true;
+  SaveUserSettings();
   event->accept();
 }
 
@@ -828,8 +928,8 @@ void TMDIMainF::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  // Centred on the screen the first time it shows.
-  if (const QScreen* screen = this->screen()) {
+  // Centred on the screen the first time it shows, unless it takes its place of the last run.
+  if (const QScreen* screen = this->screen(); screen && !geometryRestored_) {
     QRect frame = frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     move(frame.topLeft());

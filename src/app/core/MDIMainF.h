@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/core/ChildForm.h"
+#include "engine/core/RecentFiles.h"
 #include "engine/core/Workspace.h"
 
 class QAction;
@@ -134,6 +135,21 @@ class TMDIMainF : public QMainWindow {
   // The entries' captions and state after the history moved or a cell editor opened or closed.
   void UpdateHistoryEntries();
 
+  // The recent files of the File menus: a file opened or saved goes to the front of the list;
+  // choosing an entry opens the file by the same branch of Open; a file that is gone is taken
+  // off the list with a message.
+  void NoteRecentFile(const QString& path, RecentKind kind);
+  void OpenRecentFile(int index);
+  const RecentFiles& Recent() const { return recent_; }
+  // Places the recent files in a File menu, before the entries added after this call (Exit).
+  void AddRecentFilesSection(QMenu* fileMenu);
+
+  // Restores the window's place, the tool bar and the recent files from the user's settings
+  // file, and keeps them there from now on (written again when the window goes). Without this
+  // call every start is a first start.
+  void RememberUserSettings(const QString& settingsFile);
+  void SaveUserSettings();
+
   // A text window for a file (or an empty one), respecting the cap. Null when refused.
   TTextF* NewTextWindow();
 
@@ -172,6 +188,8 @@ class TMDIMainF : public QMainWindow {
   // Undo and Redo by key where no data window's Edit menu is in the bar (the graph window, or
   // no window at all after the last data window closed).
   void BuildHistoryKeys();
+  void RefreshRecentMenus();
+  void SaveRecentFiles();
 
   QMdiArea* mdiArea_ = nullptr;
   QWidget* panel_ = nullptr;
@@ -180,6 +198,15 @@ class TMDIMainF : public QMainWindow {
   QMenu* windowMenu_ = nullptr;
   QAction* toolBarAction_ = nullptr;
   QList<QPointer<QAction>> undoEntries_, redoEntries_;
+  struct RecentSection {
+    QPointer<QMenu> menu;
+    QPointer<QAction> end;  // the separator after the entries
+    QList<QPointer<QAction>> entries;
+  };
+  QList<RecentSection> recentSections_;
+  RecentFiles recent_;
+  QString userSettings_;
+  bool geometryRestored_ = false;
   QAction* undoKey_ = nullptr;
   QAction* redoKey_ = nullptr;
   QStringList arguments_;

@@ -84,7 +84,11 @@ bool QtPrompter::Run(FileDialogRequest& r, bool save) {
   if (r.FilterIndex >= 1 && r.FilterIndex <= filters.size())
     dialog.selectNameFilter(filters[r.FilterIndex - 1]);
   if (!r.DefaultExt.isEmpty()) dialog.setDefaultSuffix(r.DefaultExt);
-  if (!r.InitialDir.isEmpty()) dialog.setDirectory(r.InitialDir);
+  if (!r.InitialDir.isEmpty()) {
+    dialog.setDirectory(r.InitialDir);
+  } else if (const QString last = folders_.Folder(r); !last.isEmpty()) {
+    dialog.setDirectory(last);
+  }
   if (!r.FileName.isEmpty()) {
     const QFileInfo info(r.FileName);
     if (info.isAbsolute()) dialog.setDirectory(info.absolutePath());
@@ -93,6 +97,7 @@ bool QtPrompter::Run(FileDialogRequest& r, bool save) {
   if (r.HelpContext) SetHelpContext(&dialog, r.HelpContext);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   r.FileName = dialog.selectedFiles().constFirst();
+  folders_.Remember(r, r.FileName);
   const int index = filters.indexOf(dialog.selectedNameFilter());
   if (index >= 0) r.FilterIndex = index + 1;
   return true;

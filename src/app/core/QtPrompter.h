@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "app/core/UserSettings.h"
 #include "engine/core/Prompter.h"
 
 namespace zel {
@@ -14,6 +15,8 @@ QStringList QtFilters(const QString& pipeFilter);
 class QtPrompter : public Prompter {
  public:
   void SetParent(QWidget* parent) { parent_ = parent; }
+  // The file choosers open in the folder they showed last, kept in this settings file.
+  void KeepDialogFolders(const QString& settingsFile) { folders_ = DialogFolders(settingsFile); }
   void Beep() override;
   MsgButton Message(MsgType type, const QString& text, MsgButtons buttons,
                     int helpContext = 0) override;
@@ -23,6 +26,7 @@ class QtPrompter : public Prompter {
  private:
   bool Run(FileDialogRequest& request, bool save);
   QPointer<QWidget> parent_;
+  DialogFolders folders_{QString()};
 };
 
 }  // namespace zel

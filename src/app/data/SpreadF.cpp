@@ -440,7 +440,8 @@ void TSpreadF::BuildMenus() {
   QMenu* file = AddMenuGroup(1, QStringLiteral("&File"), 500);
   AddCommonFileEntries(file);
   file->addAction(QStringLiteral("&Save Data"), this, [this] { SaveData1Click(); });
-  file->addAction(QStringLiteral("Save &Graph"), this, [this] { SaveGraph1Click(); });
+  file->addAction(QStringLiteral("Save &Graph"), this, [this] { SaveGraph1Click(); })
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   file->addAction(QStringLiteral("Save &Bitmap"), this, [this] { SaveBitmap1Click(); });
   file->addAction(QStringLiteral("&Close Data"), this, [this] { Close1Click(); })
       ->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F3));
@@ -561,7 +562,8 @@ void TSpreadF::XYOperations2Click() {
 }
 
 void TSpreadF::SaveData1Click() {
-  if (series_) SaveData(*series_);
+  if (series_ && SaveData(*series_))
+    MainForm().NoteRecentFile(series_->DataFileName, RecentKind::Data);
 }
 
 void TSpreadF::Copy1Click() {

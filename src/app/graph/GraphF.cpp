@@ -90,7 +90,8 @@ QWidget* TGraphF::Outer() const {
 void TGraphF::BuildMenus() {
   QMenu* file = AddMenuGroup(1, QStringLiteral("&File"), 500);
   AddCommonFileEntries(file);
-  file->addAction(QStringLiteral("&Save Graph"), this, [this] { SaveGraph1Click(); });
+  file->addAction(QStringLiteral("&Save Graph"), this, [this] { SaveGraph1Click(); })
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   file->addAction(QStringLiteral("Save &Bitmap"), this, [this] { SaveBitmap1Click(); });
   SetHelpContext(
       file->addAction(QStringLiteral("E&xport Graph..."), this, [this] { ExportGraph1Click(); }),

@@ -182,6 +182,7 @@ bool TTextF::WriteLines(const QString& fileName) {
   encoding_ = encoding;
   setWindowTitle(fileName);
   Memo1->document()->setModified(false);
+  MainForm().NoteRecentFile(fileName, RecentKind::Text);
   return true;
 }
 

@@ -142,7 +142,7 @@ bool WriteDataFile(Series& s, const QString& fileName) {
   return false;
 }
 
-void SaveData(Series& s) {
+bool SaveData(Series& s) {
   Prompter& prompter = s.ws.prompter;
   FileDialogRequest request;
   request.DefaultExt = QStringLiteral("prn");
@@ -151,8 +151,8 @@ void SaveData(Series& s) {
   // Saving back to the window's own file needs no question.
   SaveNameQuestion question;
   question.OwnFile = s.DataFileName;
-  if (const std::optional<QString> name = AskSaveName(prompter, request, question))
-    WriteDataFile(s, *name);
+  const std::optional<QString> name = AskSaveName(prompter, request, question);
+  return name && WriteDataFile(s, *name);
 }
 
 bool ReadDataFile(Workspace& ws, const QString& fileName, const std::vector<Series*>& newWindows,

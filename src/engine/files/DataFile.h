@@ -78,8 +78,9 @@ bool ReadsAsDataFile(Workspace& ws, const QString& path);
 // as it was, is reported in an error box with the system's reason, and returns false.
 bool WriteDataFile(Series& s, const QString& fileName);
 
-// The "Save Data" command: the save dialog, the overwrite question, then WriteDataFile.
-void SaveData(Series& s);
+// The "Save Data" command: the save dialog, the overwrite question, then WriteDataFile. True
+// when the file was written.
+bool SaveData(Series& s);
 
 // Reads a data file into the windows the Open command has just made, in their order of creation
 // (ascending series number), each with lineCount rows: the first field of a line is the X of

@@ -664,7 +664,7 @@ bool WriteGraph(Workspace& ws, const QString& fileName) {
   return false;
 }
 
-void SaveGraphAs(Workspace& ws) {
+bool SaveGraphAs(Workspace& ws) {
   Prompter& prompter = ws.prompter;
   FileDialogRequest request;
   request.DefaultExt = QStringLiteral("gra");
@@ -675,8 +675,8 @@ void SaveGraphAs(Workspace& ws) {
   SaveNameQuestion question;
   question.Question = GraphOverwriteQuestion;
   question.OwnFile = ws.GraFileName;
-  if (const std::optional<QString> name = AskSaveName(prompter, request, question))
-    WriteGraph(ws, *name);
+  const std::optional<QString> name = AskSaveName(prompter, request, question);
+  return name && WriteGraph(ws, *name);
 }
 
 bool LoadGraph(Workspace& ws, const QString& fileName) {

@@ -32,8 +32,8 @@ bool WriteGraph(Workspace& ws, const QString& fileName);
 QByteArray GraphFileBytes(Workspace& ws);
 
 // The "Save Graph" command: the save dialog proposing GraFileName without its extension, the
-// overwrite question for another existing file, then WriteGraph.
-void SaveGraphAs(Workspace& ws);
+// overwrite question for another existing file, then WriteGraph. True when the file was written.
+bool SaveGraphAs(Workspace& ws);
 
 // Replaces every series and the saved settings by those of the named file. The whole file is
 // read first: only then is every series closed (the graph window goes with the last one) and
