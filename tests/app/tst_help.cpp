@@ -115,8 +115,16 @@ class TestHelp : public QObject {
     QTest::newRow("data window") << 400
                                  << QStringList{"Enter",  "Tab",          "Shift",     "Ctrl",
                                                 "Delete", "double-click", "read-only", "Cut",
-                                                "Copy",   "Paste"};
-    QTest::newRow("files") << 500 << QStringList{".prn", ".gra", ".txt", ".bmp", "F3"};
+                                                "Copy",   "Paste",        "Undo",      "Redo"};
+    QTest::newRow("files") << 500
+                           << QStringList{".prn",
+                                          ".gra",
+                                          ".txt",
+                                          ".bmp",
+                                          "F3",
+                                          "recent files",
+                                          "<kbd>Ctrl</kbd>+<kbd>O</kbd>",
+                                          "zel32-session.conf"};
     QTest::newRow("preferences") << 1200 << QStringList{".cfg", "1 to 10000", "1 to 10"};
     QTest::newRow("fit") << 1400 << QStringList{"Power Fit", "Exponential Fit", "Clear Fit"};
     QTest::newRow("export") << 560
