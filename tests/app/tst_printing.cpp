@@ -28,8 +28,9 @@ namespace {
 
 QStringList EntryTexts(const QMenu* menu) {
   QStringList t;
+  // The entries a user sees (the recent files' section is hidden while the list is empty).
   for (const QAction* a : menu->actions())
-    t << (a->isSeparator() ? QString("-") : a->text());
+    if (a->isVisible()) t << (a->isSeparator() ? QString("-") : a->text());
   return t;
 }
 
