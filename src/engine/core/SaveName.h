@@ -10,6 +10,8 @@ namespace zel {
 
 // The name of a workspace never loaded from or saved to a graph file.
 inline const QString NoGraphFileName = QStringLiteral("NoName.gra");
+// The name of a series never loaded from or saved to a data file.
+inline const QString NoDataFileName = QStringLiteral("NoName.prn");
 
 // The question of the data, bitmap, picture and text saves; %1 stands for the name.
 inline const QString OverwriteQuestion =

@@ -11,6 +11,7 @@
 
 #include "engine/core/Prompter.h"
 #include "engine/core/Real.h"
+#include "engine/core/SaveName.h"
 
 namespace zel {
 
@@ -63,7 +64,7 @@ class Workspace {
   bool LargeFontShown = false;
 
   // Window and file bookkeeping.
-  QString GraFileName = QStringLiteral("NoName.gra");
+  QString GraFileName = NoGraphFileName;
   bool GraReadError = false;
   bool LoadingSeries = false;
   int LoadSeriesNumber = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Real.h"
+#include "engine/core/SaveName.h"
 #include "engine/data/Tdata.h"
 #include "engine/fit/FitObj.h"
 
@@ -40,7 +41,7 @@ class Series {
 
   std::vector<Tdata> DataList;
   TFitObj FitObj;
-  QString DataFileName = QStringLiteral("NoName.prn");
+  QString DataFileName = NoDataFileName;
   int MaxIndex = 0;
   int SeriesNumber = 0;
   int NumPoints = 0;

@@ -584,12 +584,10 @@ class GraphWriter {
 };
 
 // The whole file through `out`.
-void WriteGraphLines(Workspace& ws, GraphWriter& out) {
+void WriteGraphLines(const Workspace& ws, GraphWriter& out) {
   out.Int(qsizetype(ws.SpreadList.size()));
-  for (Series* s : ws.SpreadList) {
-    // The file holds the values as the cells show them; a point list that is held is brought up
-    // to date from them as well.
-    if (!s->DataList.empty()) s->GridToData();
+  for (const Series* s : ws.SpreadList) {
+    // The file holds the values as the cells show them.
     const int rows = std::max(s->MaxIndex, 0);
     out.Int(rows);
     out.Int(s->SeriesNumber);
@@ -615,8 +613,7 @@ void WriteGraphLines(Workspace& ws, GraphWriter& out) {
   out.RealLine(ws.ConstantK);
   out.Int(ws.LogX ? (ws.LogExpFormat ? 0 : 2) : (ws.LogExpFormat ? 1 : 3));
   out.Bool(ws.LogY);
-  if (ws.MaxDataIndex == 0) ws.MaxDataIndex = 10;
-  out.Int(ws.MaxDataIndex);
+  out.Int(ws.MaxDataIndex == 0 ? 10 : ws.MaxDataIndex);
   out.Int(ws.BarWidth);
   for (int i : {ws.XMajorGrid, ws.XMinorGrid, ws.YMajorGrid, ws.YMinorGrid, ws.XTicks, ws.YLTicks,
                 ws.YRTicks, ws.XDecimals, ws.YLDecimals, ws.YRDecimals})
@@ -629,12 +626,12 @@ void WriteGraphLines(Workspace& ws, GraphWriter& out) {
 }  // namespace
 
 QString GraphCaption(const QString& graFileName) {
-  return graFileName == QStringLiteral("NoName.gra")
+  return graFileName == NoGraphFileName
              ? QStringLiteral("Graph")
              : QStringLiteral("Graph   -   ") + QFileInfo(graFileName).fileName().toUpper();
 }
 
-QByteArray GraphFileBytes(Workspace& ws) {
+QByteArray GraphFileBytes(const Workspace& ws) {
   qsizetype estimate = 4096;
   for (const Series* s : ws.SpreadList)
     estimate += qsizetype(std::max(s->MaxIndex, 0)) * 49 + 1024;
@@ -645,6 +642,11 @@ QByteArray GraphFileBytes(Workspace& ws) {
 
 bool WriteGraph(Workspace& ws, const QString& fileName) {
   ws.GraFileName = fileName;
+  // A point list that is held is brought up to date from the cells the file is written from,
+  // and a workspace that never had a row count takes the one the file gives it.
+  for (Series* s : ws.SpreadList)
+    if (!s->DataList.empty()) s->GridToData();
+  if (ws.MaxDataIndex == 0) ws.MaxDataIndex = 10;
   FileReplacer file(fileName);
   bool ok = file.Open();
   if (ok) {

@@ -28,8 +28,9 @@ QString GraphCaption(const QString& graFileName);
 // the system's reason and returns false. On success the graph is redrawn.
 bool WriteGraph(Workspace& ws, const QString& fileName);
 
-// The bytes WriteGraph puts in the file (the cells are read back into the points first).
-QByteArray GraphFileBytes(Workspace& ws);
+// The bytes WriteGraph would put in the file for the cells as they are; the workspace stays as
+// it is.
+QByteArray GraphFileBytes(const Workspace& ws);
 
 // The "Save Graph" command: the save dialog proposing GraFileName without its extension, the
 // overwrite question for another existing file, then WriteGraph. True when the file was written.

@@ -47,8 +47,9 @@ Real TickValue(i64 d, Real max, Real min, i64 count) {
 enum class Edge { Bottom, Left, Right };
 
 struct ScaleGeometry {
-  int B, H, L, W, R, T, t;
-  int yGap, yTick;  // distance of the Y numbers from the axis, length of a Y tick
+  int Bottom, Height, Left, Width, Right, Top;  // the plot area
+  int RowUnit;                                  // an X tick is half of it long
+  int YGap, YTick;  // distance of the Y numbers from the axis, length of a Y tick
 };
 
 // The stops d = 0..count of one scale, each with its number (textOf(d)) and tick. The X numbers
@@ -61,17 +62,19 @@ void AddTicks(ScalePlan& scale, const ScaleGeometry& g, Edge edge, i64 count, bo
     AxisTick tick;
     tick.Text = textOf(d);
     if (edge == Edge::Bottom) {
-      const int x = Step(d, g.W, count) + g.L;
+      const int x = Step(d, g.Width, count) + g.Left;
       tick.At = QPoint(x, labelY);
-      tick.Tick = log ? QLine(x, g.B + g.t / 2, x, g.T) : QLine(x, g.B, x, g.B + g.t / 2 + 1);
+      tick.Tick = log ? QLine(x, g.Bottom + g.RowUnit / 2, x, g.Top)
+                      : QLine(x, g.Bottom, x, g.Bottom + g.RowUnit / 2 + 1);
     } else {
-      const int y = g.B - Step(d, g.H, count);
+      const int y = g.Bottom - Step(d, g.Height, count);
       if (edge == Edge::Left) {
-        tick.At = QPoint(g.L - g.yGap, y);
-        tick.Tick = log ? QLine(g.L - g.yTick, y, g.L, y) : QLine(g.L, y, g.L - g.yTick, y);
+        tick.At = QPoint(g.Left - g.YGap, y);
+        tick.Tick =
+            log ? QLine(g.Left - g.YTick, y, g.Left, y) : QLine(g.Left, y, g.Left - g.YTick, y);
       } else {
-        tick.At = QPoint(g.R + g.yGap, y);
-        tick.Tick = QLine(g.R, y, g.R + g.yTick, y);
+        tick.At = QPoint(g.Right + g.YGap, y);
+        tick.Tick = QLine(g.Right, y, g.Right + g.YTick, y);
       }
     }
     scale.Ticks.push_back(std::move(tick));
@@ -88,15 +91,15 @@ AxesPlan PlanAxes(const Workspace& ws, const GraphFrame& f, const GraphStyle& st
 
   const int B = f.PlotBottom, H = f.PlotHeight, L = f.PlotLeft, W = f.PlotWidth;
   const int R = L + W, T = B - H, t = f.RowUnit;
-  const ScaleGeometry g{B,
-                        H,
-                        L,
-                        W,
-                        R,
-                        T,
-                        t,
-                        style.YNumberGap.value_or(2 * f.MarkSize),
-                        style.YTickLength.value_or(f.MarkSize)};
+  const ScaleGeometry g{.Bottom = B,
+                        .Height = H,
+                        .Left = L,
+                        .Width = W,
+                        .Right = R,
+                        .Top = T,
+                        .RowUnit = t,
+                        .YGap = style.YNumberGap.value_or(2 * f.MarkSize),
+                        .YTick = style.YTickLength.value_or(f.MarkSize)};
   const int xLabelY = int(i64(t) * style.XNumberRow / 10) + B;
   const int xPowerLabelY = ws.LogExpFormat ? xLabelY : int(i64(t) * style.XPlainPowerRow / 10) + B;
   const int n = f.YLDecades != -1 ? f.YLDecades : f.YRDecades;
