@@ -354,7 +354,15 @@ class TestGraphFile : public QObject {
     ws.MaxDataIndex = 0;
     const QList<QByteArray> lines = GraphFileBytes(ws).split('\n');
     QCOMPARE(lines[1 + 6 + 3 + 1 + 1 + 1], QByteArray("10\r"));
+    QCOMPARE(ws.MaxDataIndex, 0);  // the bytes alone change nothing
+    // Writing the file sets it to the 10 it writes.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ten.gra"));
+    QVERIFY(WriteGraph(ws, path));
     QCOMPARE(ws.MaxDataIndex, 10);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll().split('\n')[1 + 6 + 3 + 1 + 1 + 1], QByteArray("10\r"));
   }
 
   void logCode_data() {
