@@ -82,7 +82,9 @@ struct Cells {
   }
 };
 
-void BM_RunFit(benchmark::State& state) {
+// The fit, then its statistics when withStatistics (as the Statistics area, the Fit Report and
+// zelbatch fit --stats ask for them).
+void RunFitRows(benchmark::State& state, bool withStatistics) {
   const int count = int(state.range(0));
   const int kind = int(state.range(1));
   zel::SilentPrompter prompter;
@@ -101,9 +103,17 @@ void BM_RunFit(benchmark::State& state) {
     state.ResumeTiming();
     s->FitObj.RunFit();
     benchmark::DoNotOptimize(s->FitObj.Coef);
+    if (withStatistics) benchmark::DoNotOptimize(s->FitObj.Statistics().StdError);
   }
   if (!s->FitObj.FitOK) state.SkipWithError("the fit was refused");
   state.SetItemsProcessed(state.iterations() * count);
+}
+
+void BM_RunFit(benchmark::State& state) {
+  RunFitRows(state, false);
+}
+void BM_RunFitStatistics(benchmark::State& state) {
+  RunFitRows(state, true);
 }
 // Arguments: points, kind, X over sixty decades (1) or not (0).
 BENCHMARK(BM_RunFit)
@@ -113,6 +123,16 @@ BENCHMARK(BM_RunFit)
     ->Args({10000, 7, 0})
     ->Args({1000, 5, 0})
     ->Args({10000, 5, 1})
+    ->Args({21, 5, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunFitStatistics)
+    ->Args({10000, 5, 0})
+    ->Args({10000, 1, 0})
+    ->Args({10000, 6, 0})
+    ->Args({10000, 7, 0})
+    ->Args({1000, 5, 0})
+    ->Args({10000, 5, 1})
+    ->Args({21, 5, 0})
     ->Unit(benchmark::kMillisecond);
 
 // Y alternating between 1E4930 and 1E-4930, with X in [-5, 5) or, when the third argument is 1,

@@ -638,4 +638,11 @@ bool ParseFileReal(std::string_view text, Real& value) {
   return ParseReal(text.data() + i, n - i, true, value);
 }
 
+QString FullDigits(Real value) {
+  char buf[64];
+  const auto [end, ec] =
+      std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 17);
+  return ec == std::errc() ? QString::fromLatin1(buf, end - buf) : QString();
+}
+
 }  // namespace zel

@@ -16,6 +16,10 @@ QString NumToText(Real value, int width = 14);
 inline constexpr int NumCharsMax = 48;
 int NumToChars(Real value, int width, char* out);
 
+// Eighteen significant digits in scientific form ("2.15232624678169681e+03"), all that an
+// 80-bit real carries, whatever the locale: for values a user copies into another program.
+QString FullDigits(Real value);
+
 // The number check for every number a user types or pastes: optional leading blanks, an
 // optional sign, digits with an optional point that is not last, an optional exponent, and
 // nothing after. On success Value holds the number.

@@ -170,6 +170,23 @@ Real RoundRemainder(const mpz_class& num, const mpz_class& den, long exp2, Real 
   return RoundToReal(x, den, e);
 }
 
+Real RoundSqrtToReal(const mpz_class& num, const mpz_class& den, long exp2) {
+  if (sgn(num) <= 0) return 0;
+  // r = floor(num · 4^t / den) with at least 134 bits, so that its integer root s has at least
+  // 67: sqrt(num / den) = sqrt(r + f) · 2^-t for some 0 <= f < 1, and floor(sqrt(r + f)) = s.
+  // The root lies strictly above s exactly when f or r - s² is not 0; that one sticky bit below
+  // s decides every rounding the 64 bits of the real can need.
+  const long t = std::max(0L, (134 - (BitLength(num) - BitLength(den)) + 1) / 2);
+  mpz_class r, rem, s, rootRem;
+  mpz_mul_2exp(r.get_mpz_t(), num.get_mpz_t(), mp_bitcnt_t(2 * t));
+  mpz_tdiv_qr(r.get_mpz_t(), rem.get_mpz_t(), r.get_mpz_t(), den.get_mpz_t());
+  mpz_sqrtrem(s.get_mpz_t(), rootRem.get_mpz_t(), r.get_mpz_t());
+  const bool sticky = rem != 0 || rootRem != 0;
+  mpz_mul_2exp(s.get_mpz_t(), s.get_mpz_t(), 1);
+  if (sticky) s += 1;
+  return RoundMagnitude(s, nullptr, exp2 - t - 1);
+}
+
 namespace {
 
 // A sum of terms that each cover a few limbs somewhere in a wide range of weights (a Kulisch
@@ -476,6 +493,19 @@ void Cramer(const std::vector<mpz_class>& a, const std::vector<mpz_class>& b, in
     for (mpz_class& x : num)
       x = -x;
   }
+}
+
+std::vector<mpz_class> DiagonalCofactors(const std::vector<mpz_class>& a, int n) {
+  std::vector<mpz_class> out(std::size_t(std::max(n, 0)));
+  std::vector<mpz_class> minor(std::size_t(std::max(n - 1, 0) * std::max(n - 1, 0)));
+  for (int j = 0; j < n; ++j) {
+    std::size_t k = 0;
+    for (int r = 0; r < n; ++r)
+      for (int c = 0; c < n; ++c)
+        if (r != j && c != j) minor[k++] = a[std::size_t(r * n + c)];
+    out[std::size_t(j)] = Determinant(minor, n - 1);
+  }
+  return out;
 }
 
 std::vector<mpz_class> PowerSums::NormalMatrix(int m) const {

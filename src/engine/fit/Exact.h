@@ -37,6 +37,9 @@ Real RoundToReal(const mpz_class& num, const mpz_class& den, long exp2);
 Real RoundToReal(const mpz_class& num, long exp2);
 // num / den · 2^exp2 - hi rounded to the nearest real: what hi, its rounded value, leaves out.
 Real RoundRemainder(const mpz_class& num, const mpz_class& den, long exp2, Real hi);
+// The square root of num / den, times 2^exp2, rounded to the nearest real; num >= 0, den > 0.
+// Beyond the largest real the result is an infinity.
+Real RoundSqrtToReal(const mpz_class& num, const mpz_class& den, long exp2);
 
 // The sums of one pass of a fit over points (u, v), exactly:
 //   U[k]  · 2^(k·ExpU)        = Σ u^k      (k = 0 .. 10; U[0] is the number of points)
@@ -81,5 +84,8 @@ mpz_class Determinant(std::vector<mpz_class> m, int n);
 // det = det a; num[j] = the determinant of a with column j replaced by b, all 0 when det is 0.
 void Cramer(const std::vector<mpz_class>& a, const std::vector<mpz_class>& b, int n, mpz_class& det,
             std::vector<mpz_class>& num);
+// The cofactors of the diagonal: entry j is the determinant of a without its row and column j,
+// so that (a⁻¹)jj = entry j / det a.
+std::vector<mpz_class> DiagonalCofactors(const std::vector<mpz_class>& a, int n);
 
 }  // namespace zel

@@ -71,6 +71,82 @@ const std::array<QString, 9>& FitKindNames() {
   return names;
 }
 
+int CoefficientCount(int kind) {
+  if (kind >= 1 && kind <= 5) return kind + 1;
+  return kind >= 6 && kind <= 8 ? 2 : 0;
+}
+
+StatisticsTexts FitStatisticsTexts(TFitObj& fit) {
+  StatisticsTexts t;
+  const FitStatistics& st = fit.Statistics();
+  if (!st.Valid) return t;
+  const int count = CoefficientCount(fit.FitKind);
+  for (int j = 0; j < count; ++j) {
+    t.Value[size_t(j)] = FullDigits(fit.Coef[size_t(j + 1)]);
+    t.Error[size_t(j)] = st.Errors ? FullDigits(st.StdError[size_t(j + 1)]) : NoValue;
+  }
+  t.R2 = FullDigits(fit.Coef[7]);
+  t.ResidualSD = st.Errors ? FullDigits(st.ResidualSD) : NoValue;
+  t.Points = QString::number(st.Points);
+  t.Freedom = QString::number(st.Freedom);
+  switch (fit.FitKind) {
+    case 6:
+      t.Note = QStringLiteral(
+          "Errors, SD and R^2 belong to the line Ln(Y) = Ln(A) + B*Ln(X); the error of A is that "
+          "of Ln(A).");
+      break;
+    case 7:
+      t.Note = QStringLiteral(
+          "Errors, SD and R^2 belong to the line Ln(Y) = Ln(A) + B*X; the error of A is that of "
+          "Ln(A).");
+      break;
+    case 8:
+      t.Note = QStringLiteral("Errors, SD and R^2 belong to the line in Ln(X) and Y.");
+      break;
+    default:
+      break;
+  }
+  return t;
+}
+
+QStringList FitReportLines(Workspace& ws) {
+  QStringList lines{QStringLiteral("Fit Report"), QStringLiteral("Graph file: ") + ws.GraFileName};
+  static const char* const names[6] = {"A", "B", "C", "D", "E", "F"};
+  bool any = false;
+  for (Series* s : ws.SpreadList) {
+    TFitObj& fit = s->FitObj;
+    if (!s->FitShown || fit.FitKind == 0) continue;
+    // Coefficients that came from elsewhere: the fit again, as the dialog does when shown. A
+    // singular system (FitOK false) would only beep once more.
+    if (fit.FitOK && !fit.Statistics().Valid) fit.RunFit();
+    if (!s->FitShown || fit.FitKind == 0) continue;
+    any = true;
+    const StatisticsTexts t = FitStatisticsTexts(fit);
+    lines << QString();
+    QString title = QStringLiteral("Series %1").arg(s->SeriesNumber);
+    if (!s->SeriesTitle.isEmpty()) title += QStringLiteral(": ") + s->SeriesTitle;
+    lines << title;
+    lines << FitKindNames()[size_t(fit.FitKind)] + QStringLiteral(":  ") +
+                 SampleEquation(fit.FitKind);
+    if (!fit.FitOK) {
+      // A singular normal matrix: no curve, so nothing to estimate.
+      lines << QStringLiteral("No fit: the points fix no curve of this kind.");
+      continue;
+    }
+    lines << QStringLiteral("Coefficient\tValue\tStandard Error");
+    for (int j = 0; j < CoefficientCount(fit.FitKind); ++j)
+      lines << QLatin1String(names[j]) + QLatin1Char('\t') + t.Value[size_t(j)] +
+                   QLatin1Char('\t') + t.Error[size_t(j)];
+    lines << QStringLiteral("R^2\t") + t.R2;
+    lines << QStringLiteral("Residual SD\t") + t.ResidualSD;
+    lines << QStringLiteral("Points (n)\t") + t.Points;
+    lines << QStringLiteral("Degrees of freedom\t") + t.Freedom;
+    if (!t.Note.isEmpty()) lines << t.Note;
+  }
+  if (!any) lines << QString() << QStringLiteral("No series has a fit.");
+  return lines;
+}
+
 void ClearFitCommand(Series& s) {
   const UndoStep step(s, QStringLiteral("Clear Fit"));
   s.ClearFit();

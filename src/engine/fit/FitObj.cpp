@@ -258,6 +258,7 @@ void TFitObj::SolveFailed() {
   for (std::size_t k = 1; k <= 7; ++k)
     Coef[k] = 0;
   curve_.kind = -1;
+  solution_.kind = -1;
 }
 
 void TFitObj::Conclude(std::vector<mpz_class>& num, std::size_t m, bool expA) {
@@ -328,6 +329,15 @@ void TFitObj::Conclude(std::vector<mpz_class>& num, std::size_t m, bool expA) {
   curve.coef = Coef;
   curve.kind = FitKind;
   Prepare(curve);
+
+  Solution& solution = solution_;
+  solution.kind = FitKind;
+  solution.coef = Coef;
+  solution.terms = m;
+  for (std::size_t j = 0; j < m; ++j)
+    solution.num[j] = num[j];
+  solution.den = den;
+  solution.statsKnown = false;
 }
 
 void TFitObj::LINEAR() {
@@ -436,6 +446,7 @@ bool TFitObj::Fit() {
   for (std::size_t k = 1; k <= 7; ++k)
     Coef[k] = 0;
   curve_.kind = -1;
+  solution_.kind = -1;
   if (!formed) {
     // A value no real holds (an infinity read from somewhere): nothing to solve.
     SolveFailed();
@@ -461,6 +472,52 @@ bool TFitObj::Fit() {
   // Shown even when the matrix was singular: the YFit column then holds zeros.
   s.FitShown = true;
   return true;
+}
+
+const FitStatistics& TFitObj::Statistics() {
+  Solution& sol = solution_;
+  if (sol.kind != FitKind || sol.coef != Coef || FitKind == 0) {
+    static const FitStatistics none;
+    return none;
+  }
+  if (sol.statsKnown) return sol.stats;
+  FitStatistics& st = sol.stats;
+  st = FitStatistics{};
+  st.Valid = true;
+  const std::size_t m = sol.terms;
+  const mpz_class& n = sums_.U[0];
+  st.Points = int(n.get_si());
+  st.Freedom = st.Points - int(m);
+  st.Errors = st.Freedom > 0;
+  sol.statsKnown = true;
+  if (!st.Errors) return st;
+
+  // In the scaled sums, with c = num / den the exact solution, the residual sum of squares is
+  // VV - Σ cj·UVj = rest / den; in v it carries 2^(2·ExpV). Never negative: it is a sum of
+  // squares, held exactly.
+  mpz_class rest = sol.den * sums_.VV;
+  for (std::size_t j = 0; j < m; ++j)
+    mpz_submul(rest.get_mpz_t(), sol.num[j].get_mpz_t(), sums_.UV[j].get_mpz_t());
+  if (sgn(rest) < 0) rest = 0;
+  const mpz_class freedom = st.Freedom;
+  st.ResidualSD = RoundSqrtToReal(rest, sol.den * freedom, sums_.ExpV);
+
+  // The inverse of the normal matrix in u is that of the scaled one with entry (j, j) times
+  // 2^(-2j·ExpU); its diagonal is cofactor / det. The variance of coefficient j is then
+  // rest · cofactor / (den² · (n - m)) with 2^(2·(ExpV - j·ExpU)).
+  const std::vector<mpz_class> cofactors = DiagonalCofactors(sums_.NormalMatrix(int(m)), int(m));
+  const mpz_class den = sol.den * sol.den * freedom;
+  mpz_class variance;
+  for (std::size_t j = 0; j < m; ++j) {
+    // sol.den is the size of det: a cofactor of the sign of det makes a positive ratio. The
+    // normal matrix is positive definite, so the signs always agree; the guard keeps the root
+    // real regardless.
+    mpz_mul(variance.get_mpz_t(), rest.get_mpz_t(), cofactors[j].get_mpz_t());
+    if (sgn(det_) < 0) variance = -variance;
+    if (sgn(variance) < 0) variance = 0;
+    st.StdError[j + 1] = RoundSqrtToReal(variance, den, sums_.ExpV - long(j) * sums_.ExpU);
+  }
+  return st;
 }
 
 void TFitObj::RunFitCoefficients() {

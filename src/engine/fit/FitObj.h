@@ -12,6 +12,22 @@ namespace zel {
 
 class Workspace;
 
+// How well a fit's coefficients are determined, from the same exact sums as the coefficients
+// and each value rounded once. With n points and m coefficients, the residual variance is
+// SSres / (n - m) and the standard error of coefficient j its root times that of the j-th
+// diagonal entry of the inverse normal matrix. For kinds 6 to 8 everything belongs to the
+// straight line in the transformed coordinates, as R² does: the error given for A of the power
+// and exponential fits is that of ln A.
+struct FitStatistics {
+  bool Valid = false;   // a solved fit whose coefficients are the ones shown
+  int Points = 0;       // n
+  int Freedom = 0;      // n - m, the degrees of freedom
+  bool Errors = false;  // n > m: with no point to spare the curve passes through them all and
+                        // nothing measures the scatter; the errors and the SD are then 0
+  std::array<Real, 7> StdError{};  // [1..6] for A..F; 0 for a coefficient the kind does not use
+  Real ResidualSD = 0;
+};
+
 // The regression engine of one series. Coefficients A..F live in Coef[1..6], R² in Coef[7];
 // element 0 is unused so the indices read as the coefficients are named.
 //
@@ -45,6 +61,10 @@ class TFitObj {
   // all the same, and FitShown set as RunFit sets it, though the YFit column stays as it was.
   void RunFitCoefficients();
 
+  // The statistics of the fit the coefficients come from, worked out on the first request after
+  // each fit; not Valid when there is none (no kind, refused, singular, Coef set from outside).
+  const FitStatistics& Statistics();
+
   // The fitted curve at X. Kinds 6 and 8 are undefined for X <= 0: the result is then 0 and
   // EvalOK false. For the polynomials (kind 8 in ln X) the value is within one unit in the last
   // place of the curve of the exact coefficients; after Coef was set from outside, of the curve
@@ -77,6 +97,19 @@ class TFitObj {
   // its determinants come from them (PowerSums::NormalMatrix, SolveNormal).
   PowerSums sums_;
   mpz_class det_;
+
+  // The exact solution of the last solve, kept for the statistics: coefficient j in the scaled
+  // sums is num[j] / den, den > 0. `coef` and `kind` are what Coef and FitKind were then.
+  struct Solution {
+    int kind = -1;
+    std::array<Real, 8> coef{};
+    std::size_t terms = 0;
+    std::array<mpz_class, 6> num;
+    mpz_class den;
+    bool statsKnown = false;
+    FitStatistics stats;
+  };
+  Solution solution_;
 
   // The fitted curve as the last solve left it: coefficient j of the polynomial in u is
   // num[j] · 2^shift[j] / den exactly, and hi[j] + lo[j] within 2^-127 of it. `coef` and
