@@ -1,7 +1,15 @@
 #include <QtTest>
 
+#include <QClipboard>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTimer>
 
@@ -11,6 +19,7 @@
 #include "app/dialogs/DialogLook.h"
 #include "app/dialogs/FitF.h"
 #include "app/dialogs/RadioGroup.h"
+#include "app/text/TextF.h"
 #include "engine/core/NumText.h"
 #include "engine/data/Series.h"
 #include "engine/fit/FitCommands.h"
@@ -30,6 +39,24 @@ struct App : AppFixture {
 };
 
 const QList<QPointF> kLine = {{0, 2}, {1, 5}, {2, 8}, {3, 11}};  // Y = 2 + 3X
+// Scattered and positive, so that every kind fits with points to spare.
+const QList<QPointF> kScatter = {{1, 2}, {2, 4}, {3, 5}, {4, 4}, {5, 5}, {6, 7}};
+
+// A radio button takes a click on its circle or its text: near its left end.
+void ClickRadio(QAbstractButton* b) {
+  QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(8, b->height() / 2));
+}
+
+// Closes a modal dialog that a failed check inside its event loop left open.
+struct CloseOnExit {
+  QDialog& d;
+  ~CloseOnExit() {
+    if (d.isVisible()) d.reject();
+  }
+};
+
+// The digits the Statistics area and the report give every value.
+const QRegularExpression kFullDigits("^-?\\d\\.\\d{17}e[+-]\\d\\d+$");
 
 }  // namespace
 
@@ -250,6 +277,167 @@ class TestFitDialog : public QObject {
     QCOMPARE(a.Dialog().CoefLabels[1]->text(), "B = " + NumToText(2, 14));
     QCOMPARE(a.Dialog().Label8->text(), QString("Y = A + B*X"));
     a.Dialog().OKBtnClick();
+  }
+
+  // The Statistics area through the real modal loop, clicks and keys: closed at first and closed
+  // again the dialog has its old size; open, it shows every value with 18 digits, a field
+  // copies its whole value, and Enter still means OK after the Statistics button was pressed.
+  void statisticsAreaThroughClicksAndKeys() {
+    App a;
+    Series* s = a.NewSeries(kScatter);
+    TFitF& d = a.Dialog();
+    bool ran = false;
+    QTimer::singleShot(0, &d, [&] {
+      CloseOnExit guard{d};
+      ran = true;
+      d.activateWindow();
+      // The offscreen platform has no window manager to hand the new window the focus.
+      QTRY_VERIFY(d.isActiveWindow());
+      QVERIFY(!d.StatisticsBox->isVisible());
+      ClickRadio(d.RadioFit1->Button(2));
+      QCOMPARE(s->FitObj.FitKind, 2);
+      d.layout()->activate();
+      const QSize closed = d.size();
+      QTest::mouseClick(d.StatisticsB, Qt::LeftButton);
+      QVERIFY(d.StatisticsBox->isVisible());
+      QVERIFY(d.height() > closed.height());
+      const FitStatistics& st = s->FitObj.Statistics();
+      QVERIFY(st.Valid && st.Errors);
+      for (size_t j = 0; j < 6; ++j) {
+        QCOMPARE(d.StatValue[j]->text(), j < 3 ? FullDigits(s->FitObj.Coef[j + 1]) : QString());
+        QCOMPARE(d.StatError[j]->text(), j < 3 ? FullDigits(st.StdError[j + 1]) : QString());
+      }
+      QVERIFY(d.StatError[1]->text().contains(kFullDigits));
+      QCOMPARE(d.StatSD->text(), FullDigits(st.ResidualSD));
+      QCOMPARE(d.StatR2->text(), FullDigits(s->FitObj.Coef[7]));
+      QCOMPARE(d.StatPoints->text(), QString("6"));
+      QCOMPARE(d.StatFreedom->text(), QString("3"));
+      QVERIFY(!d.StatNote->isVisible());
+
+      // Choosing another kind while the area is open refreshes it.
+      ClickRadio(d.RadioFit1->Button(1));
+      QCOMPARE(d.StatFreedom->text(), QString("4"));
+      QVERIFY(d.StatValue[2]->text().isEmpty());
+
+      // A field selects and copies the whole of its value.
+      QGuiApplication::clipboard()->clear();
+      QTest::mouseClick(d.StatError[1], Qt::LeftButton);
+      QVERIFY(d.StatError[1]->hasFocus());
+      QTest::keyClick(d.StatError[1], Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(d.StatError[1], Qt::Key_C, Qt::ControlModifier);
+      QCOMPARE(QGuiApplication::clipboard()->text(),
+               FullDigits(s->FitObj.Statistics().StdError[2]));
+      QVERIFY(d.StatError[1]->isReadOnly());
+
+      QTest::mouseClick(d.StatisticsB, Qt::LeftButton);
+      QVERIFY(!d.StatisticsBox->isVisible());
+      ClickRadio(d.RadioFit1->Button(2));
+      d.layout()->activate();
+      QCOMPARE(d.size(), closed);
+      ClickRadio(d.RadioFit1->Button(1));
+      QTest::mouseClick(d.StatisticsB, Qt::LeftButton);
+      QTest::mouseClick(d.StatisticsB, Qt::LeftButton);
+      QVERIFY(d.StatisticsB->hasFocus());
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    a.main.CurrentSpread()->FitY1Click();
+    QVERIFY(ran);
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(!d.isVisible());
+    // Enter pressed OK: the fit chosen stays.
+    QVERIFY(s->FitShown);
+    QCOMPARE(s->FitObj.FitKind, 1);
+    // The area is opened again on the next showing only by its button; left closed, it stays so.
+    QVERIFY(!d.StatisticsB->isChecked());
+  }
+
+  void statisticsNoteAndMissingErrors_data() {
+    QTest::addColumn<QList<QPointF>>("points");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("note");  // a word the note holds; empty for none
+    QTest::addColumn<bool>("errors");
+    QTest::newRow("line, errors") << kScatter << 1 << QString() << true;
+    QTest::newRow("power, of ln A") << kScatter << 6 << "Ln(A)" << true;
+    QTest::newRow("exponential, of ln A") << kScatter << 7 << "Ln(A)" << true;
+    QTest::newRow("natural log, in Ln(X)") << kScatter << 8 << "Ln(X)" << true;
+    QTest::newRow("line through two points")
+        << QList<QPointF>{{1, 2}, {3, 7}} << 1 << QString() << false;
+    QTest::newRow("parabola through three points")
+        << QList<QPointF>{{0, 1}, {1, 6}, {2, 17}} << 2 << QString() << false;
+  }
+  void statisticsNoteAndMissingErrors() {
+    QFETCH(QList<QPointF>, points);
+    QFETCH(int, kind);
+    QFETCH(QString, note);
+    QFETCH(bool, errors);
+    App a;
+    a.NewSeries(points);
+    TFitF& d = a.Dialog();
+    bool ran = false;
+    QTimer::singleShot(0, &d, [&] {
+      CloseOnExit guard{d};
+      ran = true;
+      QTest::mouseClick(d.StatisticsB, Qt::LeftButton);
+      ClickRadio(d.RadioFit1->Button(kind));
+      QCOMPARE(d.StatNote->isVisible(), !note.isEmpty());
+      if (!note.isEmpty()) QVERIFY(d.StatNote->text().contains(note));
+      QCOMPARE(d.StatError[0]->text().contains(kFullDigits), errors);
+      QCOMPARE(d.StatSD->text().contains(kFullDigits), errors);
+      if (!errors) {
+        QCOMPARE(d.StatError[0]->text(), NoValue);
+        QCOMPARE(d.StatError[kind]->text(), NoValue);
+        QCOMPARE(d.StatSD->text(), NoValue);
+        QCOMPARE(d.StatFreedom->text(), QString("0"));
+      }
+      QVERIFY(d.StatValue[0]->text().contains(kFullDigits));
+      // Back to None: the area empties.
+      ClickRadio(d.RadioFit1->Button(0));
+      QVERIFY(d.StatValue[0]->text().isEmpty());
+      QVERIFY(d.StatPoints->text().isEmpty());
+      QTest::mouseClick(d.StatisticsB, Qt::LeftButton);
+      d.CancelBtn->click();
+    });
+    a.main.CurrentSpread()->FitY1Click();
+    QVERIFY(ran);
+  }
+
+  // Regression > Fit Report, through the keys of the menu bar: a new text window with the report
+  // of every fitted series.
+  void fitReportOpensATextWindow() {
+    App a;
+    Series* first = a.NewSeries(kScatter);
+    first->SeriesTitle = "Rainfall";
+    first->FitObj.FitKind = 2;
+    first->FitObj.RunFit();
+    a.NewSeries(kLine);  // no fit
+    Series* third = a.NewSeries(kScatter);
+    third->FitObj.FitKind = 7;
+    third->FitObj.RunFit();
+    ActivateSeriesWindow(a.main, 2);
+    QVERIFY(a.main.TextList.isEmpty());
+    QVERIFY(a.active);
+    QTest::keyClick(&a.main, Qt::Key_R, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QCOMPARE(menu->title(), QString("&Regression"));
+    QTest::keyClick(menu, Qt::Key_R);
+    QTRY_COMPARE(a.main.TextList.size(), 1);
+    TTextF* t = a.main.TextList.first();
+    QCOMPARE(t->Caption(), QString("NoName.txt"));
+    const QString text = t->Memo1->toPlainText();
+    QCOMPARE(t->Lines(), FitReportLines(a.ws));
+    QVERIFY(text.contains("Series 1: Rainfall\n2nd Order Polynominal:  Y = A + B*X + C*X^2\n"));
+    QVERIFY(!text.contains("Series 2"));
+    QVERIFY(text.contains("Series 3\nExponential Fit:  Y = A*e^(B*X)\n"));
+    QVERIFY(text.contains("C\t" + FullDigits(first->FitObj.Coef[3]) + "\t" +
+                          FullDigits(first->FitObj.Statistics().StdError[3]) + "\n"));
+    QVERIFY(text.contains("Ln(A)"));
+    // An ordinary text window: closing it asks as any does.
+    a.p.answers = {mbYes};
+    t->CloseText1Click();
+    AppFixture::Settle();
+    QVERIFY(a.main.TextList.isEmpty());
   }
 
   void closeBoxRestoresThroughTheModalLoop() {

@@ -22,8 +22,8 @@ namespace {
 
 const QString kHelpSource = QStringLiteral(ZEL_FIXTURES "/../../resources/zel32.hlp");
 
-const int kContexts[] = {100,  200,  300,  400,  500,  550,  560,  600,  700,  800, 900,
-                         1000, 1100, 1120, 1140, 1160, 1200, 1300, 1400, 1500, 1600};
+const int kContexts[] = {100,  200,  300,  400,  500,  550,  560,  600,  700,  800,  900, 1000,
+                         1100, 1120, 1140, 1160, 1200, 1300, 1400, 1410, 1420, 1500, 1600};
 
 QPushButton* ViewerButton(HelpViewer* v, const QString& caption) {
   for (QPushButton* b : v->findChildren<QPushButton*>())

@@ -47,6 +47,7 @@
 #include "engine/files/GraphFile.h"
 #include "engine/files/ImportTable.h"
 #include "engine/files/Preferences.h"
+#include "engine/fit/FitCommands.h"
 #include "engine/graph/Picture.h"
 #include "platform/Help.h"
 
@@ -570,6 +571,12 @@ TTextF* TMDIMainF::NewTextWindow() {
   }
   auto* text = new TTextF(*this);
   AddChild(text, QSize(435, 300));
+  return text;
+}
+
+TTextF* TMDIMainF::ShowFitReport() {
+  TTextF* text = NewTextWindow();
+  if (text) text->SetLines(FitReportLines(ws));
   return text;
 }
 

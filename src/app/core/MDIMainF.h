@@ -152,6 +152,9 @@ class TMDIMainF : public QMainWindow {
 
   // A text window for a file (or an empty one), respecting the cap. Null when refused.
   TTextF* NewTextWindow();
+  // A new text window holding the Fit Report of every fitted series; null when no more text
+  // windows may open (which was reported).
+  TTextF* ShowFitReport();
 
   QMenu* WindowMenu() const { return windowMenu_; }
   bool ToolBarShown() const;

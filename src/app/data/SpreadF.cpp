@@ -474,6 +474,9 @@ void TSpreadF::BuildMenus() {
   regression->addAction(QStringLiteral("&Fit"), this, [this] { FitY1Click(); });
   regression->addAction(QStringLiteral("&Clear Fit"), this, [this] { clearFit1Click(); });
   regression->addAction(QStringLiteral("Fit &Error %"), this, [this] { FitError1Click(); });
+  SetHelpContext(
+      regression->addAction(QStringLiteral("Fit &Report"), this, [this] { FitReport1Click(); }),
+      1420);
 
   QMenu* graph = AddMenuGroup(7, QStringLiteral("&Graph"), 550);
   graph->addAction(QStringLiteral("&View"), this, [this] { View1Click(); });
@@ -625,6 +628,10 @@ void TSpreadF::clearFit1Click() {
 
 void TSpreadF::FitError1Click() {
   if (series_) FitErrorCommand(*series_);
+}
+
+void TSpreadF::FitReport1Click() {
+  MainForm().ShowFitReport();
 }
 
 void TSpreadF::Close1Click() {

@@ -102,6 +102,7 @@ class TSpreadF : public ChildForm {
   void SaveBitmap1Click();
   void clearFit1Click();
   void FitError1Click();
+  void FitReport1Click();
   void Type2Click();
   void Main1Click();
   void XAxis2Click();

@@ -4,9 +4,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/core/MDIMainF.h"
 #include "app/data/SpreadF.h"
@@ -79,7 +82,16 @@ TFitF::TFitF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
   auto* top = new QHBoxLayout;
   top->addWidget(RadioFit1);
   top->addLayout(right, 1);
+  // Made after the others, so that Tab visits them last and Enter still means OK.
+  StatisticsB = new QPushButton(QStringLiteral("Statistics"), this);
+  StatisticsB->setCheckable(true);
+  StatisticsB->setAutoDefault(false);
+  SetHelpContext(StatisticsB, 1410);
+  connect(StatisticsB, &QPushButton::clicked, this, [this] { StatisticsBClick(); });
+  BuildStatistics();
+
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(StatisticsB);
   buttons->addStretch(1);
   for (QPushButton* b : {OKBtn, CancelBtn, NextB, Button1})
     buttons->addWidget(b);
@@ -87,8 +99,48 @@ TFitF::TFitF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
   layout->addWidget(Label9);
   layout->addLayout(top);
   layout->addWidget(sample);
+  layout->addWidget(StatisticsBox);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TFitF::BuildStatistics() {
+  StatisticsBox = new QGroupBox(QStringLiteral("Statistics"), this);
+  SetHelpContext(StatisticsBox, 1410);
+  auto* grid = new QGridLayout(StatisticsBox);
+  grid->setVerticalSpacing(2);
+  const int width =
+      QFontMetrics(font()).horizontalAdvance(QStringLiteral("-0.00000000000000000e+0000"));
+  auto field = [this, width] {
+    auto* e = new QLineEdit(StatisticsBox);
+    e->setReadOnly(true);
+    e->setFrame(false);
+    e->setMinimumWidth(width);
+    return e;
+  };
+  auto label = [this](const QString& text) { return new QLabel(text, StatisticsBox); };
+  grid->addWidget(label(QStringLiteral("Value")), 0, 1);
+  grid->addWidget(label(QStringLiteral("Standard Error")), 0, 2);
+  static const char* const names[6] = {"A", "B", "C", "D", "E", "F"};
+  for (int j = 0; j < 6; ++j) {
+    grid->addWidget(label(QLatin1String(names[j])), j + 1, 0);
+    StatValue[size_t(j)] = field();
+    StatError[size_t(j)] = field();
+    grid->addWidget(StatValue[size_t(j)], j + 1, 1);
+    grid->addWidget(StatError[size_t(j)], j + 1, 2);
+  }
+  int row = 7;
+  for (auto [edit, text] :
+       {std::pair{&StatR2, "R^2"}, std::pair{&StatSD, "Residual SD"},
+        std::pair{&StatPoints, "Points (n)"}, std::pair{&StatFreedom, "Degrees of freedom"}}) {
+    grid->addWidget(label(QLatin1String(text)), row, 0);
+    *edit = field();
+    grid->addWidget(*edit, row++, 1);
+  }
+  StatNote = label(QString());
+  StatNote->setWordWrap(true);
+  grid->addWidget(StatNote, row, 0, 1, 3);
+  StatisticsBox->setVisible(false);
 }
 
 Series* TFitF::Current() const {
@@ -153,11 +205,42 @@ void TFitF::RadioFit1Click() {
   w.ws.RedrawGraph();
 }
 
-void TFitF::ShowFitTexts(const TFitObj& fit) {
+void TFitF::ShowFitTexts(TFitObj& fit) {
   const std::array<QString, 7> texts = CoefficientTexts(fit);
   for (size_t i = 0; i < texts.size(); ++i)
     CoefLabels[i]->setText(texts[i]);
   Label8->setText(SampleEquation(fit.FitKind));
+  ShowStatistics(fit);
+}
+
+void TFitF::ShowStatistics(TFitObj& fit) {
+  if (!StatisticsB->isChecked()) return;
+  const StatisticsTexts t = FitStatisticsTexts(fit);
+  for (size_t j = 0; j < 6; ++j) {
+    StatValue[j]->setText(t.Value[j]);
+    StatError[j]->setText(t.Error[j]);
+  }
+  StatR2->setText(t.R2);
+  StatSD->setText(t.ResidualSD);
+  StatPoints->setText(t.Points);
+  StatFreedom->setText(t.Freedom);
+  StatNote->setText(t.Note);
+  StatNote->setVisible(!t.Note.isEmpty());
+}
+
+void TFitF::StatisticsBClick() {
+  // The dialog keeps its lower edge where it was: it grows upwards, as it stands at the lower
+  // right of the main window.
+  const int bottom = frameGeometry().bottom();
+  StatisticsBox->setVisible(StatisticsB->isChecked());
+  if (series_) ShowStatistics(series_->FitObj);
+  layout()->activate();
+  adjustSize();
+  if (!isVisible()) return;
+  int top = y() + bottom - frameGeometry().bottom();
+  if (const QScreen* screen = this->screen())
+    top = std::max(top, screen->availableGeometry().top());
+  move(x(), top);
 }
 
 void TFitF::OKBlank() {

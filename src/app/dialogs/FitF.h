@@ -6,7 +6,9 @@
 
 #include "engine/data/UndoHistory.h"
 
+class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace zel {
@@ -32,6 +34,18 @@ class TFitF : public QDialog {
   std::array<QLabel*, 7> CoefLabels{};  // Label1..Label7
   QLabel* Label8 = nullptr;
 
+  // The Statistics area, closed until its button opens it: every value in a read-only field
+  // that selects and copies its 18 digits. Closed, the dialog is as it always was.
+  QPushButton* StatisticsB = nullptr;
+  QGroupBox* StatisticsBox = nullptr;
+  std::array<QLineEdit*, 6> StatValue{};  // A..F
+  std::array<QLineEdit*, 6> StatError{};
+  QLineEdit* StatR2 = nullptr;
+  QLineEdit* StatSD = nullptr;
+  QLineEdit* StatPoints = nullptr;
+  QLineEdit* StatFreedom = nullptr;
+  QLabel* StatNote = nullptr;
+
   int SaveKind = 0;
   int SaveGraphType = 0;
   bool OKDone = false;
@@ -43,6 +57,7 @@ class TFitF : public QDialog {
   void NextBClick();
   void Button1Click();
   void FormClose();
+  void StatisticsBClick();
 
   void done(int result) override;
 
@@ -52,7 +67,10 @@ class TFitF : public QDialog {
  private:
   Series* Current() const;
   // The coefficient labels and the sample equation of the fit as it stands.
-  void ShowFitTexts(const TFitObj& fit);
+  void ShowFitTexts(TFitObj& fit);
+  // The Statistics area of the fit as it stands; worked out only while the area is open.
+  void ShowStatistics(TFitObj& fit);
+  void BuildStatistics();
   TMDIMainF& main_;
   Series* series_ = nullptr;  // the series of the current showing
   std::optional<UndoStep> step_;
