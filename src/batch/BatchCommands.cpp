@@ -210,16 +210,18 @@ int Fit(Workspace& ws, const BatchRequest& r) {
   }
 
   // The fits are independent of one another (the batch's beep does nothing). Only the
-  // coefficients are printed: the YFit column and the grid's texts are never shown.
-  ForEachSeries(targets, [kind = r.Kind](Series* s) {
+  // coefficients are printed: the YFit column and the grid's texts are never shown. The
+  // statistics, worked out on request, are each series' own too.
+  ForEachSeries(targets, [kind = r.Kind, stats = r.Stats](Series* s) {
     s->FitObj.FitKind = kind;
     s->FitObj.RunFitCoefficients();
+    if (stats) s->FitObj.Statistics();
   });
 
   int status = ExitDone;
   QString out;
   for (Series* s : targets) {
-    const TFitObj& fit = s->FitObj;
+    TFitObj& fit = s->FitObj;
     // A fit without usable coefficients (refused data, a singular system) is refused.
     if (!fit.FitOK) {
       out += QStringLiteral("%1\trefused\n").arg(s->SeriesNumber);
@@ -231,6 +233,13 @@ int Fit(Workspace& ws, const BatchRequest& r) {
       fields << NumToText(fit.Coef[k], 14);
     for (size_t k = 1; k <= 7; ++k)
       fields << Digits18(fit.Coef[k]);
+    if (r.Stats) {
+      // Errors the fit leaves undefined (n = m) and those of unused coefficients are 0.
+      const FitStatistics& st = fit.Statistics();
+      for (size_t k = 1; k <= 6; ++k)
+        fields << Digits18(st.StdError[k]);
+      fields << Digits18(st.ResidualSD) << QString::number(st.Points);
+    }
     out += fields.join(QLatin1Char('\t')) + QLatin1Char('\n');
   }
   WriteOut(stdout, out);
@@ -249,7 +258,7 @@ QString BatchUsage() {
       "  zelbatch render INPUT -o OUTPUT [--size WxH] [--screen-width S] [--auto-scale]\n"
       "                  [--style screen|paper] [--dpi N] [--fit K] [--title TEXT]...\n"
       "                  [--xtitle TEXT] [--ytitle TEXT]\n"
-      "  zelbatch fit INPUT --kind K [--series N]\n"
+      "  zelbatch fit INPUT --kind K [--series N] [--stats]\n"
       "  zelbatch convert INPUT -o OUTPUT.gra [--auto-scale]\n"
       "  zelbatch --help\n"
       "\n"
@@ -275,6 +284,13 @@ QString BatchUsage() {
       "         program shows them, then the same seven values with 18 significant digits. A\n"
       "         refused fit (data outside the model's domain, too few points, or points that\n"
       "         fix no curve, such as one X for all) prints the series number and \"refused\".\n"
+      "--stats  (fit) Each line goes on, tab-separated, with the standard errors of A to F\n"
+      "         (fields 17 to 22; 0 for a coefficient the kind does not use), the residual\n"
+      "         standard deviation (23), both with 18 significant digits, and the number of\n"
+      "         points (24). With as many points as coefficients nothing measures the scatter:\n"
+      "         the errors and the deviation are then 0. For kinds 6 to 8 they belong to the\n"
+      "         straight line in the transformed coordinates, as R2 does (ln Y against ln X, ln Y\n"
+      "         against X, Y against ln X); the error of A of kinds 6 and 7 is that of ln A.\n"
       "convert  Writes the graph file of the series that opening the data file (or importing\n"
       "         the table) makes.\n"
       "--size   (render) WxH in pixels, or in millimetres or inches with \"mm\" or \"in\" after\n"
@@ -483,6 +499,13 @@ const std::vector<BatchOption>& BatchOptions() {
          if (ParseInt(v, r.Kind) && r.Kind >= 1 && r.Kind <= 8) return QString();
          r.Kind = 0;
          return QStringLiteral("--kind takes a fit kind from 1 to 8, not \"%1\"").arg(v);
+       }},
+      {{"stats"},
+       QString(),
+       On(BatchCommand::Fit),
+       [](BatchRequest& r, const QString&) {
+         r.Stats = true;
+         return QString();
        }},
       {{"series"},
        "N",

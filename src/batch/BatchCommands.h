@@ -47,6 +47,7 @@ struct BatchRequest {
   std::optional<DecimalMark> Decimal;
   std::optional<int> HeaderLines;
   std::optional<int> XColumn;  // 0: the row number
+  bool Stats = false;          // fit: each line goes on with the fit's statistics
   QString Error;               // the reason the line is refused; empty when it is usable
 };
 

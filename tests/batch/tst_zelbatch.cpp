@@ -113,8 +113,9 @@ struct Loaded {
   }
 };
 
-// The line zelbatch prints for a series after the fit of the given kind done here.
-QString ExpectedFitLine(Series& s, int kind) {
+// The line zelbatch prints for a series after the fit of the given kind done here; with the
+// statistics of --stats when `stats`.
+QString ExpectedFitLine(Series& s, int kind, bool stats = false) {
   s.FitObj.FitKind = kind;
   s.FitObj.RunFit();
   if (!s.FitObj.FitOK) return QStringLiteral("%1\trefused").arg(s.SeriesNumber);
@@ -123,7 +124,23 @@ QString ExpectedFitLine(Series& s, int kind) {
     f << NumToText(s.FitObj.Coef[k], 14);
   for (size_t k = 1; k <= 7; ++k)
     f << Digits18(s.FitObj.Coef[k]);
+  if (stats) {
+    const FitStatistics& st = s.FitObj.Statistics();
+    for (size_t k = 1; k <= 6; ++k)
+      f << Digits18(st.StdError[k]);
+    f << Digits18(st.ResidualSD) << QString::number(st.Points);
+  }
   return f.join(QLatin1Char('\t'));
+}
+
+// A data file of one series.
+QString WriteSeries(const QString& path, const QList<QPair<double, double>>& points) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return QString();
+  QByteArray text;
+  for (const auto& [x, y] : points)
+    text += QByteArray::number(x, 'g', 17) + ' ' + QByteArray::number(y, 'g', 17) + "\r\n";
+  return f.write(text) == text.size() ? path : QString();
 }
 
 QImage Rgb(const QImage& i) {
@@ -146,10 +163,14 @@ class TestZelbatch : public QObject {
     const Result r = Run({"--help"});
     QCOMPARE(r.exitCode, 0);
     QVERIFY(r.out.contains("zelbatch render INPUT -o OUTPUT [--size WxH]"));
-    QVERIFY(r.out.contains("zelbatch fit INPUT --kind K [--series N]"));
+    QVERIFY(r.out.contains("zelbatch fit INPUT --kind K [--series N] [--stats]"));
     QVERIFY(r.out.contains("zelbatch convert INPUT -o OUTPUT.gra"));
     QVERIFY(r.out.contains("--separator tab|comma|semicolon|space"));
     QVERIFY(r.out.contains("--x-column N|row"));
+    QVERIFY(r.out.contains("--stats"));
+    QVERIFY(r.out.contains("fields 17 to 22; 0 for a coefficient the kind does not use"));
+    QVERIFY(r.out.contains("the errors and the deviation are then 0"));
+    QVERIFY(r.out.contains("transformed coordinates"));
     QVERIFY(r.out.contains("--auto-scale"));
     QVERIFY(!r.out.contains("Usage:\nUsage:"));
     QVERIFY(r.err.isEmpty());
@@ -181,6 +202,8 @@ class TestZelbatch : public QObject {
     QTest::newRow("document input") << QStringList{"render", "notes.doc", "-o", "@out.png"};
     QTest::newRow("two inputs") << QStringList{"render", small, small, "-o", "@out.png"};
     QTest::newRow("auto-scale on fit") << QStringList{"fit", small, "--kind", "1", "--auto-scale"};
+    QTest::newRow("stats on render") << QStringList{"render", small, "-o", "@out.png", "--stats"};
+    QTest::newRow("stats with a value") << QStringList{"fit", small, "--kind", "1", "--stats=2"};
     QTest::newRow("auto-scale with value")
         << QStringList{"render", small, "-o", "@out.png", "--auto-scale=1"};
     QTest::newRow("unknown option") << QStringList{"render", small, "-o", "@out.png", "--colour"};
@@ -802,6 +825,70 @@ class TestZelbatch : public QObject {
     }
     QCOMPARE(r.exitCode, refused ? 1 : 0);
     QCOMPARE(QString::fromUtf8(r.out), expected.join('\n') + '\n');
+  }
+
+  // --stats: the same 16 fields, then the engine's statistics, for every kind.
+  void fitStatsMatchesTheEngine_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("kind");
+    for (const QString file : {"small.prn", "quad.prn"})
+      for (int kind = 1; kind <= 8; ++kind)
+        QTest::newRow(qPrintable(QStringLiteral("%1 kind %2").arg(file).arg(kind))) << file << kind;
+  }
+  void fitStatsMatchesTheEngine() {
+    QFETCH(QString, file);
+    QFETCH(int, kind);
+    const Result r = Run({"fit", Fixture(file), "--stats", "--kind", QString::number(kind)});
+    Loaded here(Fixture(file));
+    QStringList expected;
+    for (Series* s : here.ws.SpreadList) {
+      expected << ExpectedFitLine(*s, kind, true);
+      if (!expected.last().endsWith("refused")) QCOMPARE(expected.last().count('\t'), 23);
+    }
+    QCOMPARE(QString::fromUtf8(r.out), expected.join('\n') + '\n');
+  }
+
+  // The NIST StRD set Wampler3 (x = 0 .. 20, degree 5): its certified standard deviations of
+  // the coefficients and the residual standard deviation, to the 15 digits certified.
+  void fitStatsWampler3() {
+    const QList<double> ys{760,    -2042,  2111,    -1684,   3888,    1858,    11379,
+                           17560,  39287,  64382,   113159,  175108,  273291,  400186,
+                           581243, 811568, 1121004, 1506550, 2002767, 2611612, 3369180};
+    QList<QPair<double, double>> points;
+    for (int x = 0; x <= 20; ++x)
+      points << qMakePair(double(x), ys[x]);
+    QTemporaryDir dir;
+    const QString prn = WriteSeries(dir.filePath("wampler3.prn"), points);
+    QVERIFY(!prn.isEmpty());
+    const Result r = Run({"fit", prn, "--kind", "5", "--stats"});
+    QCOMPARE(r.exitCode, 0);
+    const QStringList fields = QString::fromUtf8(r.out).trimmed().split('\t');
+    QCOMPARE(fields.size(), 24);
+    const double certified[7] = {2152.32624678170, 2363.55173469681, 779.343524331583,
+                                 101.475507550350, 5.64566512170752, 0.112324854679312,
+                                 2360.14502379268};
+    for (int k = 0; k < 7; ++k) {
+      const QString digits = fields[16 + k];
+      QCOMPARE(digits.size(), 23);
+      QVERIFY2(qAbs(digits.toDouble() - certified[k]) <= 1e-13 * certified[k], qPrintable(digits));
+    }
+    QCOMPARE(fields[23], QString("21"));
+  }
+
+  // As many points as coefficients: no errors, so 0; an unused coefficient's error is 0 too.
+  void fitStatsWithoutPointsToSpare() {
+    QTemporaryDir dir;
+    const QString prn = WriteSeries(dir.filePath("two.prn"), {{1, 2}, {3, 7}});
+    const Result r = Run({"fit", prn, "--kind", "1", "--stats"});
+    QCOMPARE(r.exitCode, 0);
+    const QStringList fields = QString::fromUtf8(r.out).trimmed().split('\t');
+    QCOMPARE(fields.size(), 24);
+    for (int k = 16; k < 23; ++k)
+      QCOMPARE(fields[k], QString("0.00000000000000000e+00"));
+    QCOMPARE(fields[23], QString("2"));
+    // Without --stats the line is as it always was.
+    QCOMPARE(QString::fromUtf8(Run({"fit", prn, "--kind", "1"}).out).trimmed().split('\t'),
+             fields.mid(0, 16));
   }
 
   void fitKnownCoefficients_data() {
