@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <random>
 
 #include "ExactCheck.h"
 #include "ScriptedPrompter.h"
@@ -549,17 +550,53 @@ class TestFitStats : public QObject {
     QCOMPARE(RoundSqrtToReal(1, 1, -20000), Real(0));
   }
 
+  void diagonalCofactors_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QList<int>>("entries");
+    QTest::addColumn<QList<int>>("cofactors");
+    QTest::newRow("2 x 2") << 2 << QList<int>{5, 2, 2, 7} << QList<int>{7, 5};
+    QTest::newRow("tridiagonal") << 3 << QList<int>{2, 1, 0, 1, 3, 1, 0, 1, 4}
+                                 << QList<int>{11, 8, 5};
+    // Zero pivots, first at the start, then only after one step: the shared elimination cannot
+    // go on and each cofactor is a determinant of its own.
+    QTest::newRow("zero first pivot")
+        << 3 << QList<int>{0, 1, 0, 1, 0, 0, 0, 0, 2} << QList<int>{0, 0, -1};
+    QTest::newRow("zero second pivot")
+        << 3 << QList<int>{1, 1, 1, 1, 1, 2, 1, 2, 3} << QList<int>{-1, 2, 0};
+    QTest::newRow("1 x 1") << 1 << QList<int>{9} << QList<int>{1};
+  }
   void diagonalCofactors() {
-    // Rows (2 1 0), (1 3 1), (0 1 4): the minors without row and column j.
-    const std::vector<mpz_class> a{2, 1, 0, 1, 3, 1, 0, 1, 4};
-    const std::vector<mpz_class> c = DiagonalCofactors(a, 3);
-    QCOMPARE(c.size(), size_t(3));
-    QCOMPARE(c[0], mpz_class(11));
-    QCOMPARE(c[1], mpz_class(8));
-    QCOMPARE(c[2], mpz_class(5));
-    const std::vector<mpz_class> two = DiagonalCofactors({5, 2, 2, 7}, 2);
-    QCOMPARE(two[0], mpz_class(7));
-    QCOMPARE(two[1], mpz_class(5));
+    QFETCH(int, n);
+    QFETCH(QList<int>, entries);
+    QFETCH(QList<int>, cofactors);
+    std::vector<mpz_class> a;
+    for (int e : entries)
+      a.push_back(e);
+    const std::vector<mpz_class> c = DiagonalCofactors(a, n);
+    QCOMPARE(c.size(), size_t(n));
+    for (int j = 0; j < n; ++j)
+      QCOMPARE(c[size_t(j)], mpz_class(cofactors[j]));
+  }
+
+  // Against the minors' own determinants, on matrices of long entries with zeros about.
+  void diagonalCofactorsOfRandomMatrices() {
+    std::mt19937_64 rng(11);
+    for (int trial = 0; trial < 200; ++trial) {
+      const int n = 2 + trial % 5;
+      std::vector<mpz_class> a(size_t(n * n));
+      for (mpz_class& e : a) {
+        const auto r = rng();
+        e = r % 4 == 0 ? mpz_class(0) : mpz_class(long(r % 2000001) - 1000000) << int(r % 70);
+      }
+      const std::vector<mpz_class> c = DiagonalCofactors(a, n);
+      for (int j = 0; j < n; ++j) {
+        std::vector<mpz_class> minor;
+        for (int r = 0; r < n; ++r)
+          for (int k = 0; k < n; ++k)
+            if (r != j && k != j) minor.push_back(a[size_t(r * n + k)]);
+        QCOMPARE(c[size_t(j)], Determinant(minor, n - 1));
+      }
+    }
   }
 };
 

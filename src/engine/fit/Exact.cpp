@@ -495,15 +495,81 @@ void Cramer(const std::vector<mpz_class>& a, const std::vector<mpz_class>& b, in
   }
 }
 
+namespace {
+
+// Goes on with a fraction-free elimination of the s x s matrix b (row order) whose entries are
+// already the minors bordered by `previous`'s rows and columns: the last pivot, the determinant
+// of the whole. False on a zero pivot, which would need an exchange of rows.
+bool ContinueElimination(std::vector<mpz_class>& b, int s, mpz_class previous, mpz_class& det) {
+  mpz_class t;
+  for (int k = 0; k + 1 < s; ++k) {
+    const mpz_srcptr pivot = b[std::size_t(k * s + k)].get_mpz_t();
+    if (mpz_sgn(pivot) == 0) return false;
+    for (int i = k + 1; i < s; ++i) {
+      const mpz_srcptr lead = b[std::size_t(i * s + k)].get_mpz_t();
+      for (int j = k + 1; j < s; ++j) {
+        mpz_mul(t.get_mpz_t(), pivot, b[std::size_t(i * s + j)].get_mpz_t());
+        mpz_submul(t.get_mpz_t(), lead, b[std::size_t(k * s + j)].get_mpz_t());
+        mpz_divexact(b[std::size_t(i * s + j)].get_mpz_t(), t.get_mpz_t(), previous.get_mpz_t());
+      }
+    }
+    previous = b[std::size_t(k * s + k)];
+  }
+  det = b[std::size_t(s * s - 1)];
+  return true;
+}
+
+}  // namespace
+
 std::vector<mpz_class> DiagonalCofactors(const std::vector<mpz_class>& a, int n) {
+  // After j steps of the elimination of a, the rows and columns from j on hold the minors
+  // bordered by the first j rows and columns, as the elimination of a without row and column j
+  // would have them: that determinant goes on from there on the block below and right of j.
+  // The steps before j are thus shared; a zero pivot (which a positive definite matrix never
+  // has) falls back on a determinant of its own.
   std::vector<mpz_class> out(std::size_t(std::max(n, 0)));
-  std::vector<mpz_class> minor(std::size_t(std::max(n - 1, 0) * std::max(n - 1, 0)));
-  for (int j = 0; j < n; ++j) {
-    std::size_t k = 0;
+  std::vector<mpz_class> m(a), block;
+  mpz_class previous = 1, t;
+  bool shared = true;
+  auto own = [&a, n](int j) {
+    std::vector<mpz_class> minor;
     for (int r = 0; r < n; ++r)
       for (int c = 0; c < n; ++c)
-        if (r != j && c != j) minor[k++] = a[std::size_t(r * n + c)];
-    out[std::size_t(j)] = Determinant(minor, n - 1);
+        if (r != j && c != j) minor.push_back(a[std::size_t(r * n + c)]);
+    return Determinant(std::move(minor), n - 1);
+  };
+  auto at = [&m, n](int i, int j) -> mpz_class& { return m[std::size_t(i * n + j)]; };
+  for (int j = 0; j < n; ++j) {
+    const int s = n - 1 - j;
+    if (!shared) {
+      out[std::size_t(j)] = own(j);
+      continue;
+    }
+    if (s == 0) {
+      out[std::size_t(j)] = previous;
+    } else {
+      block.resize(std::size_t(s * s));
+      for (int r = 0; r < s; ++r)
+        for (int c = 0; c < s; ++c)
+          block[std::size_t(r * s + c)] = at(j + 1 + r, j + 1 + c);
+      if (!ContinueElimination(block, s, previous, out[std::size_t(j)]))
+        out[std::size_t(j)] = own(j);
+    }
+    if (j + 1 == n) break;
+    const mpz_srcptr pivot = at(j, j).get_mpz_t();
+    if (mpz_sgn(pivot) == 0) {
+      shared = false;
+      continue;
+    }
+    for (int i = j + 1; i < n; ++i) {
+      const mpz_srcptr lead = at(i, j).get_mpz_t();
+      for (int c = j + 1; c < n; ++c) {
+        mpz_mul(t.get_mpz_t(), pivot, at(i, c).get_mpz_t());
+        mpz_submul(t.get_mpz_t(), lead, at(j, c).get_mpz_t());
+        mpz_divexact(at(i, c).get_mpz_t(), t.get_mpz_t(), previous.get_mpz_t());
+      }
+    }
+    previous = at(j, j);
   }
   return out;
 }
