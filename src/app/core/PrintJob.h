@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/core/Printout.h"
+#include "engine/core/PrintOutcome.h"
 
 class QPrinter;
 class QTemporaryFile;

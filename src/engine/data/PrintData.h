@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "engine/core/Printout.h"
+#include "engine/core/PrintOutcome.h"
 
 class QPagedPaintDevice;
 

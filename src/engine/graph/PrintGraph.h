@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/Printout.h"
+#include "engine/core/PrintOutcome.h"
 #include "engine/graph/GraphFrame.h"
 
 class QPagedPaintDevice;

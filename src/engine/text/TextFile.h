@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "engine/core/Printout.h"
+#include "engine/core/PrintOutcome.h"
 
 class QFont;
 class QPagedPaintDevice;
