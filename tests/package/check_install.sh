@@ -133,7 +133,8 @@ check_tree() {
     [ "$m" = changelog ] && gz=$usr/share/doc/zelvo-graphics/changelog.gz
     gzip -t "$gz" || fail "$what: $gz"
   done
-  zcat "$usr/share/man/man1/zelbatch.1.gz" | grep -q '^\.SH EXIT STATUS' || fail "$what: man page"
+  grep -q '^\.SH EXIT STATUS' <<<"$(zcat "$usr/share/man/man1/zelbatch.1.gz")" ||
+    fail "$what: man page"
   [ "$(zcat "$usr/share/man/man1/zelbatch.1.gz" | grep -c '^\.RB \[ \\-\\-auto\\-scale \]$')" = 2 ] ||
     fail "$what: --auto-scale not in the manual page's synopsis of render and convert"
   grep -q '^License: Expat$' "$usr/share/doc/zelvo-graphics/copyright" || fail "$what: licence"
@@ -144,9 +145,13 @@ check_tree() {
   [ -z "$paths" ] || fail "$what: build paths in $paths"
 
   # The installed programs run and find their files.
-  "$usr/bin/zelbatch" --help | grep -q '^Usage:' || fail "$what: zelbatch --help"
+  # The help is taken whole first: grep -q stops reading at its match, and the writer's broken
+  # pipe would fail the pipeline.
+  local help
+  help=$("$usr/bin/zelbatch" --help) || fail "$what: zelbatch --help"
+  grep -q '^Usage:' <<<"$help" || fail "$what: zelbatch --help"
   for cmd in render convert; do
-    "$usr/bin/zelbatch" --help | grep -q "^  zelbatch $cmd .*\[--auto-scale\]$" ||
+    grep -q "^  zelbatch $cmd .*\[--auto-scale\]$" <<<"$help" ||
       fail "$what: zelbatch --help: no --auto-scale in the usage of $cmd"
   done
   "$usr/bin/zelbatch" convert "$usr/share/zelvo-graphics/datadem1.prn" -o "$tmp/d.gra" ||
@@ -206,7 +211,7 @@ check_tree "$tmp/unpacked/usr" "package"
 # and the checked variants of the C library's functions.
 for p in zel32 zelbatch; do
   bin=$tmp/unpacked/usr/bin/$p
-  readelf -lW "$bin" | grep -q GNU_RELRO || fail "package: $p has no RELRO"
+  grep -q GNU_RELRO <<<"$(readelf -lW "$bin")" || fail "package: $p has no RELRO"
   readelf -dW "$bin" | grep -Eq 'BIND_NOW|FLAGS.*NOW' || fail "package: $p not bound now"
   syms=$(readelf --dyn-syms -W "$bin")
   grep -q '__stack_chk_fail' <<<"$syms" || fail "package: $p without stack protection"
