@@ -307,7 +307,10 @@ class TestUndo : public QObject {
     QCOMPARE(back->Heading(ColX).trimmed(), QString("X2"));
     f.h().Undo();
     QCOMPARE(back->Cell(ColX, 9), QString());
-    QCOMPARE(other->Cell(ColX, 9), QString());
+    // The window that took the number is left as it was: three empty rows.
+    QCOMPARE(other->MaxIndex, 3);
+    for (int r = 1; r <= other->MaxIndex; ++r)
+      QVERIFY(other->CellEmpty(ColX, r) && other->CellEmpty(ColY, r));
   }
 
   void refusedWhenAllSeriesNumbersAreInUse() {
