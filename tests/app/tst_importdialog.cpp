@@ -33,19 +33,17 @@ const QByteArray kSemicolonTable =
 
 // Runs `work` on the import dialog once it is shown modally and on the screen.
 void OnImportDialog(const std::function<void(TImportF*)>& work) {
-  auto poll = std::make_shared<std::function<void()>>();
-  auto done = std::make_shared<bool>(false);
-  *poll = [poll, done, work] {
-    if (*done) return;
+  // A timer owned by the application polls until the dialog is up, then goes.
+  auto* poll = new QTimer(qApp);
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, work] {
     auto* d = qobject_cast<TImportF*>(QApplication::activeModalWidget());
-    if (d && d->windowHandle() && d->windowHandle()->isExposed()) {
-      *done = true;
-      work(d);
-      return;
-    }
-    QTimer::singleShot(10, [poll] { (*poll)(); });
-  };
-  QTimer::singleShot(0, [poll] { (*poll)(); });
+    if (!d || !d->windowHandle() || !d->windowHandle()->isExposed()) return;
+    poll->stop();
+    poll->deleteLater();
+    work(d);
+  });
+  poll->start();
 }
 
 void Drop(QWidget& target, const QStringList& files) {
