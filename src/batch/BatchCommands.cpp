@@ -171,22 +171,22 @@ int Render(Workspace& ws, const BatchRequest& r) {
   const bool fitted = r.FitKind == 0 || FitForPicture(ws, r.FitKind);
   // The redraw sorts every series first; sorted side by side here, the redraw finds them so.
   ForEachSeries(ws.SpreadList, [](Series* s) { s->SortData(true); });
-  PictureSpec spec;
-  spec.Format = PictureFormatOf(r.Output);
-  spec.Style = r.Style;
-  spec.Width = r.Width;
-  spec.Height = r.Height;
-  spec.Dpi = r.Dpi > 0 ? r.Dpi : 96;
-  spec.MenuBarHeight = BatchMenuBarHeight;
+  PictureSpec wanted;
+  wanted.Format = PictureFormatOf(r.Output);
+  wanted.Style = r.Style;
+  wanted.Width = r.Width;
+  wanted.Height = r.Height;
+  wanted.Dpi = r.Dpi > 0 ? r.Dpi : 96;
+  wanted.MenuBarHeight = BatchMenuBarHeight;
   // The window's screen sets the sizes of fonts and marks; unless told, it is as wide as the
   // picture.
-  spec.ScreenClass = ScreenSizeClass(r.ScreenWidth > 0 ? r.ScreenWidth : r.Width);
+  wanted.ScreenClass = ScreenSizeClass(r.ScreenWidth > 0 ? r.ScreenWidth : r.Width);
   // A PDF given in millimetres or inches has exactly that page.
   if (r.Unit != SizeUnit::Pixels)
-    spec.PagePoints = QSizeF(PointLength(r.SizeWidth, r.Unit, spec.Dpi),
-                             PointLength(r.SizeHeight, r.Unit, spec.Dpi));
+    wanted.PagePoints = QSizeF(PointLength(r.SizeWidth, r.Unit, wanted.Dpi),
+                               PointLength(r.SizeHeight, r.Unit, wanted.Dpi));
   QString why;
-  if (!WritePicture(ws, spec, r.Output, &why)) {
+  if (!WritePicture(ws, wanted, r.Output, &why)) {
     Complain(QStringLiteral("The file %1 could not be written: %2.").arg(r.Output, why));
     return ExitFailed;
   }

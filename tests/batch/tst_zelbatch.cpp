@@ -1211,12 +1211,12 @@ class TestZelbatch : public QObject {
                  .exitCode,
              0);
     Loaded here(Fixture("quad.prn"));
-    PictureSpec spec;
-    spec.Style = PictureStyle::Paper;
-    spec.Width = 1181;
-    spec.Height = 787;
-    spec.Dpi = 200;
-    const QImage expected = RenderPicture(here.ws, spec);
+    PictureSpec wanted;
+    wanted.Style = PictureStyle::Paper;
+    wanted.Width = 1181;
+    wanted.Height = 787;
+    wanted.Dpi = 200;
+    const QImage expected = RenderPicture(here.ws, wanted);
     QCOMPARE(QImage(out).size(), QSize(1181, 787));
     QVERIFY(Rgb(QImage(out)) == Rgb(expected));
     QCOMPARE(expected.dotsPerMeterX(), 7874);

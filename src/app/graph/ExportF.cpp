@@ -138,23 +138,23 @@ void StoreExportChoice(const ExportChoice& c) {
 }
 
 PictureSpec SpecOf(const ExportChoice& c, const GraphPage& window) {
-  PictureSpec spec;
-  spec.Format = c.Format;
-  spec.Style = c.Style;
-  spec.Dpi = std::max(c.Dpi, 1);
-  spec.MenuBarHeight = std::max(0, (window.Height - window.PageHeight) / 2);
-  spec.ScreenClass = window.ScreenClass;
+  PictureSpec wanted;
+  wanted.Format = c.Format;
+  wanted.Style = c.Style;
+  wanted.Dpi = std::max(c.Dpi, 1);
+  wanted.MenuBarHeight = std::max(0, (window.Height - window.PageHeight) / 2);
+  wanted.ScreenClass = window.ScreenClass;
   if (c.Width <= 0 || c.Height <= 0) {
-    spec.Width = window.Width;
-    spec.Height = window.Height;
-    return spec;
+    wanted.Width = window.Width;
+    wanted.Height = window.Height;
+    return wanted;
   }
-  spec.Width = PixelLength(c.Width, c.Unit, spec.Dpi);
-  spec.Height = PixelLength(c.Height, c.Unit, spec.Dpi);
+  wanted.Width = PixelLength(c.Width, c.Unit, wanted.Dpi);
+  wanted.Height = PixelLength(c.Height, c.Unit, wanted.Dpi);
   if (c.Unit != SizeUnit::Pixels)
-    spec.PagePoints =
-        QSizeF(PointLength(c.Width, c.Unit, spec.Dpi), PointLength(c.Height, c.Unit, spec.Dpi));
-  return spec;
+    wanted.PagePoints =
+        QSizeF(PointLength(c.Width, c.Unit, wanted.Dpi), PointLength(c.Height, c.Unit, wanted.Dpi));
+  return wanted;
 }
 
 TExportF::TExportF(Workspace& ws, const GraphPage& window, const ExportChoice& choice,
@@ -329,10 +329,10 @@ ExportChoice TExportF::Choice() const {
 }
 
 QSize TExportF::PictureSize() const {
-  const PictureSpec spec = SpecOf(Choice(), window_);
-  const QSize pixels = PictureDrawingSize(spec);
-  if (spec.Width < 1 || spec.Height < 1 || spec.Width > MaxExportSide ||
-      spec.Height > MaxExportSide || pixels.width() > MaxExportSide ||
+  const PictureSpec wanted = SpecOf(Choice(), window_);
+  const QSize pixels = PictureDrawingSize(wanted);
+  if (wanted.Width < 1 || wanted.Height < 1 || wanted.Width > MaxExportSide ||
+      wanted.Height > MaxExportSide || pixels.width() > MaxExportSide ||
       pixels.height() > MaxExportSide)
     return QSize();
   return pixels;
@@ -344,17 +344,17 @@ void TExportF::Update() {
   const QSize pixels = PictureSize();
   SaveB->setEnabled(!pixels.isEmpty());
   if (pixels.isEmpty()) {
-    const PictureSpec spec = SpecOf(Choice(), window_);
+    const PictureSpec wanted = SpecOf(Choice(), window_);
     PixelsLabel->setText(QStringLiteral("%1 x %2 pixels: each side must be from 1 to %3")
-                             .arg(spec.Width)
-                             .arg(spec.Height)
+                             .arg(wanted.Width)
+                             .arg(wanted.Height)
                              .arg(MaxExportSide));
   } else if (format == PictureFormat::Pdf) {
     const QSizeF points = [&] {
-      const PictureSpec spec = SpecOf(Choice(), window_);
-      return spec.PagePoints.isEmpty()
-                 ? QSizeF(spec.Width * 72.0 / spec.Dpi, spec.Height * 72.0 / spec.Dpi)
-                 : spec.PagePoints;
+      const PictureSpec wanted = SpecOf(Choice(), window_);
+      return wanted.PagePoints.isEmpty()
+                 ? QSizeF(wanted.Width * 72.0 / wanted.Dpi, wanted.Height * 72.0 / wanted.Dpi)
+                 : wanted.PagePoints;
     }();
     PixelsLabel->setText(QStringLiteral("page %1 x %2 mm")
                              .arg(points.width() / 72 * MmPerInch, 0, 'f', 1)
@@ -374,16 +374,16 @@ void TExportF::DrawPreview() {
   }
   // A large picture is previewed from a smaller copy of the same page: the same proportions,
   // fonts and lines scaled with it.
-  PictureSpec spec = SpecOf(Choice(), window_);
-  const QSize drawn = PictureDrawingSize(spec);
+  PictureSpec wanted = SpecOf(Choice(), window_);
+  const QSize drawn = PictureDrawingSize(wanted);
   const double f =
       std::min(1.0, double(PreviewSourceSide) / std::max(drawn.width(), drawn.height()));
   if (f < 1) {
-    spec.Width = std::max(1, int(std::lround(spec.Width * f)));
-    spec.Height = std::max(1, int(std::lround(spec.Height * f)));
-    spec.Dpi = std::max(1, int(std::lround(spec.Dpi * f)));
+    wanted.Width = std::max(1, int(std::lround(wanted.Width * f)));
+    wanted.Height = std::max(1, int(std::lround(wanted.Height * f)));
+    wanted.Dpi = std::max(1, int(std::lround(wanted.Dpi * f)));
   }
-  const QImage picture = RenderPicture(ws_, spec);
+  const QImage picture = RenderPicture(ws_, wanted);
   const qreal ratio = Preview->devicePixelRatioF();
   const QSize box = (QSizeF(Preview->contentsRect().size()) * ratio).toSize();
   preview_ = picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);

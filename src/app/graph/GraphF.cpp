@@ -268,17 +268,17 @@ void TGraphF::ExportGraph1Click() {
   };
   const std::optional<QString> name = AskSaveName(ws_.prompter, request, question);
   if (!name) return;
-  PictureSpec spec = SpecOf(choice, window);
-  spec.Format = PictureFormatOf(*name);
+  PictureSpec wanted = SpecOf(choice, window);
+  wanted.Format = PictureFormatOf(*name);
   QString why;
   bool written = false;
-  if (spec.Style == PictureStyle::Screen &&
-      (spec.Format == PictureFormat::Png || spec.Format == PictureFormat::Bmp) &&
-      spec.Width == window.Width && spec.Height == window.Height && spec.Dpi == 96) {
+  if (wanted.Style == PictureStyle::Screen &&
+      (wanted.Format == PictureFormat::Png || wanted.Format == PictureFormat::Bmp) &&
+      wanted.Width == window.Width && wanted.Height == window.Height && wanted.Dpi == 96) {
     // The window's own pixels.
-    written = WriteRasterPicture(BitmapPicture(ws_), *name, spec.Format, &why);
+    written = WriteRasterPicture(BitmapPicture(ws_), *name, wanted.Format, &why);
   } else {
-    written = WritePicture(ws_, spec, *name, &why);
+    written = WritePicture(ws_, wanted, *name, &why);
   }
   if (!written)
     ws_.prompter.Message(MsgType::Error,
@@ -294,11 +294,11 @@ void TGraphF::CopyGraph1Click() {
   // drawing.
   ExportChoice choice;
   choice.Style = LoadExportChoice().Style;
-  const PictureSpec spec = SpecOf(choice, Page());
+  const PictureSpec wanted = SpecOf(choice, Page());
   auto* data = new QMimeData;
-  data->setImageData(spec.Style == PictureStyle::Screen ? BitmapPicture(ws_)
-                                                        : RenderPicture(ws_, spec));
-  const QByteArray svg = SvgPicture(ws_, spec);
+  data->setImageData(wanted.Style == PictureStyle::Screen ? BitmapPicture(ws_)
+                                                          : RenderPicture(ws_, wanted));
+  const QByteArray svg = SvgPicture(ws_, wanted);
   if (!svg.isEmpty()) data->setData(QStringLiteral("image/svg+xml"), svg);
   clipboard->setMimeData(data);
 }

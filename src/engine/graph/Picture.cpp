@@ -208,27 +208,28 @@ void DrawPaper(QPainter& p, Workspace& ws, QSize size) {
   PrintGraph(p, ws, page);
 }
 
-PictureDrawing DrawingOf(Workspace& ws, const PictureSpec& spec) {
-  if (spec.Style == PictureStyle::Paper)
+PictureDrawing DrawingOf(Workspace& ws, const PictureSpec& wanted) {
+  if (wanted.Style == PictureStyle::Paper)
     return [&ws](QPainter& p, QSize size) { DrawPaper(p, ws, size); };
-  return [&ws, spec](QPainter& p, QSize size) {
-    DrawPage(p, ws,
-             GraphWindowPage(size.width(), size.height(), spec.MenuBarHeight, spec.ScreenClass));
+  return [&ws, wanted](QPainter& p, QSize size) {
+    DrawPage(
+        p, ws,
+        GraphWindowPage(size.width(), size.height(), wanted.MenuBarHeight, wanted.ScreenClass));
   };
 }
 
 // The resolution the picture is drawn at: the screen's look at 96 dpi, paper at its own.
-int DrawingDpi(const PictureSpec& spec) {
-  return spec.Style == PictureStyle::Paper ? std::max(spec.Dpi, 1) : Dpi;
+int DrawingDpi(const PictureSpec& wanted) {
+  return wanted.Style == PictureStyle::Paper ? std::max(wanted.Dpi, 1) : Dpi;
 }
 
-QSizeF PdfPagePoints(const PictureSpec& spec) {
-  if (!spec.PagePoints.isEmpty()) return spec.PagePoints;
-  const double dpi = std::max(spec.Dpi, 1);
+QSizeF PdfPagePoints(const PictureSpec& wanted) {
+  if (!wanted.PagePoints.isEmpty()) return wanted.PagePoints;
+  const double dpi = std::max(wanted.Dpi, 1);
   // A screen page smaller than the smallest window is the enlarged window's.
-  QSize size(spec.Width, spec.Height);
-  if (spec.Style == PictureStyle::Screen) {
-    const GraphPage page = GraphWindowPage(spec.Width, spec.Height, 0, spec.ScreenClass);
+  QSize size(wanted.Width, wanted.Height);
+  if (wanted.Style == PictureStyle::Screen) {
+    const GraphPage page = GraphWindowPage(wanted.Width, wanted.Height, 0, wanted.ScreenClass);
     size = QSize(page.Width, page.Height);
   }
   return QSizeF(size) * (PointsPerInch / dpi);
@@ -323,13 +324,13 @@ bool WriteGraphPicture(Workspace& ws, const GraphPage& page, const QString& file
   const bool raster = format == PictureFormat::Png || format == PictureFormat::Bmp;
   if (raster && screenPicture) return WriteRasterPicture(*screenPicture, fileName, format, why);
   // The window's page as the screen shows it, at 96 dpi.
-  PictureSpec spec;
-  spec.Format = format;
-  spec.Width = page.Width;
-  spec.Height = page.Height;
-  spec.MenuBarHeight = (page.Height - page.PageHeight) / 2;
-  spec.ScreenClass = page.ScreenClass;
-  return WritePicture(ws, spec, fileName, why);
+  PictureSpec wanted;
+  wanted.Format = format;
+  wanted.Width = page.Width;
+  wanted.Height = page.Height;
+  wanted.MenuBarHeight = (page.Height - page.PageHeight) / 2;
+  wanted.ScreenClass = page.ScreenClass;
+  return WritePicture(ws, wanted, fileName, why);
 }
 
 int PixelLength(double length, SizeUnit unit, double dpi) {
@@ -353,65 +354,66 @@ double PointLength(double length, SizeUnit unit, double dpi) {
   return length * PointsPerInch / (dpi > 0 ? dpi : Dpi);
 }
 
-QSize PictureDrawingSize(const PictureSpec& spec) {
-  if (spec.Format == PictureFormat::Pdf) {
-    const QSizeF pixels = PdfPagePoints(spec) * (DrawingDpi(spec) / PointsPerInch);
+QSize PictureDrawingSize(const PictureSpec& wanted) {
+  if (wanted.Format == PictureFormat::Pdf) {
+    const QSizeF pixels = PdfPagePoints(wanted) * (DrawingDpi(wanted) / PointsPerInch);
     return QSize(std::max(1, int(std::lround(pixels.width()))),
                  std::max(1, int(std::lround(pixels.height()))));
   }
-  if (spec.Style == PictureStyle::Paper)
-    return QSize(std::max(spec.Width, 1), std::max(spec.Height, 1));
-  const GraphPage page = GraphWindowPage(spec.Width, spec.Height, 0, spec.ScreenClass);
+  if (wanted.Style == PictureStyle::Paper)
+    return QSize(std::max(wanted.Width, 1), std::max(wanted.Height, 1));
+  const GraphPage page = GraphWindowPage(wanted.Width, wanted.Height, 0, wanted.ScreenClass);
   return QSize(page.Width, page.Height);
 }
 
-QImage RenderPicture(Workspace& ws, const PictureSpec& spec) {
-  const QSize size = PictureDrawingSize(spec);
+QImage RenderPicture(Workspace& ws, const PictureSpec& wanted) {
+  const QSize size = PictureDrawingSize(wanted);
   QImage picture(size, QImage::Format_RGB32);
   if (picture.isNull()) return picture;
-  const int dpi = DrawingDpi(spec);
+  const int dpi = DrawingDpi(wanted);
   picture.setDotsPerMeterX(DotsPerMeter(dpi));
   picture.setDotsPerMeterY(DotsPerMeter(dpi));
   {
     QPainter p(&picture);
-    DrawingOf(ws, spec)(p, size);
+    DrawingOf(ws, wanted)(p, size);
   }
   // A screen picture drawn at 96 dpi carries the resolution it was asked for.
-  picture.setDotsPerMeterX(DotsPerMeter(std::max(spec.Dpi, 1)));
-  picture.setDotsPerMeterY(DotsPerMeter(std::max(spec.Dpi, 1)));
+  picture.setDotsPerMeterX(DotsPerMeter(std::max(wanted.Dpi, 1)));
+  picture.setDotsPerMeterY(DotsPerMeter(std::max(wanted.Dpi, 1)));
   return picture;
 }
 
-QByteArray SvgPicture(Workspace& ws, const PictureSpec& spec) {
-  const QSize size = PictureDrawingSize(spec);
-  const int dpi = DrawingDpi(spec);
-  QByteArray svg = VectorPicture(PictureFormat::Svg, size, QSizeF(), dpi, DrawingOf(ws, spec));
-  if (!svg.isEmpty() && dpi != spec.Dpi && spec.Dpi > 0)
-    svg = WithPhysicalSize(std::move(svg), size, spec.Dpi);
+QByteArray SvgPicture(Workspace& ws, const PictureSpec& wanted) {
+  const QSize size = PictureDrawingSize(wanted);
+  const int dpi = DrawingDpi(wanted);
+  QByteArray svg = VectorPicture(PictureFormat::Svg, size, QSizeF(), dpi, DrawingOf(ws, wanted));
+  if (!svg.isEmpty() && dpi != wanted.Dpi && wanted.Dpi > 0)
+    svg = WithPhysicalSize(std::move(svg), size, wanted.Dpi);
   return svg;
 }
 
-bool WritePicture(Workspace& ws, const PictureSpec& spec, const QString& fileName, QString* why) {
+bool WritePicture(Workspace& ws, const PictureSpec& wanted, const QString& fileName, QString* why) {
   auto fail = [why](const QString& reason) {
     if (why) *why = reason;
     return false;
   };
-  switch (spec.Format) {
+  switch (wanted.Format) {
     case PictureFormat::Png:
     case PictureFormat::Bmp: {
-      const QImage picture = RenderPicture(ws, spec);
+      const QImage picture = RenderPicture(ws, wanted);
       if (picture.isNull())
         return fail(QStringLiteral("there is not enough memory for a picture of %1 x %2 pixels")
-                        .arg(spec.Width)
-                        .arg(spec.Height));
-      return WriteRasterPicture(picture, fileName, spec.Format, why);
+                        .arg(wanted.Width)
+                        .arg(wanted.Height));
+      return WriteRasterPicture(picture, fileName, wanted.Format, why);
     }
     case PictureFormat::Svg:
     case PictureFormat::Pdf: {
-      const QByteArray bytes = spec.Format == PictureFormat::Svg
-                                   ? SvgPicture(ws, spec)
-                                   : VectorPicture(PictureFormat::Pdf, QSize(), PdfPagePoints(spec),
-                                                   DrawingDpi(spec), DrawingOf(ws, spec));
+      const QByteArray bytes =
+          wanted.Format == PictureFormat::Svg
+              ? SvgPicture(ws, wanted)
+              : VectorPicture(PictureFormat::Pdf, QSize(), PdfPagePoints(wanted),
+                              DrawingDpi(wanted), DrawingOf(ws, wanted));
       if (bytes.isEmpty()) return fail(EncodingFailure());
       return ReplaceFile(fileName, bytes, why, PictureInPlace);
     }

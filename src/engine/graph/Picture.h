@@ -90,18 +90,18 @@ struct PictureSpec {
 // The pixels DrawGraph and PrintGraph lay the picture out on. A screen picture is drawn at 96 dpi
 // whatever its resolution (the window's look at more pixels); a paper picture at its own
 // resolution, as a printer prints. A PDF's page is drawn at that resolution.
-QSize PictureDrawingSize(const PictureSpec& spec);
+QSize PictureDrawingSize(const PictureSpec& wanted);
 
 // The picture as an image of Width x Height pixels carrying Dpi (null when there is not enough
 // memory for it). A vector format's picture is rendered the same way, for a preview.
-QImage RenderPicture(Workspace& ws, const PictureSpec& spec);
+QImage RenderPicture(Workspace& ws, const PictureSpec& wanted);
 
 // The picture as an SVG document (vectors, text as text); empty when it could not be drawn.
-QByteArray SvgPicture(Workspace& ws, const PictureSpec& spec);
+QByteArray SvgPicture(Workspace& ws, const PictureSpec& wanted);
 
 // Writes the picture in its format, replacing the file only once it is complete. On failure the
 // file is left as it was, `why` (if given) holds the reason and false is returned.
-bool WritePicture(Workspace& ws, const PictureSpec& spec, const QString& fileName,
+bool WritePicture(Workspace& ws, const PictureSpec& wanted, const QString& fileName,
                   QString* why = nullptr);
 
 }  // namespace zel
