@@ -61,6 +61,34 @@ class TestExportScale : public QObject {
     QVERIFY(shown.width() > 500);  // twice the box's width in the screen's units, nearly
     QCOMPARE(d.PictureSize(), QSize(400, 300));
   }
+
+  // The graph window draws at the screen's device pixels: its picture (what Save Bitmap and
+  // Copy Graph take) has twice as many each way, with lines one device pixel wide, not pairs of
+  // equal pixels as an enlarged picture would have.
+  void windowAtDevicePixels() {
+    AppFixture a;
+    a.NewSeries({{1, 1}, {2, 4}, {3, 9}});
+    a.main.ViewGraph();
+    a.main.GraphF->Outer()->resize(400, 300);
+    a.main.GraphF->DrawGraph();
+    QCOMPARE(a.ws.GraphBitmap.devicePixelRatio(), 2.0);
+    const QImage picture = BitmapPicture(a.ws);
+    QCOMPARE(picture.size(), QSize(a.ws.GraphWidth * 2, a.ws.GraphHeight * 2));
+    int unpaired = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x + 1 < picture.width(); x += 2)
+        if (picture.pixel(x, y) != picture.pixel(x + 1, y)) ++unpaired;
+    QVERIFY2(unpaired > 100, qPrintable(QString::number(unpaired)));
+    // The window shows the picture as drawn: a grab of it is the picture's own pixels.
+    QWidget* shown = a.main.GraphF->Image1;
+    QVERIFY(QTest::qWaitForWindowExposed(a.main.GraphF->Outer()));
+    QImage grabbed = shown->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(grabbed.size(), shown->size() * 2);
+    grabbed.setDevicePixelRatio(1);
+    const QImage part = picture.copy(QRect(QPoint(0, 0), grabbed.size()));
+    QCOMPARE(grabbed.copy(0, 0, 200, 200).convertToFormat(QImage::Format_RGB32),
+             part.copy(0, 0, 200, 200).convertToFormat(QImage::Format_RGB32));
+  }
 };
 
 int main(int argc, char** argv) {

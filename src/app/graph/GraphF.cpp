@@ -15,7 +15,6 @@
 #include <algorithm>
 
 #include "app/core/MDIMainF.h"
-#include "app/core/SharedPrinter.h"
 #include "app/data/SeriesDialogLoop.h"
 #include "app/dialogs/AxisCommands.h"
 #include "app/dialogs/FitF.h"
@@ -41,7 +40,10 @@ void GraphPicture::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   const QRect r = event->rect();
   p.fillRect(r, Qt::black);
-  p.drawImage(r.topLeft(), image_, r);
+  // The picture holds the screen's device pixels: the part under r is r scaled by its ratio.
+  const qreal ratio = image_.devicePixelRatio();
+  p.drawImage(QPointF(r.topLeft()), image_,
+              QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
 }
 
 TGraphF::TGraphF(TMDIMainF& mainForm) : ChildForm(mainForm), ws_(mainForm.ws) {
@@ -100,9 +102,7 @@ void TGraphF::BuildMenus() {
       file->addAction(QStringLiteral("Cop&y Graph"), this, [this] { CopyGraph1Click(); }), 500);
   file->addAction(QStringLiteral("&Close Graph"), this, [this] { Close1Click(); });
   file->addSeparator();
-  const PrintEntries print = AddPrintEntries(
-      file, [this] { PrintData1Click(); }, [this] { PrintGraph1Click(); },
-      [this] { PrintSetup1Click(); });
+  const PrintEntries print = AddPrintEntries(file);
   PrintData1 = print.Data;
   PrintGraph1 = print.Graph;
   PrintSetup1 = print.Setup;
@@ -196,9 +196,12 @@ void TGraphF::DrawGraph() {
   const QSize screenSize = screen ? screen->size() : QSize(1024, 768);
   const int menuHeight = MainForm().MenuBarHeight();
   const int cls = ScreenSizeClass(screenSize.width());
-  if (cls != ws_.ScreenSize || ws_.GraphBitmap.isNull()) {
+  // A window moved to a screen of another scale draws at that screen's device pixels.
+  const qreal ratio = outer->devicePixelRatioF();
+  if (cls != ws_.ScreenSize || ws_.GraphBitmap.isNull() ||
+      ws_.GraphBitmap.devicePixelRatio() != ratio) {
     ws_.ScreenSize = cls;
-    ws_.GraphBitmap = ScreenGraphBitmap(screenSize.width(), screenSize.height(), menuHeight);
+    ws_.GraphBitmap = ScreenGraphBitmap(screenSize.width(), screenSize.height(), menuHeight, ratio);
   }
   ws_.GraphWidth = outer->width();
   ws_.GraphHeight = outer->height();
@@ -274,8 +277,9 @@ void TGraphF::ExportGraph1Click() {
   bool written = false;
   if (wanted.Style == PictureStyle::Screen &&
       (wanted.Format == PictureFormat::Png || wanted.Format == PictureFormat::Bmp) &&
-      wanted.Width == window.Width && wanted.Height == window.Height && wanted.Dpi == 96) {
-    // The window's own pixels.
+      wanted.Width == window.Width && wanted.Height == window.Height && wanted.Dpi == 96 &&
+      ws_.GraphBitmap.devicePixelRatio() == 1) {
+    // The window's own pixels (on a scaled screen they are more than the size asked for).
     written = WriteRasterPicture(BitmapPicture(ws_), *name, wanted.Format, &why);
   } else {
     written = WritePicture(ws_, wanted, *name, &why);
@@ -308,19 +312,6 @@ void TGraphF::Close1Click() {
     outer->close();
   else
     close();
-}
-
-void TGraphF::PrintData1Click() {
-  // The printout is that of the first data window, which prints every series.
-  MainForm().Printer().PrintDataCommand(this);
-}
-
-void TGraphF::PrintGraph1Click() {
-  MainForm().Printer().PrintGraphCommand(this);
-}
-
-void TGraphF::PrintSetup1Click() {
-  MainForm().Printer().PrintSetup(this);
 }
 
 void TGraphF::StepThroughSeries(QDialog& dialog) {

@@ -9,12 +9,22 @@
 namespace zel {
 
 QImage BitmapPicture(const Workspace& ws) {
-  const int w = std::max(1, ws.GraphWidth);
-  const int h = std::max(1, ws.GraphHeight);
+  // The bitmap's own pixels, one for one: on a scaled screen those are its device pixels.
+  const qreal ratio = ws.GraphBitmap.isNull() ? 1 : ws.GraphBitmap.devicePixelRatio();
+  const int w = std::max(1, qRound(std::max(1, ws.GraphWidth) * ratio));
+  const int h = std::max(1, qRound(std::max(1, ws.GraphHeight) * ratio));
   QImage picture(w, h, QImage::Format_RGB32);
   picture.fill(Qt::black);
+  if (ratio != 1) {
+    // As many more dots to the metre as the screen has pixels to a unit: the same size on paper.
+    picture.setDotsPerMeterX(ws.GraphBitmap.dotsPerMeterX());
+    picture.setDotsPerMeterY(ws.GraphBitmap.dotsPerMeterY());
+  }
   QPainter p(&picture);
-  p.drawImage(0, 0, ws.GraphBitmap);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  QImage source = ws.GraphBitmap;
+  source.setDevicePixelRatio(1);
+  p.drawImage(0, 0, source);
   return picture;
 }
 

@@ -260,11 +260,16 @@ GraphPage GraphWindowPage(int width, int height, int menuBarHeight, int screenCl
   return page;
 }
 
-QImage ScreenGraphBitmap(int screenWidth, int screenHeight, int menuBarHeight) {
-  QImage bitmap(std::max(1, screenWidth), std::max(1, screenHeight - 2 * menuBarHeight),
+QImage ScreenGraphBitmap(int screenWidth, int screenHeight, int menuBarHeight,
+                         qreal devicePixelRatio) {
+  const qreal ratio = devicePixelRatio > 0 && devicePixelRatio <= 8 ? devicePixelRatio : 1;
+  const int width = std::max(1, screenWidth);
+  const int height = std::max(1, screenHeight - 2 * menuBarHeight);
+  QImage bitmap(std::max(1, qRound(width * ratio)), std::max(1, qRound(height * ratio)),
                 QImage::Format_RGB32);
-  bitmap.setDotsPerMeterX(GraphDotsPerMeter);
-  bitmap.setDotsPerMeterY(GraphDotsPerMeter);
+  bitmap.setDevicePixelRatio(ratio);
+  bitmap.setDotsPerMeterX(qRound(GraphDotsPerMeter * ratio));
+  bitmap.setDotsPerMeterY(qRound(GraphDotsPerMeter * ratio));
   return bitmap;
 }
 

@@ -31,8 +31,11 @@ inline constexpr int GraphDotsPerMeter = 3780;
 GraphPage GraphWindowPage(int width, int height, int menuBarHeight, int screenClass);
 
 // The picture every graph window draws on: as large as the screen less two menu bars, at 96 dpi.
-// Each redraw paints the window's page at its top left.
-QImage ScreenGraphBitmap(int screenWidth, int screenHeight, int menuBarHeight);
+// Each redraw paints the window's page at its top left. On a scaled screen it holds the screen's
+// device pixels (devicePixelRatio of them to a unit) and is drawn on in units, so that lines and
+// letters are as sharp as the screen can show them.
+QImage ScreenGraphBitmap(int screenWidth, int screenHeight, int menuBarHeight,
+                         qreal devicePixelRatio = 1);
 
 enum class PictureFormat { Unknown, Png, Bmp, Svg, Pdf };
 
