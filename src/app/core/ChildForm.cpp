@@ -4,6 +4,8 @@
 #include <QKeySequence>
 
 #include "app/core/MDIMainF.h"
+#include "app/core/SharedPrinter.h"
+#include "app/graph/GraphF.h"
 #include "platform/Help.h"
 
 namespace zel {
@@ -27,13 +29,20 @@ void ChildForm::AddCommonFileEntries(QMenu* fileMenu) {
   fileMenu->addAction(QStringLiteral("&Import Data..."), m, [m] { m->ImportData1Click(); });
 }
 
-ChildForm::PrintEntries ChildForm::AddPrintEntries(QMenu* fileMenu, std::function<void()> printData,
-                                                   std::function<void()> printGraph,
-                                                   std::function<void()> setup) {
+ChildForm::PrintEntries ChildForm::AddPrintEntries(QMenu* fileMenu) {
+  TMDIMainF* m = &main_;
+  // Print Data prints every series whichever window asks; Print Graph prints the graph window's
+  // picture, shown first when a data window asks.
   const PrintEntries entries{
-      fileMenu->addAction(QStringLiteral("Print &Data"), this, std::move(printData)),
-      fileMenu->addAction(QStringLiteral("&Print Graph"), this, std::move(printGraph)),
-      fileMenu->addAction(QStringLiteral("P&rint Setup..."), this, std::move(setup))};
+      fileMenu->addAction(QStringLiteral("Print &Data"), this,
+                          [this, m] { m->Printer().PrintDataCommand(this); }),
+      fileMenu->addAction(QStringLiteral("&Print Graph"), this,
+                          [this, m] {
+                            if (m->GraphF != this) m->ShowGraph();
+                            if (m->GraphF) m->Printer().PrintGraphCommand(m->GraphF);
+                          }),
+      fileMenu->addAction(QStringLiteral("P&rint Setup..."), this,
+                          [this, m] { m->Printer().PrintSetup(this); })};
   for (QAction* a : {entries.Data, entries.Graph, entries.Setup})
     SetHelpContext(a, 1300);
   entries.Graph->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));

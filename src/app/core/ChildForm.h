@@ -37,8 +37,7 @@ class ChildForm : public QWidget {
     QAction* Graph;
     QAction* Setup;
   };
-  PrintEntries AddPrintEntries(QMenu* fileMenu, std::function<void()> printData,
-                               std::function<void()> printGraph, std::function<void()> setup);
+  PrintEntries AddPrintEntries(QMenu* fileMenu);
   // The File menu's recent files, then Exit, which closes the main window.
   void AddExitEntry(QMenu* fileMenu);
 

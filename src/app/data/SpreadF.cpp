@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 
 #include "app/core/MDIMainF.h"
-#include "app/core/SharedPrinter.h"
 #include "app/data/SeriesDialogLoop.h"
 #include "app/data/SpreadModel.h"
 #include "app/dialogs/AxisCommands.h"
@@ -446,9 +445,7 @@ void TSpreadF::BuildMenus() {
   file->addAction(QStringLiteral("&Close Data"), this, [this] { Close1Click(); })
       ->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F3));
   file->addSeparator();
-  const PrintEntries print = AddPrintEntries(
-      file, [this] { PrintData1Click(); }, [this] { PrintGraph1Click(); },
-      [this] { PrintSetup1Click(); });
+  const PrintEntries print = AddPrintEntries(file);
   PrintData1 = print.Data;
   PrintGraph1 = print.Graph;
   PrintSetup1 = print.Setup;
@@ -639,19 +636,6 @@ void TSpreadF::Close1Click() {
     frame->close();
   else
     close();
-}
-
-void TSpreadF::PrintData1Click() {
-  MainForm().Printer().PrintDataCommand(this);
-}
-
-void TSpreadF::PrintGraph1Click() {
-  MainForm().ShowGraph();
-  if (MainForm().GraphF) MainForm().GraphF->PrintGraph1Click();
-}
-
-void TSpreadF::PrintSetup1Click() {
-  MainForm().Printer().PrintSetup(this);
 }
 
 void TSpreadF::PopupMenu1Popup(const QPoint& globalPos) {

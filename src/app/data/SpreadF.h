@@ -111,9 +111,6 @@ class TSpreadF : public ChildForm {
   void PrintColor1Click();
   // Print Data prints every series, the same from any window; Print Graph shows the graph
   // first; both go to the printer that Print Setup chose.
-  void PrintData1Click();
-  void PrintGraph1Click();
-  void PrintSetup1Click();
   void PopupMenu1Popup(const QPoint& globalPos);
 
  protected:

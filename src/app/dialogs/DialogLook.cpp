@@ -1,6 +1,7 @@
 #include "app/dialogs/DialogLook.h"
 
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -92,6 +93,25 @@ TSpreadF* CurrentSeriesWindow(TMDIMainF& mainForm) {
       frame && frame->isMinimized())
     frame->showNormal();
   return form;
+}
+
+Series* CurrentSeries(const TMDIMainF& mainForm) {
+  TSpreadF* w = mainForm.CurrentSpread();
+  return w ? w->series() : nullptr;
+}
+
+QPushButton* NewButton(const QString& text, QWidget* parent, std::function<void()> click) {
+  auto* button = new QPushButton(text, parent);
+  QObject::connect(button, &QPushButton::clicked, parent, std::move(click));
+  return button;
+}
+
+QHBoxLayout* NewButtonRow(std::initializer_list<QPushButton*> buttons, bool right) {
+  auto* row = new QHBoxLayout;
+  if (right) row->addStretch(1);
+  for (QPushButton* b : buttons)
+    row->addWidget(b);
+  return row;
 }
 
 bool SwallowEscape(QKeyEvent* event, const QPushButton* cancel) {

@@ -3,9 +3,12 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <initializer_list>
 
 class QColor;
 class QDialog;
+class QHBoxLayout;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
@@ -13,6 +16,7 @@ class QWidget;
 
 namespace zel {
 
+class Series;
 class TMDIMainF;
 class TSpreadF;
 
@@ -45,6 +49,14 @@ void ColourSeriesText(QLabel* label, int seriesNumber);
 
 // The current data window of a per-series dialog, restored to normal size when minimised.
 TSpreadF* CurrentSeriesWindow(TMDIMainF& mainForm);
+// The series of the current data window as it is, or null: what a per-series dialog's fields
+// write to.
+Series* CurrentSeries(const TMDIMainF& mainForm);
+
+// A push button of a dialog that runs `click` when pressed.
+QPushButton* NewButton(const QString& text, QWidget* parent, std::function<void()> click);
+// A dialog's row of buttons in the given order; pushed to the right end when `right`.
+QHBoxLayout* NewButtonRow(std::initializer_list<QPushButton*> buttons, bool right = false);
 
 // Escape closes a dialog as Cancel only while a visible, enabled Cancel button says so; a
 // dialog without one keeps its window. True when the key was taken here.

@@ -143,11 +143,6 @@ void TFitF::BuildStatistics() {
   StatisticsBox->setVisible(false);
 }
 
-Series* TFitF::Current() const {
-  TSpreadF* w = main_.CurrentSpread();
-  return w ? w->series() : nullptr;
-}
-
 void TFitF::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   FormShow();
@@ -155,7 +150,7 @@ void TFitF::showEvent(QShowEvent* event) {
 
 void TFitF::FormShow() {
   OKDone = false;
-  series_ = Current();
+  series_ = CurrentSeries(main_);
   PlaceAtLowerRight(*this, main_, 30);
   if (!series_) return;
   Series& w = *series_;

@@ -65,7 +65,6 @@ class TFitF : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  Series* Current() const;
   // The coefficient labels and the sample equation of the fit as it stands.
   void ShowFitTexts(TFitObj& fit);
   // The Statistics area of the fit as it stands; worked out only while the area is open.

@@ -45,13 +45,10 @@ TGTypeF::TGTypeF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
   connect(RadioGroup2, &RadioGroup::Click, this, [this] { RadioGroup2Click(); });
   connect(RadioGroup3, &RadioGroup::Click, this, [this] { RadioGroup3Click(); });
 
-  OKBtn = new QPushButton(QStringLiteral("OK"), this);
+  OKBtn = NewButton(QStringLiteral("OK"), this, [this] { accept(); });
   OKBtn->setDefault(true);
-  NextB = new QPushButton(QStringLiteral("Next"), this);
-  Button1 = new QPushButton(QStringLiteral("Help"), this);
-  connect(OKBtn, &QPushButton::clicked, this, [this] { accept(); });
-  connect(NextB, &QPushButton::clicked, this, [this] { NextBClick(); });
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  NextB = NewButton(QStringLiteral("Next"), this, [this] { NextBClick(); });
+  Button1 = NewButton(QStringLiteral("Help"), this, [this] { Button1Click(); });
 
   auto* right = new QVBoxLayout;
   right->addWidget(RadioGroup2);
@@ -60,19 +57,12 @@ TGTypeF::TGTypeF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
   auto* groups = new QHBoxLayout;
   groups->addWidget(RadioGroup1);
   groups->addLayout(right);
-  auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {OKBtn, NextB, Button1})
-    buttons->addWidget(b);
+  QHBoxLayout* buttons = NewButtonRow({OKBtn, NextB, Button1});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Label1);
   layout->addLayout(groups);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
-}
-
-Series* TGTypeF::Current() const {
-  TSpreadF* w = main_.CurrentSpread();
-  return w ? w->series() : nullptr;
 }
 
 void TGTypeF::showEvent(QShowEvent* event) {
@@ -103,7 +93,7 @@ void TGTypeF::FormShow() {
 }
 
 void TGTypeF::RadioGroup1Click() {
-  Series* s = Current();
+  Series* s = CurrentSeries(main_);
   if (!s) return;
   s->GraphType = RadioGroup1->ItemIndex() + 1;
   if (s->FitObj.FitKind == 0 && GraphTypeNeedsFit(s->GraphType)) {
@@ -119,14 +109,14 @@ void TGTypeF::RadioGroup1Click() {
 }
 
 void TGTypeF::RadioGroup2Click() {
-  Series* s = Current();
+  Series* s = CurrentSeries(main_);
   if (!s) return;
   s->ShowPoints = RadioGroup2->ItemIndex() == 0;
   s->ws.RedrawGraph();
 }
 
 void TGTypeF::RadioGroup3Click() {
-  Series* s = Current();
+  Series* s = CurrentSeries(main_);
   if (!s) return;
   s->LeftAxis = RadioGroup3->ItemIndex() == 0;
   s->ws.RedrawGraph();

@@ -39,7 +39,6 @@ class TGTypeF : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  Series* Current() const;
   TMDIMainF& main_;
 };
 

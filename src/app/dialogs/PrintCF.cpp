@@ -35,32 +35,21 @@ TPrintCF::TPrintCF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm) {
                      {QStringLiteral("&Default"), QStringLiteral("&Black"), QStringLiteral("&Red"),
                       QStringLiteral("&Green"), QStringLiteral("Bl&ue")},
                      this);
-  OKBtn = new QPushButton(QStringLiteral("OK"), this);
-  OKBtn->setDefault(true);
-  Button6 = new QPushButton(QStringLiteral("Next"), this);
-  CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
-  Button1 = new QPushButton(QStringLiteral("Help"), this);
-  connect(OKBtn, &QPushButton::clicked, this, [this] {
+  OKBtn = NewButton(QStringLiteral("OK"), this, [this] {
     OKBtnClick();
     accept();
   });
-  connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
-  connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  OKBtn->setDefault(true);
+  Button6 = NewButton(QStringLiteral("Next"), this, [this] { Button6Click(); });
+  CancelBtn = NewButton(QStringLiteral("Cancel"), this, [this] { reject(); });
+  Button1 = NewButton(QStringLiteral("Help"), this, [this] { Button1Click(); });
 
-  auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {OKBtn, Button6, CancelBtn, Button1})
-    buttons->addWidget(b);
+  QHBoxLayout* buttons = NewButtonRow({OKBtn, Button6, CancelBtn, Button1});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Label1);
   layout->addWidget(RadioGroup1);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
-}
-
-Series* TPrintCF::Current() const {
-  TSpreadF* w = main_.CurrentSpread();
-  return w ? w->series() : nullptr;
 }
 
 void TPrintCF::showEvent(QShowEvent* event) {
@@ -85,7 +74,7 @@ void TPrintCF::FormShow() {
 }
 
 void TPrintCF::OKBtnClick() {
-  if (Series* s = Current()) s->PrintColor = PrintColorOfItem(RadioGroup1->ItemIndex());
+  if (Series* s = CurrentSeries(main_)) s->PrintColor = PrintColorOfItem(RadioGroup1->ItemIndex());
 }
 
 void TPrintCF::Button6Click() {

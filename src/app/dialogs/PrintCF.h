@@ -34,7 +34,6 @@ class TPrintCF : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  Series* Current() const;
   TMDIMainF& main_;
 };
 

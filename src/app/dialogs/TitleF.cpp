@@ -67,21 +67,14 @@ TTitleLinesF::TTitleLinesF(TMDIMainF& mainForm, const QString& caption, const QS
     Edits.push_back(e);
     layout->addWidget(Boxed(lines_[i].caption, e, this));
   }
-  OKBtn = new QPushButton(QStringLiteral("OK"), this);
-  OKBtn->setDefault(true);
-  CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
-  Button1 = new QPushButton(QStringLiteral("Help"), this);
-  connect(OKBtn, &QPushButton::clicked, this, [this] {
+  OKBtn = NewButton(QStringLiteral("OK"), this, [this] {
     OKBtnClick();
     accept();
   });
-  connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  for (QPushButton* b : {OKBtn, CancelBtn, Button1})
-    buttons->addWidget(b);
-  layout->addLayout(buttons);
+  OKBtn->setDefault(true);
+  CancelBtn = NewButton(QStringLiteral("Cancel"), this, [this] { reject(); });
+  Button1 = NewButton(QStringLiteral("Help"), this, [this] { Button1Click(); });
+  layout->addLayout(NewButtonRow({OKBtn, CancelBtn, Button1}, true));
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -172,22 +165,15 @@ TTitleSerF::TTitleSerF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm
   connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
   connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
 
-  OKBtn = new QPushButton(QStringLiteral("OK"), this);
-  OKBtn->setDefault(true);
-  Button6 = new QPushButton(QStringLiteral("Next"), this);
-  CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
-  Button1 = new QPushButton(QStringLiteral("Help"), this);
-  connect(OKBtn, &QPushButton::clicked, this, [this] {
+  OKBtn = NewButton(QStringLiteral("OK"), this, [this] {
     OKBtnClick();
     accept();
   });
-  connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
-  connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  for (QPushButton* b : {OKBtn, Button6, CancelBtn, Button1})
-    buttons->addWidget(b);
+  OKBtn->setDefault(true);
+  Button6 = NewButton(QStringLiteral("Next"), this, [this] { Button6Click(); });
+  CancelBtn = NewButton(QStringLiteral("Cancel"), this, [this] { reject(); });
+  Button1 = NewButton(QStringLiteral("Help"), this, [this] { Button1Click(); });
+  QHBoxLayout* buttons = NewButtonRow({OKBtn, Button6, CancelBtn, Button1}, true);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Label1);
@@ -195,11 +181,6 @@ TTitleSerF::TTitleSerF(TMDIMainF& mainForm) : QDialog(&mainForm), main_(mainForm
   layout->addWidget(autoBox);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
-}
-
-Series* TTitleSerF::Current() const {
-  TSpreadF* w = main_.CurrentSpread();
-  return w ? w->series() : nullptr;
 }
 
 void TTitleSerF::showEvent(QShowEvent* event) {
@@ -228,11 +209,11 @@ void TTitleSerF::FormShow() {
 }
 
 void TTitleSerF::OKBtnClick() {
-  if (Series* s = Current()) s->SeriesTitle = TitSer1->text();
+  if (Series* s = CurrentSeries(main_)) s->SeriesTitle = TitSer1->text();
 }
 
 void TTitleSerF::Button6Click() {
-  if (Series* s = Current()) s->SeriesTitle = TitSer1->text();
+  if (Series* s = CurrentSeries(main_)) s->SeriesTitle = TitSer1->text();
   main_.ws.RedrawGraph();
   main_.ws.NextSeries = true;
   reject();
@@ -243,7 +224,7 @@ void TTitleSerF::Button1Click() {
 }
 
 void TTitleSerF::AutoLabelClick(int kind) {
-  const Series* s = Current();
+  const Series* s = CurrentSeries(main_);
   if (!s) return;
   QString text = TitSer1->text();
   if (!ApplyAutoLabel(main_.ws, AutoLabel(kind), s->SeriesNumber, text)) return;

@@ -104,7 +104,6 @@ class TTitleSerF : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  Series* Current() const;
   void AutoLabelClick(int kind);
   TMDIMainF& main_;
 };

@@ -65,9 +65,6 @@ class TGraphF : public ChildForm {
   void Close1Click();
   // Print Data prints every series (as from the first data window); Print Graph prints the
   // picture on one page; both go to the printer that Print Setup chose.
-  void PrintData1Click();
-  void PrintGraph1Click();
-  void PrintSetup1Click();
   // The per-series commands step through every series from the lowest number up.
   void FitPopClick();
   void GraphType1Click();
