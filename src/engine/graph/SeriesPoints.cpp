@@ -1,6 +1,8 @@
 // Markers, bars and the polyline through the points of a series, and the lines they are drawn
 // with.
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -18,7 +20,25 @@ bool MergesStraightRuns(const QPen& pen) {
 }
 
 void DrawLineList(QPainter& p, const std::vector<QLine>& lines) {
-  if (!lines.empty()) p.drawLines(lines.data(), int(lines.size()));
+  if (lines.empty()) return;
+  const QPaintEngine* engine = p.paintEngine();
+  if (!engine || engine->type() != QPaintEngine::SVG) {
+    p.drawLines(lines.data(), int(lines.size()));
+    return;
+  }
+  // An SVG document writes every line drawn as an element of its own: a dense series made tens
+  // of megabytes that browsers and editors load for a minute. One figure of separate strokes
+  // looks the same, each stroke with its own ends and no joints, the pen and the order being one.
+  // (A PDF page writes the same commands either way.)
+  QPainterPath strokes;
+  for (const QLine& l : lines) {
+    strokes.moveTo(l.p1());
+    strokes.lineTo(l.p2());
+  }
+  const QBrush brush = p.brush();
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(strokes);
+  p.setBrush(brush);
 }
 
 void DrawPoints(QPainter& p, const Workspace& ws, const Series& s, const SeriesMapping& map,
