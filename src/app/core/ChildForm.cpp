@@ -29,24 +29,21 @@ void ChildForm::AddCommonFileEntries(QMenu* fileMenu) {
   fileMenu->addAction(QStringLiteral("&Import Data..."), m, [m] { m->ImportData1Click(); });
 }
 
-ChildForm::PrintEntries ChildForm::AddPrintEntries(QMenu* fileMenu) {
+void ChildForm::AddPrintEntries(QMenu* fileMenu) {
   TMDIMainF* m = &main_;
   // Print Data prints every series whichever window asks; Print Graph prints the graph window's
   // picture, shown first when a data window asks.
-  const PrintEntries entries{
-      fileMenu->addAction(QStringLiteral("Print &Data"), this,
-                          [this, m] { m->Printer().PrintDataCommand(this); }),
-      fileMenu->addAction(QStringLiteral("&Print Graph"), this,
-                          [this, m] {
-                            if (m->GraphF != this) m->ShowGraph();
-                            if (m->GraphF) m->Printer().PrintGraphCommand(m->GraphF);
-                          }),
-      fileMenu->addAction(QStringLiteral("P&rint Setup..."), this,
-                          [this, m] { m->Printer().PrintSetup(this); })};
-  for (QAction* a : {entries.Data, entries.Graph, entries.Setup})
+  PrintData1 = fileMenu->addAction(QStringLiteral("Print &Data"), this,
+                                   [this, m] { m->Printer().PrintDataCommand(this); });
+  PrintGraph1 = fileMenu->addAction(QStringLiteral("&Print Graph"), this, [this, m] {
+    if (m->GraphF != this) m->ShowGraph();
+    if (m->GraphF) m->Printer().PrintGraphCommand(m->GraphF);
+  });
+  PrintSetup1 = fileMenu->addAction(QStringLiteral("P&rint Setup..."), this,
+                                    [this, m] { m->Printer().PrintSetup(this); });
+  for (QAction* a : {PrintData1, PrintGraph1, PrintSetup1})
     SetHelpContext(a, 1300);
-  entries.Graph->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-  return entries;
+  PrintGraph1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
 }
 
 void ChildForm::AddExitEntry(QMenu* fileMenu) {

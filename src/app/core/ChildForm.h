@@ -26,18 +26,18 @@ class ChildForm : public QWidget {
   TMDIMainF& MainForm() const { return main_; }
   const std::vector<MenuGroup>& MenuGroups() const { return menuGroups_; }
 
+  // The File menu's printing entries (the text window has Print Setup alone).
+  QAction* PrintData1 = nullptr;
+  QAction* PrintGraph1 = nullptr;
+  QAction* PrintSetup1 = nullptr;
+
  protected:
   // Registers one of the window's own top-level menus under its group index.
   QMenu* AddMenuGroup(int group, const QString& title, int helpContext);
   // The File menu entries every child shares with the main window: New Data, New Text, Open.
   void AddCommonFileEntries(QMenu* fileMenu);
   // The File menu's printing entries of the data and graph windows, with their help topic.
-  struct PrintEntries {
-    QAction* Data;
-    QAction* Graph;
-    QAction* Setup;
-  };
-  PrintEntries AddPrintEntries(QMenu* fileMenu);
+  void AddPrintEntries(QMenu* fileMenu);
   // The File menu's recent files, then Exit, which closes the main window.
   void AddExitEntry(QMenu* fileMenu);
 

@@ -445,10 +445,7 @@ void TSpreadF::BuildMenus() {
   file->addAction(QStringLiteral("&Close Data"), this, [this] { Close1Click(); })
       ->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F3));
   file->addSeparator();
-  const PrintEntries print = AddPrintEntries(file);
-  PrintData1 = print.Data;
-  PrintGraph1 = print.Graph;
-  PrintSetup1 = print.Setup;
+  AddPrintEntries(file);
   file->addSeparator();
   AddExitEntry(file);
 

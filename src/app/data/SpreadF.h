@@ -74,9 +74,6 @@ class TSpreadF : public ChildForm {
   SpreadModel* Model() const { return model_; }
   GridEdit& Edit() { return *edit_; }
   QMenu* PopupMenu1() const { return popup_; }
-  QAction* PrintData1 = nullptr;
-  QAction* PrintGraph1 = nullptr;
-  QAction* PrintSetup1 = nullptr;
 
   // The engine freed the series: the window goes without a question.
   void DetachSeries();

@@ -102,10 +102,7 @@ void TGraphF::BuildMenus() {
       file->addAction(QStringLiteral("Cop&y Graph"), this, [this] { CopyGraph1Click(); }), 500);
   file->addAction(QStringLiteral("&Close Graph"), this, [this] { Close1Click(); });
   file->addSeparator();
-  const PrintEntries print = AddPrintEntries(file);
-  PrintData1 = print.Data;
-  PrintGraph1 = print.Graph;
-  PrintSetup1 = print.Setup;
+  AddPrintEntries(file);
   file->addSeparator();
   AddExitEntry(file);
 

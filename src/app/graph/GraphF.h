@@ -47,9 +47,6 @@ class TGraphF : public ChildForm {
 
   GraphPicture* Image1 = nullptr;
   QMenu* PopupMenu1 = nullptr;
-  QAction* PrintData1 = nullptr;
-  QAction* PrintGraph1 = nullptr;
-  QAction* PrintSetup1 = nullptr;
 
   void FormActivate();
   void SaveGraph1Click();

@@ -59,7 +59,6 @@ class TTextF : public ChildForm {
   QAction* SaveText1 = nullptr;
   QAction* CloseText1 = nullptr;
   QAction* Print1 = nullptr;
-  QAction* PrintSetup1 = nullptr;
   QAction* Cut1 = nullptr;
   QAction* Copy1 = nullptr;
   QAction* Paste1 = nullptr;
