@@ -92,6 +92,10 @@ class TestNumText : public QObject {
   void parseFileReal();
   void fileRealRoundTrip();
   void missingValueRoundTrip();
+
+  void shownAsItself_data();
+  void shownAsItself();
+  void shownAsItselfHoldsForEveryText();
 };
 
 void TestNumText::numToText_data() {
@@ -620,6 +624,80 @@ void TestNumText::missingValueRoundTrip() {
   Real below = 0;
   QVERIFY(zel::ParseFileReal(" 9.99999999999999E+4930", below));
   QVERIFY(below < zel::DataMissingThreshold);
+}
+
+void TestNumText::shownAsItself_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("shown");
+  QTest::newRow("short decimal") << "1.5" << true;
+  QTest::newRow("trailing zeros") << "1500.370000" << true;
+  QTest::newRow("leading blanks and sign") << "  -0.25" << true;
+  QTest::newRow("whole number") << "123456789" << true;
+  QTest::newRow("whole number with exponent") << "1.5E3" << true;
+  QTest::newRow("file real") << " 2.50000000000000E-0003" << true;
+  QTest::newRow("twelve digits") << "123.456789012" << true;
+  QTest::newRow("thirteen digits") << "123.4567890123" << false;
+  QTest::newRow("below the twelfth decimal") << "0.0000000000001" << false;
+  QTest::newRow("fourteen characters") << "0.000123456789" << true;
+  QTest::newRow("cut at fourteen characters") << "-0.000123456789" << false;
+  QTest::newRow("scientific form") << "3E9" << false;
+  QTest::newRow("small scientific form") << "1E-9" << false;
+  QTest::newRow("zero") << "0" << false;
+  QTest::newRow("negative zero") << "-0.0" << false;
+  QTest::newRow("twenty digits") << "1.0000000000000000001" << false;
+}
+
+void TestNumText::shownAsItself() {
+  QFETCH(QString, text);
+  QFETCH(bool, shown);
+  const std::string s = text.toStdString();
+  Real value = 0, plain = 0;
+  bool got = !shown;
+  QVERIFY(s.find('E') != std::string::npos && s[0] == ' ' ? zel::ParseFileReal(s, value, got)
+                                                          : zel::CheckNumberShown(s, value, got));
+  QCOMPARE(got, shown);
+  QVERIFY(zel::ParseFileReal(s, plain));
+  QCOMPARE(Hex(value), Hex(plain));
+}
+
+// Whatever a text says it is shown as, the cell's number made through its text is the same
+// number, to the last bit.
+void TestNumText::shownAsItselfHoldsForEveryText() {
+  std::mt19937_64 rng(2024);
+  int claimed = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = 1 + int(rng() % 14);
+    std::string text = (rng() % 4 == 0) ? "-" : "";
+    char body[40];
+    int n = 0;
+    const int point = int(rng() % unsigned(digits + 12));
+    if (point >= digits) {
+      body[n++] = '0';
+      body[n++] = '.';
+      for (int z = digits; z < point; ++z)
+        body[n++] = '0';
+    }
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) body[n++] = '.';
+      body[n++] = char('0' + rng() % 10);
+    }
+    text.append(body, size_t(n));
+    if (rng() % 8 == 0) {
+      char exponent[8];
+      text.append(exponent,
+                  size_t(std::snprintf(exponent, sizeof exponent, "E%d", int(rng() % 21) - 10)));
+    }
+    Real value = 0;
+    bool shown = false;
+    if (!zel::CheckNumberShown(text, value, shown) || !shown) continue;
+    ++claimed;
+    char cell[zel::NumCharsMax];
+    Real back = 0;
+    const std::string_view again(cell, size_t(zel::NumToChars(value, 14, cell)));
+    QVERIFY2(zel::CheckNumber(again, back), text.c_str());
+    QVERIFY2(Hex(back) == Hex(value), (text + " shown as " + std::string(again)).c_str());
+  }
+  QVERIFY(claimed > 10000);
 }
 
 QTEST_GUILESS_MAIN(TestNumText)

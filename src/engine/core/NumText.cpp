@@ -487,9 +487,31 @@ bool ScaleWide(u64 mant, long k, Real& v) {
   return true;
 }
 
+// Whether NumToChars of the value nearest to mant * 10^k (mant > 0, at most 19 digits, none
+// dropped) gives that decimal back, so that the text it shows reads back as the value itself.
+// Only the plain forms are decided: twelve significant digits at most, no digit below the
+// twelfth decimal, and all of them within the fourteen characters the text is cut to. Values
+// near the forms' bounds (2E-9, 2E9) are left undecided.
+bool ShownAsItself(u64 mant, long k, bool neg) {
+  while (mant % 10 == 0) {
+    mant /= 10;
+    ++k;
+  }
+  int digits = 1;
+  while (digits < 20 && mant >= kPow10.p[digits])
+    ++digits;
+  const long lead = k + digits - 1;  // the power of ten of the first digit
+  if (lead < -8 || lead > 8 || digits > 12) return false;
+  if (k >= 0) return true;  // an integer below 1E9: written as one
+  if (k < -12) return false;
+  const long intChars = lead >= 0 ? lead + 1 : 1;
+  return (neg ? 1 : 0) + intChars + 1 + (-k) <= 14;
+}
+
 // Sign, digits with an optional point, optional exponent, and nothing after. The point may
-// end the text only when PointMayEnd is set.
-bool ParseReal(const char* s, std::size_t n, bool pointMayEnd, Real& value) {
+// end the text only when PointMayEnd is set. `shown` (if given) tells whether the value's text
+// as NumToChars writes it is known to read back as the value itself.
+bool ParseReal(const char* s, std::size_t n, bool pointMayEnd, Real& value, bool* shown = nullptr) {
   std::size_t i = 0;
   bool neg = false;
   if (i < n && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
@@ -543,6 +565,7 @@ bool ParseReal(const char* s, std::size_t n, bool pointMayEnd, Real& value) {
 
   Real v;
   const long k = exp + scale;
+  if (shown) *shown = mant != 0 && !dropped && ShownAsItself(mant, k, neg);
   if (mant == 0) {
     v = 0;
   } else if (!dropped && k >= 0 && k <= 27) {
@@ -557,11 +580,11 @@ bool ParseReal(const char* s, std::size_t n, bool pointMayEnd, Real& value) {
   return true;
 }
 
-bool CheckAscii(const char* s, std::size_t n, Real& value) {
+bool CheckAscii(const char* s, std::size_t n, Real& value, bool* shown = nullptr) {
   std::size_t i = 0;
   while (i < n && s[i] == ' ')
     ++i;
-  return ParseReal(s + i, n - i, false, value);
+  return ParseReal(s + i, n - i, false, value, shown);
 }
 
 }  // namespace
@@ -586,6 +609,11 @@ QString NumToText(Real value, int width) {
 
 bool CheckNumber(std::string_view text, Real& value) {
   return CheckAscii(text.data(), text.size(), value);
+}
+
+bool CheckNumberShown(std::string_view text, Real& value, bool& shown) {
+  shown = false;
+  return CheckAscii(text.data(), text.size(), value, &shown);
 }
 
 bool CheckNumber(QStringView text, Real& value) {
@@ -629,13 +657,19 @@ std::string FileReal(Real value) {
 }
 
 bool ParseFileReal(std::string_view text, Real& value) {
+  bool shown = false;
+  return ParseFileReal(text, value, shown);
+}
+
+bool ParseFileReal(std::string_view text, Real& value, bool& shown) {
+  shown = false;
   std::size_t i = 0, n = text.size();
   auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
   while (i < n && blank(text[i]))
     ++i;
   while (n > i && blank(text[n - 1]))
     --n;
-  return ParseReal(text.data() + i, n - i, true, value);
+  return ParseReal(text.data() + i, n - i, true, value, &shown);
 }
 
 QString FullDigits(Real value) {

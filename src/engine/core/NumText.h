@@ -25,6 +25,10 @@ QString FullDigits(Real value);
 // nothing after. On success Value holds the number.
 bool CheckNumber(QStringView text, Real& value);
 bool CheckNumber(std::string_view text, Real& value);
+// The same, telling as well whether NumToText of the value is known to read back as the value
+// itself (a file's "1.500" or "1,5E3" shown as "1.5" or "1500"): a reader can then make the
+// cell without writing and reading its text. False means only that it is not known.
+bool CheckNumberShown(std::string_view text, Real& value, bool& shown);
 
 // An empty X or Y in the graph and data files.
 inline constexpr Real MissingValue = 1.0E+4932L;
@@ -37,5 +41,7 @@ inline constexpr Real DataMissingThreshold = 9.999999999999999999E+4930L;
 std::string FileReal(Real value);
 // Reads any decimal real (as the files hold them); false when the text is not one.
 bool ParseFileReal(std::string_view text, Real& value);
+// The same with `shown` as CheckNumberShown tells it.
+bool ParseFileReal(std::string_view text, Real& value, bool& shown);
 
 }  // namespace zel

@@ -372,14 +372,16 @@ void Series::PackData() {
   std::fill(end, DataList.end(), Tdata{});
 }
 
-void Series::PutReadValues(int row, bool xRead, Real x, bool xValid, Real y, bool yValid) {
+void Series::PutReadValues(int row, bool xRead, Real x, bool xValid, Real y, bool yValid,
+                           bool xShown, bool yShown) {
   if (row < 1 || row > MaxIndex) return;
   RowNumbers& n = numbers_[size_t(row - 1)];
   StoreReal(n.x, xValid ? x : Real(0));
   StoreReal(n.y, yValid ? y : Real(0));
-  n.flags =
-      static_cast<unsigned char>((xRead ? kXRead : 0) | (xRead && xValid ? ValidBit(ColX) : 0) |
-                                 (yValid ? ValidBit(ColY) : 0));
+  n.flags = static_cast<unsigned char>(
+      (xRead ? kXRead : 0) | (xRead && xValid ? ValidBit(ColX) : 0) |
+      (yValid ? ValidBit(ColY) : 0) | (xRead && xValid && xShown ? kXShown : 0) |
+      (yValid && yShown ? kYShown : 0));
   if (size_t(row) <= DataList.size()) {
     Tdata& p = DataList[size_t(row - 1)];
     if (xRead) {
@@ -398,23 +400,31 @@ void Series::ReadValuesToGrid(const Series* shownX) {
   const bool share = shownX && shownX != this && shownX->MaxIndex >= MaxIndex;
   for (int r = 1; r <= MaxIndex; ++r) {
     RowNumbers& n = numbers_[size_t(r - 1)];
-    const bool xRead = (n.flags & kXRead) != 0;
-    const bool xValid = (n.flags & ValidBit(ColX)) != 0;
-    const bool yValid = (n.flags & ValidBit(ColY)) != 0;
-    const Real y = LoadReal(n.y);
+    const unsigned char read = n.flags;
+    const bool xRead = (read & kXRead) != 0;
+    const bool xValid = (read & ValidBit(ColX)) != 0;
+    const bool yValid = (read & ValidBit(ColY)) != 0;
     const RowNumbers* other = share ? &shownX->numbers_[size_t(r - 1)] : nullptr;
-    const Real x = LoadReal(n.x);
     n.flags = 0;
-    // A value whose text reads back as the value itself makes the cell that other series already
-    // shows for it.
-    if (xRead && xValid && other && (other->flags & ValidBit(ColX)) &&
-        !(other->flags & OwnBit(ColX)) && LoadReal(other->x) == x) {
-      std::memcpy(n.x, other->x, sizeof n.x);
-      n.flags = ValidBit(ColX);
+    // A value whose text reads back as the value itself is its cell's number as it stands, and
+    // ShowValue would store it so.
+    if (xRead && xValid && (read & kXShown)) {
+      n.flags |= ValidBit(ColX);
     } else {
-      ShowValue(ColX, r, x, xRead && xValid);
+      const Real x = LoadReal(n.x);
+      // Such a value also makes the cell that the other series already shows for it.
+      if (xRead && xValid && other && (other->flags & ValidBit(ColX)) &&
+          !(other->flags & OwnBit(ColX)) && LoadReal(other->x) == x) {
+        std::memcpy(n.x, other->x, sizeof n.x);
+        n.flags |= ValidBit(ColX);
+      } else {
+        ShowValue(ColX, r, x, xRead && xValid);
+      }
     }
-    ShowValue(ColY, r, y, yValid);
+    if (yValid && (read & kYShown))
+      n.flags |= ValidBit(ColY);
+    else
+      ShowValue(ColY, r, LoadReal(n.y), yValid);
   }
 }
 

@@ -92,8 +92,11 @@ class Series {
 
   // The file readers: a row's values as read, then, once all rows are in, the grid as
   // DataToGrid would write it from those values. Only the X of a row that the file gave this
-  // series is stored (xRead); a point list that is held gets the point as well.
-  void PutReadValues(int row, bool xRead, Real x, bool xValid, Real y, bool yValid);
+  // series is stored (xRead); a point list that is held gets the point as well. xShown and
+  // yShown say that the value's text is known to read back as the value itself (the reader saw
+  // it in the file: CheckNumberShown), so that its cell is made without writing the text.
+  void PutReadValues(int row, bool xRead, Real x, bool xValid, Real y, bool yValid,
+                     bool xShown = false, bool yShown = false);
   // `shownX` (if given) is another series of the same file whose grid is already made, so that
   // each X is made once. Tells the window nothing: series may be filled side by side, and the
   // caller tells each window afterwards.
@@ -173,6 +176,10 @@ class Series {
   }
   // A row's X that the file reader has put in and ReadValuesToGrid has not yet made a cell.
   static constexpr unsigned char kXRead = 64;
+  // Read values whose text reads back as themselves. Only while the row waits for
+  // ReadValuesToGrid, when its YFit cell is empty and has no use for its valid bit.
+  static constexpr unsigned char kXShown = 128;
+  static constexpr unsigned char kYShown = 16;
   struct RealBytes {
     unsigned char b[10] = {};
   };

@@ -54,8 +54,15 @@ bool OpenDataFile(QFile& file, QString& why) {
 }  // namespace
 
 bool PrnFieldValue(std::string_view text, Real& value) {
-  if (CheckNumber(text, value) && std::isfinite(value) && value < DataMissingThreshold) return true;
+  bool shown = false;
+  return PrnFieldValue(text, value, shown);
+}
+
+bool PrnFieldValue(std::string_view text, Real& value, bool& shown) {
+  if (CheckNumberShown(text, value, shown) && std::isfinite(value) && value < DataMissingThreshold)
+    return true;
   value = 0;
+  shown = false;
   return false;
 }
 
@@ -167,17 +174,19 @@ bool ReadDataFile(Workspace& ws, const QString& fileName, const std::vector<Seri
     LineReader in(file, MaxDataFileBytes, false);
     const size_t count = newWindows.size();
     Real x = 0;
-    bool xValid = false;
+    bool xValid = false, xShown = false;
     // A line without fields gives no row: the next line fills it.
     for (int r = 0; r < lineCount;) {
       const int fields = ReadPrnRow(in, [&](int index, std::string_view field) {
         if (index == 0) {
-          xValid = PrnFieldValue(field, x);
+          xValid = PrnFieldValue(field, x, xShown);
           return count > 0;
         }
         Real y = 0;
-        const bool yValid = PrnFieldValue(field, y);
-        newWindows[size_t(index - 1)]->PutReadValues(r + 1, true, x, xValid, y, yValid);
+        bool yShown = false;
+        const bool yValid = PrnFieldValue(field, y, yShown);
+        newWindows[size_t(index - 1)]->PutReadValues(r + 1, true, x, xValid, y, yValid, xShown,
+                                                     yShown);
         return size_t(index) < count;
       });
       if (fields < 0) break;  // nothing left for this or any later row

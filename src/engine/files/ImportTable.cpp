@@ -21,8 +21,10 @@ constexpr qint64 HeadBytes = ImportLineMax + 2;
 
 enum class FieldKind { Empty, Number, Missing, Text };
 
-FieldKind Classify(std::string_view text, bool cut, DecimalMark decimal, Real& value) {
+FieldKind Classify(std::string_view text, bool cut, DecimalMark decimal, Real& value,
+                   bool* shown = nullptr) {
   value = 0;
+  bool readsBack = false;
   if (text.empty()) return FieldKind::Empty;
   if (cut) return FieldKind::Text;
   char buf[ImportFieldMax];
@@ -33,7 +35,7 @@ FieldKind Classify(std::string_view text, bool cut, DecimalMark decimal, Real& v
       buf[i] = text[i] == ',' ? '.' : text[i] == '.' ? ',' : text[i];
     text = std::string_view(buf, text.size());
   }
-  if (!CheckNumber(text, value)) {
+  if (!CheckNumberShown(text, value, readsBack)) {
     value = 0;
     return FieldKind::Text;
   }
@@ -41,6 +43,7 @@ FieldKind Classify(std::string_view text, bool cut, DecimalMark decimal, Real& v
     value = 0;
     return FieldKind::Missing;
   }
+  if (shown) *shown = readsBack;
   return FieldKind::Number;
 }
 
@@ -346,7 +349,8 @@ bool ReadImportTable(const QString& path, const ImportFormat& format, int maxY,
     const ImportRowEnd end =
         ReadImportRow(in, format.separator, [&](int field, std::string_view text, bool cut) {
           Real v = 0;
-          const FieldKind kind = Classify(text, cut, format.decimal, v);
+          bool shown = false;
+          const FieldKind kind = Classify(text, cut, format.decimal, v, &shown);
           if (kind == FieldKind::Empty) return true;
           lastFilled = field;
           if (kind == FieldKind::Text && table.textCells++ == 0) table.firstTextLine = line;
@@ -355,7 +359,7 @@ bool ReadImportTable(const QString& path, const ImportFormat& format, int maxY,
           if (j >= 0 && kind == FieldKind::Number) ++numbers;
           if (j < maxY && kind == FieldKind::Number) {
             row[size_t(j + 1)] = v;
-            rowValid[size_t(j + 1)] = 1;
+            rowValid[size_t(j + 1)] = shown ? ImportedTable::ValidShown : ImportedTable::Valid;
           }
           return true;
         });
@@ -377,7 +381,7 @@ bool ReadImportTable(const QString& path, const ImportFormat& format, int maxY,
     ++table.rows;
     if (x <= 0) {
       row[0] = table.rows;
-      rowValid[0] = 1;
+      rowValid[0] = ImportedTable::ValidShown;  // a whole number below 1E9
     }
     table.columns = std::max(table.columns, lastFilled + 1);
     table.values.insert(table.values.end(), row.begin(), row.end());
@@ -444,12 +448,13 @@ std::vector<Series*> MakeImportedSeries(Workspace& ws, const QString& path,
     if (k < size_t(table.titles.size())) s->SeriesTitle = table.titles[qsizetype(k)];
     for (size_t r = 0; r < size_t(table.rows); ++r) {
       const size_t at = r * stride;
-      const bool xValid = table.valid[at] != 0;
-      const bool yValid = table.valid[at + k + 1] != 0;
+      const unsigned char xValid = table.valid[at];
+      const unsigned char yValid = table.valid[at + k + 1];
       // A row without this Y leaves the series' row empty, X included.
       if (!yValid) continue;
-      s->PutReadValues(int(r) + 1, true, table.values[at], xValid, table.values[at + k + 1],
-                       yValid);
+      s->PutReadValues(int(r) + 1, true, table.values[at], xValid != 0, table.values[at + k + 1],
+                       true, xValid == ImportedTable::ValidShown,
+                       yValid == ImportedTable::ValidShown);
     }
   }
   ShowReadSeries(ws, path, created, each);
