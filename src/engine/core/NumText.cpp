@@ -116,7 +116,33 @@ bool ScaleDown(u64 m, int e2, int t, u64& q) {
   return true;
 }
 
+// "00" to "99".
+struct DigitPairs {
+  char p[200];
+  constexpr DigitPairs() : p{} {
+    for (int i = 0; i < 100; ++i) {
+      p[2 * i] = char('0' + i / 10);
+      p[2 * i + 1] = char('0' + i % 10);
+    }
+  }
+};
+constexpr DigitPairs kDigitPairs;
+
+// Nine digits of v (< 10^9), two at a time.
+void PutNine(std::uint32_t v, char* out) {
+  for (int i = 7; i >= 1; i -= 2) {
+    std::memcpy(out + i, kDigitPairs.p + 2 * (v % 100), 2);
+    v /= 100;
+  }
+  out[0] = char('0' + v);
+}
+
 void PutDigits(u64 q, char* out, int n) {
+  if (n == 18 && q < kTen18) {
+    PutNine(std::uint32_t(q / 1000000000), out);
+    PutNine(std::uint32_t(q % 1000000000), out + 9);
+    return;
+  }
   for (int i = n - 1; i >= 0; --i) {
     out[i] = char('0' + q % 10);
     q /= 10;
@@ -265,6 +291,48 @@ bool Digits18Wide(u64 m, int e2, Decimal& r) {
   return false;
 }
 
+// 5^s for s up to 27, the largest power below 2^64.
+struct Pow5Small {
+  u64 p[28];
+  constexpr Pow5Small() : p{} {
+    u64 x = 1;
+    for (int i = 0; i < 28; ++i, x *= 5)
+      p[i] = x;
+  }
+};
+constexpr Pow5Small kPow5Small;
+
+// Values from about 1E-10 to 1E17, most of what cells hold: m * 2^e2 * 10^s rounded in one
+// 128-bit product, since 5^s fits 64 bits there. False outside that range.
+bool Digits18Near(u64 m, int bin, Decimal& r) {
+  if (bin < -34 || bin > 56) return false;
+  const int e2 = bin - 63;
+  int d = (bin * 78913) >> 18;  // floor(bin * log10(2)), exact over this range
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int s = 17 - d;
+    const int k = -(e2 + s);
+    if (s < 0 || s > 27 || k < 1 || k > 127) return false;
+    const u128 prod = u128(m) * kPow5Small.p[s];
+    const u128 high = prod >> k;
+    if (high >> 64) return false;
+    u64 q = u64(high);
+    const u128 rem = prod & ((u128(1) << k) - 1);
+    const u128 half = u128(1) << (k - 1);
+    if (rem > half || (rem == half && (q & 1))) ++q;
+    if (q >= kTen18) {
+      ++d;
+    } else if (q < kTen17) {
+      --d;
+    } else {
+      PutDigits(q, r.d, 18);
+      r.count = 18;
+      r.exp = d;
+      return true;
+    }
+  }
+  return false;
+}
+
 // The common case without a general conversion: normal values from about 1E-38 to 1E36.
 bool Digits18Fast(Real a, Decimal& r) {
   unsigned char bytes[sizeof(Real)];
@@ -276,6 +344,7 @@ bool Digits18Fast(Real a, Decimal& r) {
   const int biased = se & 0x7fff;
   if (biased == 0 || biased == 0x7fff || !(m >> 63)) return false;
   const int bin = biased - 16383;  // a is in [2^bin, 2^(bin+1))
+  if (Digits18Near(m, bin, r)) return true;
   const int e2 = bin - 63;
   int d = int(std::floor(bin * 0.30102999566398119521));
   for (int attempt = 0; attempt < 3; ++attempt) {
@@ -367,12 +436,10 @@ char Digit(const Decimal& r, int i) {
 char* PutExponent(char* out, int exp) {
   *out++ = 'E';
   *out++ = exp < 0 ? '-' : '+';
-  const int e = exp < 0 ? -exp : exp;
-  *out++ = char('0' + e / 1000 % 10);
-  *out++ = char('0' + e / 100 % 10);
-  *out++ = char('0' + e / 10 % 10);
-  *out++ = char('0' + e % 10);
-  return out;
+  const int e = (exp < 0 ? -exp : exp) % 10000;
+  std::memcpy(out, kDigitPairs.p + 2 * (e / 100), 2);
+  std::memcpy(out + 2, kDigitPairs.p + 2 * (e % 100), 2);
+  return out + 4;
 }
 
 int Scientific(Real value, int width, char* text) {
@@ -634,6 +701,11 @@ bool CheckNumber(QStringView text, Real& value) {
 }
 
 std::string FileReal(Real value) {
+  char text[FileRealChars];
+  return std::string(text, size_t(FileRealToChars(value, text)));
+}
+
+int FileRealToChars(Real value, char* out) {
   // No file form exists for a value that is not a number: it is written as an empty one.
   if (!std::isfinite(value)) value = MissingValue;
   Decimal r;
@@ -644,16 +716,14 @@ std::string FileReal(Real value) {
   } else {
     r = Digits18(std::fabs(value));
   }
-  RoundHalfUp(r, 15);
-  char text[24];
-  char* p = text;
+  RoundHalfUp(r, 15);  // the eighteen digits become fifteen, all of them kept
+  char* p = out;
   *p++ = value < 0 ? '-' : ' ';
   *p++ = r.d[0];
   *p++ = '.';
-  for (int i = 1; i < 15; ++i)
-    *p++ = Digit(r, i);
-  p = PutExponent(p, r.exp);
-  return std::string(text, std::size_t(p - text));
+  std::memcpy(p, r.d + 1, 14);
+  p = PutExponent(p + 14, r.exp);
+  return int(p - out);
 }
 
 bool ParseFileReal(std::string_view text, Real& value) {

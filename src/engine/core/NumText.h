@@ -39,6 +39,9 @@ inline constexpr Real DataMissingThreshold = 9.999999999999999999E+4930L;
 // The 23-character file form: sign position, d.dddddddddddddd, "E", exponent sign, 4 digits.
 // Digits are those of the value rounded to 18 significant digits, then half up to 15.
 std::string FileReal(Real value);
+// The same into `out` (room for FileRealChars), without a string of its own; returns the length.
+inline constexpr int FileRealChars = 23;
+int FileRealToChars(Real value, char* out);
 // Reads any decimal real (as the files hold them); false when the text is not one.
 bool ParseFileReal(std::string_view text, Real& value);
 // The same with `shown` as CheckNumberShown tells it.

@@ -130,9 +130,16 @@ bool WriteDataFile(Series& s, const QString& fileName) {
     };
     for (int r = 1; r <= s.MaxIndex && ok; ++r) {
       const Tdata p = s.GridPoint(r);
-      out += p.XValid ? FileReal(p.X) : missing;
+      char text[FileRealChars];
+      if (p.XValid)
+        out.append(text, size_t(FileRealToChars(p.X, text)));
+      else
+        out += missing;
       out += ' ';
-      out += p.YValid ? FileReal(p.Y) : missing;
+      if (p.YValid)
+        out.append(text, size_t(FileRealToChars(p.Y, text)));
+      else
+        out += missing;
       out += "\r\n";
       if (out.size() >= size_t(ChunkSize)) flush();
     }

@@ -563,8 +563,8 @@ class GraphWriter {
   static constexpr qsizetype Piece = qsizetype(1) << 16;
 
   void RealValue(Real v) {
-    const std::string s = FileReal(v);
-    out_.append(s.data(), qsizetype(s.size()));
+    char text[FileRealChars];
+    out_.append(text, FileRealToChars(v, text));
   }
   void End() {
     out_.append("\r\n", 2);
