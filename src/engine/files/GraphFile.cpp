@@ -39,6 +39,9 @@ constexpr int RowsWithoutBytes = 100;
 // The missing value as its token (the file form without its sign position), so that the common
 // empty cell needs no general conversion.
 constexpr std::string_view MissingToken = "1.00000000000000E+4932";
+// The file real of an empty cell.
+constexpr std::string_view MissingReal = " 1.00000000000000E+4932";
+static_assert(MissingReal.size() == size_t(FileRealChars));
 
 QString IncompatibleText(const QString& name) {
   return QStringLiteral("The file ") + name + QStringLiteral(" has an incompatible format.");
@@ -536,17 +539,25 @@ class GraphWriter {
     RealValue(v);
     End();
   }
-  void Point(const Tdata& p) {
-    if (p.XValid)
-      RealValue(p.X);
+  // A point line: two file reals of FileRealChars one blank apart. `xText`, when given, is the
+  // X's file real already made (the same X in another series).
+  void Point(const Tdata& p, const char* xText = nullptr) {
+    char* at = Room(PointLine);
+    if (xText)
+      std::memcpy(at, xText, FileRealChars);
     else
-      out_.append(missing_.data(), qsizetype(missing_.size()));
-    out_.append(' ');
-    if (p.YValid)
-      RealValue(p.Y);
+      PutReal(at, p.X, p.XValid);
+    at[FileRealChars] = ' ';
+    PutReal(at + FileRealChars + 1, p.Y, p.YValid);
+    std::memcpy(at + 2 * FileRealChars + 1, "\r\n", 2);
+    if (sink_ && out_.size() >= Piece) Hand();
+  }
+  // The file real of a cell: the value, or the missing value for an empty cell.
+  static void PutReal(char* at, Real v, bool valid) {
+    if (valid)
+      FileRealToChars(v, at);
     else
-      out_.append(missing_.data(), qsizetype(missing_.size()));
-    End();
+      std::memcpy(at, MissingReal.data(), FileRealChars);
   }
   void Text(const QString& text) {
     out_.append(EncodeText(text));
@@ -561,6 +572,15 @@ class GraphWriter {
 
  private:
   static constexpr qsizetype Piece = qsizetype(1) << 16;
+  static constexpr qsizetype PointLine = 2 * FileRealChars + 3;
+
+  // n bytes at the end of the buffer, to be written in place.
+  char* Room(qsizetype n) {
+    const qsizetype at = out_.size();
+    if (out_.capacity() - at < n) out_.reserve(std::max(out_.capacity() * 2, at + n));
+    out_.resize(at + n);
+    return out_.data() + at;
+  }
 
   void RealValue(Real v) {
     char text[FileRealChars];
@@ -580,19 +600,40 @@ class GraphWriter {
   Sink sink_;
   QByteArray out_;
   bool ok_ = true;
-  const std::string missing_ = FileReal(MissingValue);
+};
+
+// The file real of a row's X, with the value it was made from.
+struct XText {
+  unsigned char bits[10];
+  bool made = false;
+  char text[FileRealChars];
 };
 
 // The whole file through `out`.
 void WriteGraphLines(const Workspace& ws, GraphWriter& out) {
+  std::vector<XText> xTexts;
   out.Int(qsizetype(ws.SpreadList.size()));
   for (const Series* s : ws.SpreadList) {
     // The file holds the values as the cells show them.
     const int rows = std::max(s->MaxIndex, 0);
     out.Int(rows);
     out.Int(s->SeriesNumber);
-    for (int r = 1; r <= rows; ++r)
-      out.Point(s->GridPoint(r));
+    // Series read from one file share their X values row by row: each file real is made once.
+    if (xTexts.size() < size_t(rows)) xTexts.resize(size_t(rows));
+    for (int r = 1; r <= rows; ++r) {
+      const Tdata p = s->GridPoint(r);
+      if (!p.XValid) {
+        out.Point(p);
+        continue;
+      }
+      XText& x = xTexts[size_t(r - 1)];
+      if (!x.made || std::memcmp(x.bits, &p.X, sizeof x.bits) != 0) {
+        std::memcpy(x.bits, &p.X, sizeof x.bits);
+        FileRealToChars(p.X, x.text);
+        x.made = true;
+      }
+      out.Point(p, x.text);
+    }
     out.Bool(s->LeftAxis);
     out.Bool(s->ShowPoints);
     out.Int(s->GraphType);
