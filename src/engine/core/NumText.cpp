@@ -604,13 +604,36 @@ bool ParseReal(const char* s, std::size_t n, bool pointMayEnd, Real& value, bool
       if (!fraction) ++scale;
     }
   };
-  while (i < n && IsDigit(s[i]))
-    take(s[i++], false);
-  if (i < n && s[i] == '.') {
-    if (i + 1 == n && !pointMayEnd) return false;
-    ++i;
+  // The usual number has at most 19 digits in all: each is taken as it comes, in one sweep.
+  {
+    std::size_t j = i;
+    u64 all = 0;  // wraps harmlessly beyond 19 digits, when it is not used
+    while (j < n && IsDigit(s[j]))
+      all = all * 10 + u64(s[j++] - '0');
+    const std::size_t whole = j - i;
+    if (j < n && s[j] == '.') {
+      if (j + 1 == n && !pointMayEnd) return false;
+      ++j;
+    }
+    const std::size_t fractionAt = j;
+    while (j < n && IsDigit(s[j]))
+      all = all * 10 + u64(s[j++] - '0');
+    const std::size_t fraction = j - fractionAt;
+    if (whole + fraction <= 19) {
+      mant = all;
+      scale = -long(fraction);
+      mantDigits = whole + fraction;
+      i = j;
+    }
+  }
+  if (mantDigits == 0) {
     while (i < n && IsDigit(s[i]))
-      take(s[i++], true);
+      take(s[i++], false);
+    if (i < n && s[i] == '.') {
+      ++i;
+      while (i < n && IsDigit(s[i]))
+        take(s[i++], true);
+    }
   }
   // A number needs a digit: a lone exponent such as "E5" is no number.
   if (mantDigits == 0) return false;

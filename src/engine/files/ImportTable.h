@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,21 @@ struct ImportRowEnd {
   bool tooLong = false;
 };
 
+// The line at the cursor when it lies whole in what the reader holds and has no quote: the
+// common line, which ReadImportRow then reads in one sweep. Empty otherwise.
+inline std::string_view PlainBufferedLine(const LineReader& in) {
+  const std::string_view held = in.Buffered();
+  const char* from = held.data();
+  const void* lf = std::memchr(from, '\n', held.size());
+  const size_t lfAt = lf ? size_t(static_cast<const char*>(lf) - from) : held.size();
+  const void* cr = std::memchr(from, '\r', lfAt);
+  const size_t end = cr ? size_t(static_cast<const char*>(cr) - from) : lfAt;
+  // A CR as the last byte held may be the first half of a CR LF: the slow way tells.
+  if (end >= held.size() || (cr && end + 1 >= held.size())) return {};
+  if (std::memchr(from, '"', end)) return {};
+  return held.substr(0, end);
+}
+
 // One line of a table, the one definition of a row for the preview, the detection and the
 // import. Each field is handed to onField(index, text) in order with its quotes taken off and
 // the blanks around it trimmed (at most ImportFieldMax characters; `cut` tells of more), until
@@ -71,6 +87,38 @@ ImportRowEnd ReadImportRow(LineReader& in, FieldSeparator separator, OnField&& o
     return ch == ' ' || (ch == '\t' && sep != '\t') ||
            (blanks && ch >= 0 && ch < 32 && ch != '\r' && ch != '\n');
   };
+  // A whole line without quotes, read in place: the same fields as the byte-by-byte reading
+  // below gives (a line held whole is far shorter than ImportLineMax).
+  if (const std::string_view line = PlainBufferedLine(in); !line.empty()) {
+    const char* p = line.data();
+    const char* const stop = p + line.size();
+    auto blankAt = [&](const char* q) { return isBlank(static_cast<unsigned char>(*q)); };
+    while (p < stop && blankAt(p))
+      ++p;
+    if (p < stop) {
+      bool more = true;
+      for (;;) {
+        const char* field = p;
+        const char* filled = p;  // after the last character that is not a blank
+        while (p < stop && !(blanks ? blankAt(p) : *p == sep)) {
+          if (!blankAt(p)) filled = p + 1;
+          ++p;
+        }
+        const bool cut = p - field > ImportFieldMax;
+        const std::string_view text(field, size_t(cut ? ImportFieldMax : filled - field));
+        if (more) more = onField(end.fields, text, cut);
+        ++end.fields;
+        if (p == stop) break;
+        if (!blanks) ++p;  // the separator
+        while (p < stop && blankAt(p))
+          ++p;
+        if (blanks && p == stop) break;
+      }
+    }
+    in.Skip(qsizetype(line.size()));
+    in.PassLineEnd(in.Peek());
+    return end;
+  }
   std::array<char, ImportFieldMax> buf;
   qsizetype bytes = 0;
   bool wanted = true;

@@ -84,6 +84,12 @@ class LineReader {
   // bytes are kept and `cut` tells whether more were passed over. False at the end of the input.
   bool ReadLine(std::string& line, qsizetype maxLength, bool& cut);
 
+  // The bytes already read from the cursor on (empty at the end of what is read so far): a
+  // reader may look at a whole line there at once, then move over it with Skip.
+  std::string_view Buffered() const { return std::string_view(data_ + pos_, size_t(len_ - pos_)); }
+  // Moves the cursor over n of the Buffered bytes, none of them a line end.
+  void Skip(qsizetype n) { pos_ += n; }
+
   // The 1-based number of the line the cursor is on.
   qint64 LineNumber() const { return line_; }
   // Bytes passed so far.
