@@ -1,5 +1,6 @@
 // Importing tables written by other programs: the row reader, the detection of separator,
 // decimal mark and header, the preview and the import into new series.
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -35,6 +36,17 @@ QStringList Fields(const QByteArray& line, FieldSeparator sep) {
   return out;
 }
 
+// The fields of a row with their cut marks ("*" after a cut one), and how many there were.
+QString RowText(LineReader& in, FieldSeparator sep) {
+  QString out;
+  const ImportRowEnd end = ReadImportRow(in, sep, [&](int, std::string_view text, bool cut) {
+    out += QString::fromLatin1(text.data(), qsizetype(text.size())) +
+           (cut ? QStringLiteral("*|") : QStringLiteral("|"));
+    return true;
+  });
+  return out + QString::number(end.fields);
+}
+
 }  // namespace
 
 class TestImportTable : public QObject {
@@ -66,6 +78,46 @@ class TestImportTable : public QObject {
     QFETCH(FieldSeparator, sep);
     QFETCH(QStringList, fields);
     QCOMPARE(Fields(line, sep), fields);
+  }
+
+  // A line held whole in the reader's buffer is read in one sweep, one that runs over the
+  // buffer's end byte by byte; both give the same fields. The reference is the line without
+  // its end, which is never held whole.
+  void rowAcrossChunks_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<FieldSeparator>("sep");
+    const QByteArray longField(70, 'x');
+    QTest::newRow("numbers") << QByteArray("1,5;-2;3E4") << FieldSeparator::Semicolon;
+    QTest::newRow("blanks and tabs") << QByteArray(" 1 \t;\t 2 x ; ;") << FieldSeparator::Semicolon;
+    QTest::newRow("runs of blanks") << QByteArray("  1 \t 2\x01 3  ") << FieldSeparator::Blanks;
+    QTest::newRow("tab separated") << QByteArray("a b\t\t 2 \t") << FieldSeparator::Tab;
+    QTest::newRow("long field") << ("1," + longField + " ,2") << FieldSeparator::Comma;
+    QTest::newRow("long field of blanks")
+        << ("1;" + longField + QByteArray(60, ' ') + "x") << FieldSeparator::Semicolon;
+    QTest::newRow("only blanks") << QByteArray("   ") << FieldSeparator::Comma;
+    QTest::newRow("high bytes") << QByteArray("\xC3\xA9,\xFF") << FieldSeparator::Comma;
+  }
+  void rowAcrossChunks() {
+    QFETCH(QByteArray, line);
+    QFETCH(FieldSeparator, sep);
+    LineReader alone(line);
+    const QString expected = RowText(alone, sep);
+    for (const QByteArray& lineEnd : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
+      QByteArray bytes;
+      // Enough lines to cross the buffer's end at many places within a line.
+      while (bytes.size() < 3 * LineReader::ChunkSize)
+        bytes += line + lineEnd;
+      QBuffer device(&bytes);
+      QVERIFY(device.open(QIODevice::ReadOnly));
+      LineReader in(device, bytes.size(), true);
+      qint64 rows = 0;
+      while (in.Peek() >= 0) {
+        QCOMPARE(RowText(in, sep), expected);
+        ++rows;
+        QCOMPARE(in.LineNumber(), rows + 1);
+      }
+      QCOMPARE(rows * (line.size() + lineEnd.size()), bytes.size());
+    }
   }
 
   // Lines end with CR LF, LF or CR; the reader counts them for messages.
