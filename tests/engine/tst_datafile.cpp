@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -99,6 +100,48 @@ class TestDataFile : public QObject {
   }
 
  private slots:
+  // A line held whole in the reader's buffer is read in place, one that runs over the buffer's
+  // end byte by byte; both give the same fields. The reference is the line without its end,
+  // which is never held whole.
+  void rowAcrossChunks_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("stopAfter");
+    QTest::newRow("file reals") << QByteArray(" 1.50000000000000E+0000 -2.5E-0003") << 99;
+    QTest::newRow("blanks and controls") << QByteArray("\t1 \x01 2\t\t3  ") << 99;
+    QTest::newRow("long run split") << (QByteArray(150, '7') + " 8") << 99;
+    QTest::newRow("stops early") << QByteArray("1 2 3 4 5") << 2;
+    QTest::newRow("only blanks") << QByteArray("   \t") << 99;
+  }
+  void rowAcrossChunks() {
+    QFETCH(QByteArray, line);
+    QFETCH(int, stopAfter);
+    auto row = [stopAfter](LineReader& in) {
+      QString out;
+      const int count = ReadPrnRow(in, [&](int index, std::string_view field) {
+        out += QString::fromLatin1(field.data(), qsizetype(field.size())) + QLatin1Char('|');
+        return index + 1 < stopAfter;
+      });
+      return out + QString::number(count);
+    };
+    LineReader alone(line);
+    const QString expected = row(alone);
+    for (const QByteArray& lineEnd : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
+      QByteArray bytes;
+      while (bytes.size() < 3 * LineReader::ChunkSize)
+        bytes += line + lineEnd;
+      QBuffer device(&bytes);
+      QVERIFY(device.open(QIODevice::ReadOnly));
+      LineReader in(device, bytes.size(), true);
+      qint64 rows = 0;
+      while (in.Peek() >= 0) {
+        QCOMPARE(row(in), expected);
+        ++rows;
+        QCOMPARE(in.LineNumber(), rows + 1);
+      }
+      QCOMPARE(rows * (line.size() + lineEnd.size()), bytes.size());
+    }
+  }
+
   void initTestCase() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());

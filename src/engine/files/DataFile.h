@@ -36,8 +36,26 @@ inline constexpr int PrnFieldMax = 64;
 template <class OnField>
 int ReadPrnRow(LineReader& in, OnField&& onField) {
   if (in.Peek() < 0) return -1;
-  std::array<char, PrnFieldMax> buf;
   int count = 0;
+  // A line held whole is read in place, with the same fields as the reading byte by byte.
+  if (const std::string_view line = in.HeldLine(); !line.empty()) {
+    const char* p = line.data();
+    const char* const stop = p + line.size();
+    auto blank = [](const char* q) { return static_cast<unsigned char>(*q) <= 32; };
+    for (;;) {
+      while (p < stop && blank(p))
+        ++p;
+      if (p == stop) break;
+      const char* const field = p;
+      while (p < stop && !blank(p) && p - field < PrnFieldMax)
+        ++p;
+      if (!onField(count++, std::string_view(field, size_t(p - field)))) break;
+    }
+    in.Skip(qsizetype(line.size()));
+    in.PassLineEnd(in.Peek());
+    return count;
+  }
+  std::array<char, PrnFieldMax> buf;
   for (;;) {
     in.SkipBlanks();
     const int c = in.Peek();

@@ -55,16 +55,9 @@ struct ImportRowEnd {
 // The line at the cursor when it lies whole in what the reader holds and has no quote: the
 // common line, which ReadImportRow then reads in one sweep. Empty otherwise.
 inline std::string_view PlainBufferedLine(const LineReader& in) {
-  const std::string_view held = in.Buffered();
-  const char* from = held.data();
-  const void* lf = std::memchr(from, '\n', held.size());
-  const size_t lfAt = lf ? size_t(static_cast<const char*>(lf) - from) : held.size();
-  const void* cr = std::memchr(from, '\r', lfAt);
-  const size_t end = cr ? size_t(static_cast<const char*>(cr) - from) : lfAt;
-  // A CR as the last byte held may be the first half of a CR LF: the slow way tells.
-  if (end >= held.size() || (cr && end + 1 >= held.size())) return {};
-  if (std::memchr(from, '"', end)) return {};
-  return held.substr(0, end);
+  const std::string_view line = in.HeldLine();
+  if (line.empty() || std::memchr(line.data(), '"', line.size())) return {};
+  return line;
 }
 
 // One line of a table, the one definition of a row for the preview, the detection and the

@@ -4,6 +4,7 @@
 #include <QIODevice>
 #include <QString>
 #include <QtGlobal>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -89,6 +90,20 @@ class LineReader {
   std::string_view Buffered() const { return std::string_view(data_ + pos_, size_t(len_ - pos_)); }
   // Moves the cursor over n of the Buffered bytes, none of them a line end.
   void Skip(qsizetype n) { pos_ += n; }
+  // The line at the cursor, without its end, when it lies whole in the Buffered bytes with its
+  // end; empty otherwise (also for an empty line). A reader takes the common line at once this
+  // way, then passes it with Skip and PassLineEnd.
+  std::string_view HeldLine() const {
+    const std::string_view held = Buffered();
+    const char* from = held.data();
+    const void* lf = std::memchr(from, '\n', held.size());
+    const size_t lfAt = lf ? size_t(static_cast<const char*>(lf) - from) : held.size();
+    const void* cr = std::memchr(from, '\r', lfAt);
+    const size_t end = cr ? size_t(static_cast<const char*>(cr) - from) : lfAt;
+    // A CR as the last byte held may be the first half of a CR LF: the slow way tells.
+    if (end >= held.size() || (cr && end + 1 >= held.size())) return {};
+    return held.substr(0, end);
+  }
 
   // The 1-based number of the line the cursor is on.
   qint64 LineNumber() const { return line_; }
