@@ -96,6 +96,36 @@ void BM_ReadImportTable(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadImportTable)->Unit(benchmark::kMillisecond);
 
+// The parse step alone: the rows and numbers of the file already in memory, as the reader
+// takes them (fields split, decimal commas read, each number's cell decided), in bytes a second.
+void BM_ParseTableInMemory(benchmark::State& state) {
+  QFile file(CommaFile());
+  if (!file.open(QIODevice::ReadOnly)) std::abort();
+  const QByteArray bytes = file.readAll();
+  for (auto _ : state) {
+    LineReader in(bytes);
+    Real sum = 0;
+    int rows = 0;
+    for (;;) {
+      const ImportRowEnd end =
+          ReadImportRow(in, FieldSeparator::Semicolon, [&](int, std::string_view text, bool) {
+            Real v = 0;
+            if (ImportFieldValue(text, DecimalMark::Comma, v)) sum += v;
+            return true;
+          });
+      if (end.fields < 0) break;
+      ++rows;
+    }
+    benchmark::DoNotOptimize(sum);
+    if (rows != Rows + 1) {
+      state.SkipWithError("rows");
+      break;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_ParseTableInMemory)->Unit(benchmark::kMillisecond);
+
 // The import as zelbatch runs it: read, 21 series, their grids side by side.
 void BM_ImportTableFile(benchmark::State& state) {
   const QString& path = CommaFile();
