@@ -44,7 +44,8 @@ bool OpenDataFile(QFile& file, QString& why) {
               .arg(MaxDataFileBytes / (1024 * 1024));
     return false;
   }
-  if (!file.open(QIODevice::ReadOnly)) {
+  // The reader takes large pieces itself: they go straight into its buffer.
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
     why = QStringLiteral("The file %1 cannot be opened: %2.").arg(name, file.errorString());
     return false;
   }

@@ -307,7 +307,7 @@ bool ReadImportTable(const QString& path, const ImportFormat& format, int maxY,
     return false;
   }
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
     error = QStringLiteral("The file %1 cannot be opened: %2.").arg(path, file.errorString());
     return false;
   }
@@ -337,6 +337,11 @@ bool ReadImportTable(const QString& path, const ImportFormat& format, int maxY,
   }
 
   const size_t stride = size_t(maxY) + 1;
+  // Room for every row at once: a row takes two bytes of the file at least, and no more rows
+  // than a data window holds are read.
+  const size_t rowsAtMost = size_t(std::min<qint64>(MaxDataFileRows, size / 2 + 1));
+  table.values.reserve(rowsAtMost * stride);
+  table.valid.reserve(rowsAtMost * stride);
   std::vector<Real> row(stride);
   std::vector<unsigned char> rowValid(stride);
   int ySeen = 0;
