@@ -9,6 +9,7 @@
 #include "engine/graph/DrawGraph.h"
 #include "engine/graph/GraphText.h"
 #include "engine/graph/SeriesParts.h"
+#include "engine/graph/SeriesPictures.h"
 
 namespace zel {
 
@@ -97,9 +98,11 @@ void DrawAllSeries(QPainter& p, Workspace& ws, const GraphFrame& frame, const Gr
     s->SortData(true);
     const SeriesMapping map = MappingFor(ws, *s, frame);
     if (SeriesHidden(ws, *s)) continue;
+    if (DrawSeriesPicture(p, ws, *s, map, frame, pen, background)) continue;
     if (DrawsCurve(s->GraphType)) DrawCurve(p, ws, *s, map, frame);
     DrawPoints(p, ws, *s, map, frame, pen, background);
   }
+  EndSeriesPictures(ws);
 }
 
 }  // namespace zel

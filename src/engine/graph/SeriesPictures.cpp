@@ -1,0 +1,302 @@
+// Kept pixels of the series: what decides them, how they are taken from a drawing and written
+// back.
+#include "engine/graph/SeriesPictures.h"
+
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Workspace.h"
+#include "engine/data/Series.h"
+#include "engine/graph/SeriesParts.h"
+
+namespace zel {
+
+namespace {
+
+// The significant bytes of an extended real; the rest of its storage is padding that nothing
+// writes in a defined way.
+constexpr size_t kRealBytes = 10;
+// X and Y of a point as compared.
+constexpr size_t kPointBytes = 2 * kRealBytes;
+// Kept pixels beyond this are dropped, those used longest ago first.
+constexpr size_t kKeepBytes = size_t(192) << 20;
+
+// Everything besides the points that decides the pixels of a series, as bytes.
+class KeyWriter {
+ public:
+  template <typename T>
+  void Add(const T& value) {
+    const auto* b = reinterpret_cast<const unsigned char*>(&value);
+    bytes.insert(bytes.end(), b, b + sizeof(T));
+  }
+  void AddReal(Real value) {
+    const auto* b = reinterpret_cast<const unsigned char*>(&value);
+    bytes.insert(bytes.end(), b, b + kRealBytes);
+  }
+  std::vector<unsigned char> bytes;
+};
+
+struct Run {
+  int row, column, length;
+};
+
+struct Kept {
+  const Workspace* ws = nullptr;
+  std::vector<unsigned char> key;
+  std::vector<unsigned char> points;
+  std::vector<Run> runs;
+  std::vector<quint32> pixels;
+  std::uint64_t lastUse = 0;
+
+  size_t Bytes() const {
+    return key.size() + points.size() + runs.size() * sizeof(Run) + pixels.size() * 4;
+  }
+};
+
+// The picture a painter draws on when copied pixels are what drawing gives there: a 32-bit
+// raster picture, drawn on without clipping, scaling or blending modes.
+QImage* CopyablePicture(const QPainter& p, const QPen& pen, const QBrush& background) {
+  const QPaintEngine* engine = p.paintEngine();
+  QPaintDevice* device = p.device();
+  if (!engine || engine->type() != QPaintEngine::Raster || !device ||
+      device->devType() != QInternal::Image || p.hasClipping() ||
+      p.deviceTransform().type() != QTransform::TxNone || p.opacity() != 1.0 ||
+      p.compositionMode() != QPainter::CompositionMode_SourceOver)
+    return nullptr;
+  // Opaque colours overwrite what lies beneath; anything else would blend with it.
+  if (pen.color().alpha() != 255 || background.color().alpha() != 255 ||
+      pen.style() != Qt::SolidLine)
+    return nullptr;
+  auto* picture = static_cast<QImage*>(device);
+  const QImage::Format f = picture->format();
+  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32_Premultiplied) return nullptr;
+  if (picture->constBits() == nullptr) return nullptr;
+  return picture;
+}
+
+std::vector<unsigned char> KeyOf(const QPainter& p, const QImage& picture, const Workspace& ws,
+                                 const Series& s, const SeriesMapping& map, const GraphFrame& frame,
+                                 const QPen& pen, const QBrush& background) {
+  KeyWriter k;
+  k.Add(picture.width());
+  k.Add(picture.height());
+  k.Add(int(p.renderHints()));
+  k.Add(frame.PlotLeft);
+  k.Add(frame.PlotWidth);
+  k.Add(frame.PlotBottom);
+  k.Add(frame.PlotHeight);
+  k.Add(frame.MarkSize);
+  k.Add(frame.BarHalf);
+  k.AddReal(map.X.Origin);
+  k.AddReal(map.X.Span);
+  k.AddReal(map.Y.Origin);
+  k.AddReal(map.Y.Span);
+  k.Add(ws.LogX);
+  k.Add(ws.LogY);
+  k.Add(s.SeriesNumber);
+  k.Add(s.GraphType);
+  k.Add(s.ShowPoints);
+  k.Add(pen.color().rgba());
+  k.Add(pen.widthF());
+  k.Add(int(pen.capStyle()));
+  k.Add(int(pen.joinStyle()));
+  k.Add(background.color().rgba());
+  if (DrawsCurve(s.GraphType)) {
+    // The curve of a fit is that of its kind and coefficients: they are either set from outside
+    // (the curve is then theirs) or the rounded solution of the points, which are compared too.
+    k.Add(s.FitObj.FitKind);
+    for (Real c : s.FitObj.Coef)
+      k.AddReal(c);
+  }
+  return std::move(k.bytes);
+}
+
+int PointCount(const Series& s) {
+  return std::max(0, std::min(s.NumPoints, int(s.DataList.size())));
+}
+
+bool SamePoints(const std::vector<unsigned char>& kept, const Series& s) {
+  const int count = PointCount(s);
+  if (kept.size() != size_t(count) * kPointBytes) return false;
+  const unsigned char* k = kept.data();
+  for (int i = 0; i < count; ++i, k += kPointBytes) {
+    const Tdata& d = s.DataList[size_t(i)];
+    if (std::memcmp(k, &d.X, kRealBytes) != 0 || std::memcmp(k + kRealBytes, &d.Y, kRealBytes) != 0)
+      return false;
+  }
+  return true;
+}
+
+std::vector<unsigned char> PointsOf(const Series& s) {
+  const int count = PointCount(s);
+  std::vector<unsigned char> out(size_t(count) * kPointBytes);
+  unsigned char* k = out.data();
+  for (int i = 0; i < count; ++i, k += kPointBytes) {
+    const Tdata& d = s.DataList[size_t(i)];
+    std::memcpy(k, &d.X, kRealBytes);
+    std::memcpy(k + kRealBytes, &d.Y, kRealBytes);
+  }
+  return out;
+}
+
+class SeriesPictures {
+ public:
+  bool Draw(QPainter& p, const Workspace& ws, Series& s, const SeriesMapping& map,
+            const GraphFrame& frame, const QPen& pen, const QBrush& background) {
+    QImage* picture = CopyablePicture(p, pen, background);
+    if (!picture) return false;
+    std::vector<unsigned char> key = KeyOf(p, *picture, ws, s, map, frame, pen, background);
+    used_ = true;
+    auto found = kept_.find(&s);
+    if (found != kept_.end() && found->second.key == key && SamePoints(found->second.points, s)) {
+      found->second.ws = &ws;
+      found->second.lastUse = generation_;
+      Put(*picture, found->second);
+      return true;
+    }
+    if (found != kept_.end()) {
+      bytes_ -= found->second.Bytes();
+      kept_.erase(found);
+    }
+    Kept fresh;
+    if (!Take(p, ws, s, map, frame, pen, background, *picture, fresh)) return false;
+    Put(*picture, fresh);
+    fresh.ws = &ws;
+    fresh.key = std::move(key);
+    fresh.points = PointsOf(s);
+    fresh.lastUse = generation_;
+    bytes_ += fresh.Bytes();
+    kept_.emplace(&s, std::move(fresh));
+    Trim();
+    return true;
+  }
+
+  void End(const Workspace& ws) {
+    if (used_) {
+      for (auto it = kept_.begin(); it != kept_.end();) {
+        if (it->second.ws == &ws && it->second.lastUse != generation_) {
+          bytes_ -= it->second.Bytes();
+          it = kept_.erase(it);
+        } else {
+          ++it;
+        }
+      }
+    }
+    used_ = false;
+    ++generation_;
+  }
+
+  void Drop() {
+    kept_.clear();
+    bytes_ = 0;
+    layer_ = QImage();
+  }
+
+ private:
+  // Draws the series on the (transparent) layer and takes the pixels it drew from there. False
+  // when a pixel came out partly transparent, which copying could not give back.
+  bool Take(const QPainter& p, const Workspace& ws, Series& s, const SeriesMapping& map,
+            const GraphFrame& frame, const QPen& pen, const QBrush& background,
+            const QImage& picture, Kept& out) {
+    if (layer_.size() != picture.size()) {
+      layer_ = QImage(picture.size(), QImage::Format_ARGB32_Premultiplied);
+      if (layer_.isNull()) return false;
+      layer_.fill(Qt::transparent);
+    }
+    {
+      QPainter lp(&layer_);
+      lp.setRenderHints(p.renderHints());
+      lp.setPen(pen);
+      lp.setBrush(background);
+      if (DrawsCurve(s.GraphType)) DrawCurve(lp, ws, s, map, frame);
+      DrawPoints(lp, ws, s, map, frame, pen, background);
+    }
+    // Everything a series draws lies within its plot, widened by a marker, half a bar and the
+    // pen on every side.
+    const int penWidth = int(std::ceil(pen.widthF()));
+    const int margin = frame.MarkSize + frame.BarHalf + 2 * penWidth + 4;
+    const int left = std::max(0, frame.PlotLeft - margin);
+    const int right = std::min(layer_.width(), frame.PlotRight() + margin + 1);
+    const int top = std::max(0, frame.PlotTop() - margin);
+    const int bottom = std::min(layer_.height(), frame.PlotBottom + margin + 1);
+    bool whole = true;
+    for (int y = top; y < bottom; ++y) {
+      auto* line = reinterpret_cast<quint32*>(layer_.scanLine(y));
+      int x = left;
+      while (x < right) {
+        if (line[x] == 0) {
+          ++x;
+          continue;
+        }
+        const int start = x;
+        while (x < right && line[x] != 0) {
+          if (qAlpha(line[x]) != 255) whole = false;
+          out.pixels.push_back(line[x]);
+          ++x;
+        }
+        out.runs.push_back({y, start, x - start});
+        std::memset(line + start, 0, size_t(x - start) * 4);
+      }
+    }
+    return whole;
+  }
+
+  // Writes kept pixels into the picture, as drawing them would.
+  static void Put(QImage& picture, const Kept& kept) {
+    // The picture is the painter's own while it paints: writing into it does not detach it.
+    auto* bits = const_cast<uchar*>(picture.constBits());
+    const qsizetype stride = picture.bytesPerLine();
+    const quint32* source = kept.pixels.data();
+    for (const Run& r : kept.runs) {
+      std::memcpy(bits + qsizetype(r.row) * stride + qsizetype(r.column) * 4, source,
+                  size_t(r.length) * 4);
+      source += r.length;
+    }
+  }
+
+  void Trim() {
+    while (bytes_ > kKeepBytes && kept_.size() > 1) {
+      auto oldest = std::min_element(kept_.begin(), kept_.end(), [](const auto& a, const auto& b) {
+        return a.second.lastUse < b.second.lastUse;
+      });
+      bytes_ -= oldest->second.Bytes();
+      kept_.erase(oldest);
+    }
+  }
+
+  std::unordered_map<const Series*, Kept> kept_;
+  size_t bytes_ = 0;
+  std::uint64_t generation_ = 1;
+  bool used_ = false;
+  QImage layer_;  // transparent between uses
+};
+
+SeriesPictures& Pictures() {
+  // Each thread that draws keeps its own.
+  thread_local SeriesPictures pictures;
+  return pictures;
+}
+
+}  // namespace
+
+bool DrawSeriesPicture(QPainter& p, const Workspace& ws, Series& s, const SeriesMapping& map,
+                       const GraphFrame& frame, const QPen& pen, const QBrush& background) {
+  return Pictures().Draw(p, ws, s, map, frame, pen, background);
+}
+
+void EndSeriesPictures(const Workspace& ws) {
+  Pictures().End(ws);
+}
+
+void DropSeriesPictures() {
+  Pictures().Drop();
+}
+
+}  // namespace zel
