@@ -1,5 +1,6 @@
 // Redrawing the graph: 21 series of Line & Fit with markers into a 1600 x 1200 picture, for
-// 10,000 and for 100 points a series, and the redraw that follows one cell edit. Then writing
+// 10,000 and for 100 points a series, with the pixels of the series kept from the redraw before
+// and with nothing kept, and the redraw that follows one cell edit. Then writing
 // that picture as a PNG file: the program's writer (libpng, no filter, zlib level 2) beside Qt's
 // own PNG writer with its default settings. The file goes to memory-backed storage when there
 // is one, so the figure is the encoder's, not the disk's.
@@ -21,6 +22,7 @@
 #include "engine/data/Series.h"
 #include "engine/graph/DrawGraph.h"
 #include "engine/graph/Picture.h"
+#include "engine/graph/SeriesPictures.h"
 
 namespace {
 
@@ -60,6 +62,18 @@ void BM_DrawGraph(benchmark::State& state) {
     scene.Draw();
 }
 BENCHMARK(BM_DrawGraph)->Arg(10000)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same with nothing kept from the redraw before, as after a change of scale or size: every
+// series is drawn.
+void BM_DrawGraphAfresh(benchmark::State& state) {
+  Scene scene(int(state.range(0)));
+  scene.Draw();
+  for (auto _ : state) {
+    DropSeriesPictures();
+    scene.Draw();
+  }
+}
+BENCHMARK(BM_DrawGraphAfresh)->Arg(10000)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // One cell of one series changes between redraws: only that series is read again.
 void BM_RedrawAfterEdit(benchmark::State& state) {

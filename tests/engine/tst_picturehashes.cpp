@@ -323,9 +323,12 @@ class TestPictureHashes : public QObject {
     build(sc);
     if (QTest::currentTestFailed()) return;
     const QImage first = Render(sc, page, width, height, screenClass);
-    // A second redraw of the same workspace draws the same picture.
-    const QImage second = Render(sc, page, width, height, screenClass);
-    QCOMPARE(PixelHash(second), PixelHash(first));
+    // Further redraws of the same workspace draw the same picture: the second keeps the pixels
+    // of the series, the third writes the kept pixels again.
+    for (int again = 0; again < 2; ++again) {
+      const QImage next = Render(sc, page, width, height, screenClass);
+      QCOMPARE(PixelHash(next), PixelHash(first));
+    }
     QVERIFY(first.pixel(0, 0) != QColor(Qt::magenta).rgb());
     QCOMPARE(PixelHash(first), hash);
     QVERIFY(sc.prompter.log.isEmpty());

@@ -159,6 +159,8 @@ class TestSeriesPictures : public QObject {
 
     Scene kept;
     const QImage before = Draw(kept, first, false);
+    // A series is kept when a second redraw draws it the same.
+    QVERIFY(Draw(kept, first, false) == before);
     change(kept);
     const QImage after = Draw(kept, size, printer);
 
@@ -180,8 +182,10 @@ class TestSeriesPictures : public QObject {
     const QImage firstA = Draw(a, QSize(900, 700), false);
     const QImage firstB = Draw(b, QSize(900, 700), false);
     QVERIFY(firstA != firstB);
-    QVERIFY(Draw(a, QSize(900, 700), false) == firstA);
-    QVERIFY(Draw(b, QSize(900, 700), false) == firstB);
+    for (int round = 0; round < 2; ++round) {
+      QVERIFY(Draw(a, QSize(900, 700), false) == firstA);
+      QVERIFY(Draw(b, QSize(900, 700), false) == firstB);
+    }
   }
 };
 

@@ -11,7 +11,7 @@
 namespace zel {
 
 void DrawCurve(QPainter& p, const Workspace& ws, Series& s, const SeriesMapping& map,
-               const GraphFrame& frame) {
+               const GraphFrame& frame, DrawnTiles* drawn) {
   const int left = frame.PlotLeft, width = frame.PlotWidth, bottom = frame.PlotBottom;
   CurveTracer tracer(frame.PlotTop(), bottom);
   for (int column = left; column <= frame.PlotRight(); ++column) {
@@ -40,6 +40,14 @@ void DrawCurve(QPainter& p, const Workspace& ws, Series& s, const SeriesMapping&
     curve.Break();
     for (const QPoint& point : run)
       curve.Add(point);
+  }
+  if (drawn) {
+    for (const QPoint& dot : dots)
+      drawn->Add(dot.x(), dot.y());
+    for (const QLine& l : curve.Lines)
+      drawn->AddLine(l);
+    for (const QLine& l : tracer.Jumps)
+      drawn->AddLine(l);
   }
   DrawLineList(p, curve.Lines);
   DrawLineList(p, tracer.Jumps);

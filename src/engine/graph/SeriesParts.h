@@ -4,6 +4,8 @@
 // lines of a polyline or curve in one go, and the drawing of one series' curve and points.
 
 #include <QLine>
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/graph/SeriesDraw.h"
@@ -29,11 +31,46 @@ inline bool DrawsLine(int graphType) {
 bool MergesStraightRuns(const QPen& pen);
 void DrawLineList(QPainter& p, const std::vector<QLine>& lines);
 
+// Where a series drew, in tiles of 16 x 16 pixels: those holding its points, curve vertices and
+// bar feet, and those of points along the lines between them no more than Step pixels apart
+// (every pixel of a line is then within Step / 2 of one). Markers, bar halves and the pen reach
+// beyond by their sizes.
+class DrawnTiles {
+ public:
+  static constexpr int Shift = 4;  // 16 pixels
+  static constexpr int Step = 8;
+  DrawnTiles(int width, int height)
+      : columns_(Tiles(width)), rows_(Tiles(height)), marked_(size_t(columns_) * size_t(rows_)) {}
+  void Add(int x, int y) {
+    if (x < 0 || y < 0) return;
+    const int tx = x >> Shift, ty = y >> Shift;
+    if (tx < columns_ && ty < rows_) marked_[size_t(ty) * size_t(columns_) + size_t(tx)] = 1;
+  }
+  void AddLine(int x0, int y0, int x1, int y1) {
+    const long long steps =
+        std::max(std::llabs((long long)x1 - x0), std::llabs((long long)y1 - y0)) / Step + 1;
+    for (long long i = 0; i <= steps; ++i)
+      Add(int(x0 + ((long long)x1 - x0) * i / steps), int(y0 + ((long long)y1 - y0) * i / steps));
+  }
+  void AddLine(const QLine& l) { AddLine(l.x1(), l.y1(), l.x2(), l.y2()); }
+  int Columns() const { return columns_; }
+  int Rows() const { return rows_; }
+  bool Marked(int tx, int ty) const {
+    return marked_[size_t(ty) * size_t(columns_) + size_t(tx)] != 0;
+  }
+
+ private:
+  static int Tiles(int pixels) { return (std::max(pixels, 0) + (1 << Shift) - 1) >> Shift; }
+  int columns_, rows_;
+  std::vector<unsigned char> marked_;
+};
+
 // The fitted curve of a series, one sample per pixel column of the plot.
 void DrawCurve(QPainter& p, const Workspace& ws, Series& s, const SeriesMapping& map,
-               const GraphFrame& frame);
+               const GraphFrame& frame, DrawnTiles* drawn = nullptr);
 // Markers, bars and the polyline through the points of a series.
 void DrawPoints(QPainter& p, const Workspace& ws, const Series& s, const SeriesMapping& map,
-                const GraphFrame& frame, const QPen& pen, const QBrush& background);
+                const GraphFrame& frame, const QPen& pen, const QBrush& background,
+                DrawnTiles* drawn = nullptr);
 
 }  // namespace zel

@@ -6,6 +6,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -54,6 +55,8 @@ struct Kept {
   std::vector<Run> runs;
   std::vector<quint32> pixels;
   std::uint64_t lastUse = 0;
+  bool taken = false;    // runs and pixels hold what the series draws
+  bool refused = false;  // it draws partly transparent pixels: never kept
 
   size_t Bytes() const {
     return key.size() + points.size() + runs.size() * sizeof(Run) + pixels.size() * 4;
@@ -146,6 +149,23 @@ std::vector<unsigned char> PointsOf(const Series& s) {
   return out;
 }
 
+// The tiles within `radius` tiles of a marked one (in both directions).
+std::vector<unsigned char> NearTiles(const DrawnTiles& drawn, int radius) {
+  const int w = drawn.Columns(), h = drawn.Rows();
+  std::vector<unsigned char> across(size_t(w) * size_t(h)), near(size_t(w) * size_t(h));
+  for (int ty = 0; ty < h; ++ty)
+    for (int tx = 0; tx < w; ++tx)
+      if (drawn.Marked(tx, ty))
+        for (int x = std::max(0, tx - radius); x <= std::min(w - 1, tx + radius); ++x)
+          across[size_t(ty) * size_t(w) + size_t(x)] = 1;
+  for (int ty = 0; ty < h; ++ty)
+    for (int tx = 0; tx < w; ++tx)
+      if (across[size_t(ty) * size_t(w) + size_t(tx)])
+        for (int y = std::max(0, ty - radius); y <= std::min(h - 1, ty + radius); ++y)
+          near[size_t(y) * size_t(w) + size_t(tx)] = 1;
+  return near;
+}
+
 class SeriesPictures {
  public:
   bool Draw(QPainter& p, const Workspace& ws, Series& s, const SeriesMapping& map,
@@ -156,18 +176,35 @@ class SeriesPictures {
     used_ = true;
     auto found = kept_.find(&s);
     if (found != kept_.end() && found->second.key == key && SamePoints(found->second.points, s)) {
-      found->second.ws = &ws;
-      found->second.lastUse = generation_;
-      Put(*picture, found->second);
-      return true;
+      Kept& kept = found->second;
+      kept.ws = &ws;
+      kept.lastUse = generation_;
+      if (kept.taken) {
+        Put(*picture, kept);
+        return true;
+      }
+      if (kept.refused) return false;
+      // The second redraw that draws the series the same: its pixels are worth keeping.
+      bytes_ -= kept.Bytes();
+      kept.taken = Take(p, ws, s, map, frame, pen, background, *picture, kept);
+      if (!kept.taken) {
+        kept.refused = true;
+        kept.runs = {};
+        kept.pixels = {};
+      }
+      bytes_ += kept.Bytes();
+      if (kept.taken) Put(*picture, kept);
+      Trim();
+      return kept.taken;
     }
+    // A series drawn for the first time as it is now is drawn straight on the picture, as one
+    // that changes at every redraw (being edited, the picture being resized) would be again:
+    // only what decides its pixels is noted.
     if (found != kept_.end()) {
       bytes_ -= found->second.Bytes();
       kept_.erase(found);
     }
     Kept fresh;
-    if (!Take(p, ws, s, map, frame, pen, background, *picture, fresh)) return false;
-    Put(*picture, fresh);
     fresh.ws = &ws;
     fresh.key = std::move(key);
     fresh.points = PointsOf(s);
@@ -175,7 +212,7 @@ class SeriesPictures {
     bytes_ += fresh.Bytes();
     kept_.emplace(&s, std::move(fresh));
     Trim();
-    return true;
+    return false;
   }
 
   void End(const Workspace& ws) {
@@ -210,39 +247,61 @@ class SeriesPictures {
       if (layer_.isNull()) return false;
       layer_.fill(Qt::transparent);
     }
+    DrawnTiles drawn(layer_.width(), layer_.height());
     {
       QPainter lp(&layer_);
       lp.setRenderHints(p.renderHints());
       lp.setPen(pen);
       lp.setBrush(background);
-      if (DrawsCurve(s.GraphType)) DrawCurve(lp, ws, s, map, frame);
-      DrawPoints(lp, ws, s, map, frame, pen, background);
+      if (DrawsCurve(s.GraphType)) DrawCurve(lp, ws, s, map, frame, &drawn);
+      DrawPoints(lp, ws, s, map, frame, pen, background, &drawn);
     }
-    // Everything a series draws lies within its plot, widened by a marker, half a bar and the
-    // pen on every side.
+    // Markers, bar halves, the pen and its square caps reach no further than this beyond the
+    // points marked, and the points marked along a line lie Step / 2 from any of its pixels.
+    const int tile = 1 << DrawnTiles::Shift;
     const int penWidth = int(std::ceil(pen.widthF()));
-    const int margin = frame.MarkSize + frame.BarHalf + 2 * penWidth + 4;
-    const int left = std::max(0, frame.PlotLeft - margin);
-    const int right = std::min(layer_.width(), frame.PlotRight() + margin + 1);
-    const int top = std::max(0, frame.PlotTop() - margin);
-    const int bottom = std::min(layer_.height(), frame.PlotBottom + margin + 1);
+    const int reach = std::max(frame.MarkSize, frame.BarHalf) + penWidth + DrawnTiles::Step / 2 + 2;
+    const std::vector<unsigned char> near = NearTiles(drawn, (reach + tile - 1) / tile);
     bool whole = true;
-    for (int y = top; y < bottom; ++y) {
+    for (int y = 0; y < layer_.height(); ++y) {
       auto* line = reinterpret_cast<quint32*>(layer_.scanLine(y));
-      int x = left;
-      while (x < right) {
-        if (line[x] == 0) {
-          ++x;
+      const unsigned char* tiles =
+          near.data() + size_t(y >> DrawnTiles::Shift) * size_t(drawn.Columns());
+      for (int tx = 0; tx < drawn.Columns();) {
+        if (!tiles[tx]) {
+          ++tx;
           continue;
         }
-        const int start = x;
-        while (x < right && line[x] != 0) {
-          if (qAlpha(line[x]) != 255) whole = false;
-          out.pixels.push_back(line[x]);
-          ++x;
+        int end = tx;
+        while (end < drawn.Columns() && tiles[end])
+          ++end;
+        const int right = std::min(layer_.width(), end * tile);
+        int x = tx * tile;
+        tx = end;
+        while (x < right) {
+          // Most of a tile is untouched: step over it four pixels at a time.
+          while (x + 4 <= right) {
+            std::uint64_t a, b;
+            std::memcpy(&a, line + x, 8);
+            std::memcpy(&b, line + x + 2, 8);
+            if ((a | b) != 0) break;
+            x += 4;
+          }
+          if (x < right && line[x] == 0) {
+            ++x;
+            continue;
+          }
+          const int start = x;
+          while (x < right && line[x] != 0) {
+            if (qAlpha(line[x]) != 255) whole = false;
+            out.pixels.push_back(line[x]);
+            ++x;
+          }
+          if (x > start) {
+            out.runs.push_back({y, start, x - start});
+            std::memset(line + start, 0, size_t(x - start) * 4);
+          }
         }
-        out.runs.push_back({y, start, x - start});
-        std::memset(line + start, 0, size_t(x - start) * 4);
       }
     }
     return whole;

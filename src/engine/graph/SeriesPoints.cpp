@@ -42,7 +42,8 @@ void DrawLineList(QPainter& p, const std::vector<QLine>& lines) {
 }
 
 void DrawPoints(QPainter& p, const Workspace& ws, const Series& s, const SeriesMapping& map,
-                const GraphFrame& frame, const QPen& pen, const QBrush& background) {
+                const GraphFrame& frame, const QPen& pen, const QBrush& background,
+                DrawnTiles* drawn) {
   const int left = frame.PlotLeft, right = frame.PlotRight();
   const int bottom = frame.PlotBottom, top = frame.PlotTop();
   const int mark = frame.MarkSize;
@@ -83,6 +84,12 @@ void DrawPoints(QPainter& p, const Workspace& ws, const Series& s, const SeriesM
     if (!ox || !oy) continue;
     const QPoint pt(left + *ox, bottom - *oy);
     if (pt.x() < left || pt.x() > right || pt.y() < top || pt.y() > bottom) continue;
+    if (drawn) {
+      if (bars)
+        drawn->AddLine(pt.x(), pt.y(), pt.x(), bottom);
+      else
+        drawn->Add(pt.x(), pt.y());
+    }
 
     // A marker on exactly the spot of the one before changes nothing unless a bar came between
     // them; dense data has many such.
@@ -118,6 +125,9 @@ void DrawPoints(QPainter& p, const Workspace& ws, const Series& s, const SeriesM
   }
   p.setBrush(background);
   DrawLineList(p, polyline.Lines);
+  if (drawn)
+    for (const QLine& l : polyline.Lines)
+      drawn->AddLine(l);
 }
 
 QRect BarRect(int x, int y, int barHalf, const GraphFrame& frame) {
