@@ -28,6 +28,9 @@ constexpr size_t kRealBytes = 10;
 constexpr size_t kPointBytes = 2 * kRealBytes;
 // Kept pixels beyond this are dropped, those used longest ago first.
 constexpr size_t kKeepBytes = size_t(192) << 20;
+// Series are drawn on a layer the size of the picture before their pixels are kept; on a larger
+// picture (an exported bitmap of any size) they are only ever drawn.
+constexpr qint64 kMostLayerPixels = qint64(4096) * 4096;
 
 // Everything besides the points that decides the pixels of a series, as bytes.
 class KeyWriter {
@@ -80,7 +83,9 @@ QImage* CopyablePicture(const QPainter& p, const QPen& pen, const QBrush& backgr
   auto* picture = static_cast<QImage*>(device);
   const QImage::Format f = picture->format();
   if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32_Premultiplied) return nullptr;
-  if (picture->constBits() == nullptr) return nullptr;
+  if (picture->constBits() == nullptr ||
+      qint64(picture->width()) * picture->height() > kMostLayerPixels)
+    return nullptr;
   return picture;
 }
 
