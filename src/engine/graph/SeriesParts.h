@@ -41,10 +41,13 @@ class DrawnTiles {
   static constexpr int Step = 8;
   DrawnTiles(int width, int height)
       : columns_(Tiles(width)), rows_(Tiles(height)), marked_(size_t(columns_) * size_t(rows_)) {}
+  // A point beyond the picture marks the nearest tile inside: whatever it drew on the picture
+  // lies no further from that tile than from the point.
   void Add(int x, int y) {
-    if (x < 0 || y < 0) return;
-    const int tx = x >> Shift, ty = y >> Shift;
-    if (tx < columns_ && ty < rows_) marked_[size_t(ty) * size_t(columns_) + size_t(tx)] = 1;
+    if (marked_.empty()) return;
+    const int tx = std::clamp(x, 0, (columns_ << Shift) - 1) >> Shift;
+    const int ty = std::clamp(y, 0, (rows_ << Shift) - 1) >> Shift;
+    marked_[size_t(ty) * size_t(columns_) + size_t(tx)] = 1;
   }
   void AddLine(int x0, int y0, int x1, int y1) {
     const long long steps =

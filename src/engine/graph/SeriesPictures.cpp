@@ -62,13 +62,15 @@ struct Kept {
   bool refused = false;  // it draws partly transparent pixels: never kept
 
   size_t Bytes() const {
-    return key.size() + points.size() + runs.size() * sizeof(Run) + pixels.size() * 4;
+    return key.capacity() + points.capacity() + runs.capacity() * sizeof(Run) +
+           pixels.capacity() * 4;
   }
 };
 
 // The picture a painter draws on when copied pixels are what drawing gives there: a 32-bit
 // raster picture, drawn on without clipping, scaling or blending modes.
-QImage* CopyablePicture(const QPainter& p, const QPen& pen, const QBrush& background) {
+QImage* CopyablePicture(const QPainter& p, const GraphFrame& frame, const QPen& pen,
+                        const QBrush& background) {
   const QPaintEngine* engine = p.paintEngine();
   QPaintDevice* device = p.device();
   if (!engine || engine->type() != QPaintEngine::Raster || !device ||
@@ -86,6 +88,8 @@ QImage* CopyablePicture(const QPainter& p, const QPen& pen, const QBrush& backgr
   if (picture->constBits() == nullptr ||
       qint64(picture->width()) * picture->height() > kMostLayerPixels)
     return nullptr;
+  // A page larger than its picture draws mostly beside it: that is left to the painter.
+  if (frame.PageWidth > picture->width() || frame.PageHeight > picture->height()) return nullptr;
   return picture;
 }
 
@@ -175,7 +179,7 @@ class SeriesPictures {
  public:
   bool Draw(QPainter& p, const Workspace& ws, Series& s, const SeriesMapping& map,
             const GraphFrame& frame, const QPen& pen, const QBrush& background) {
-    QImage* picture = CopyablePicture(p, pen, background);
+    QImage* picture = CopyablePicture(p, frame, pen, background);
     if (!picture) return false;
     std::vector<unsigned char> key = KeyOf(p, *picture, ws, s, map, frame, pen, background);
     used_ = true;
