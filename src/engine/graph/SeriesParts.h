@@ -5,6 +5,7 @@
 
 #include <QLine>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -50,10 +51,10 @@ class DrawnTiles {
     marked_[size_t(ty) * size_t(columns_) + size_t(tx)] = 1;
   }
   void AddLine(int x0, int y0, int x1, int y1) {
-    const long long steps =
-        std::max(std::llabs((long long)x1 - x0), std::llabs((long long)y1 - y0)) / Step + 1;
-    for (long long i = 0; i <= steps; ++i)
-      Add(int(x0 + ((long long)x1 - x0) * i / steps), int(y0 + ((long long)y1 - y0) * i / steps));
+    const std::int64_t dx = std::int64_t(x1) - x0, dy = std::int64_t(y1) - y0;
+    const std::int64_t steps = std::max(std::abs(dx), std::abs(dy)) / Step + 1;
+    for (std::int64_t i = 0; i <= steps; ++i)
+      Add(int(x0 + dx * i / steps), int(y0 + dy * i / steps));
   }
   void AddLine(const QLine& l) { AddLine(l.x1(), l.y1(), l.x2(), l.y2()); }
   int Columns() const { return columns_; }
