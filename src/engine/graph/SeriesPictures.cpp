@@ -202,9 +202,10 @@ class SeriesPictures {
         kept.pixels = {};
       }
       bytes_ += kept.Bytes();
-      if (kept.taken) Put(*picture, kept);
-      Trim();
-      return kept.taken;
+      const bool taken = kept.taken;
+      if (taken) Put(*picture, kept);
+      Trim();  // may drop this one
+      return taken;
     }
     // A series drawn for the first time as it is now is drawn straight on the picture, as one
     // that changes at every redraw (being edited, the picture being resized) would be again:
