@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "AppFixture.h"
+#include "EngineFixture.h"
 #include "app/data/SpreadF.h"
 #include "app/dialogs/GridF.h"
 #include "app/dialogs/LogScaleF.h"
@@ -26,16 +27,9 @@ namespace {
 
 struct App : AppFixture {
   App() : AppFixture(QSize(), QPoint(20, 20)) { QVERIFY(exposed); }
-  // A data window holding the points.
-  Series* AddSeries(const std::vector<std::pair<Real, Real>>& points, bool left = true) {
-    ws.NewRowCount = std::max(10, int(points.size()));
-    Series* s = ws.CreateSeries();
-    for (size_t i = 0; i < points.size(); ++i) {
-      s->SetCell(ColX, int(i) + 1, NumToText(points[i].first));
-      s->SetCell(ColY, int(i) + 1, NumToText(points[i].second));
-    }
-    s->LeftAxis = left;
-    return s;
+  // A data window of at least ten rows holding the points.
+  Series* AddSeries(const PointList& points, bool left = true) {
+    return zel::AddSeries(ws, points, left, 10);
   }
 };
 

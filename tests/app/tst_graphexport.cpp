@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "AppFixture.h"
+#include "EngineFixture.h"
 #include "PdfText.h"
 #include "XmlCheck.h"
 #include "app/graph/ExportF.h"
@@ -52,11 +53,6 @@ struct App : AppFixture {
   // Answers the next save dialog with a file.
   void Choose(const QString& file) { p.files.push_back({true, file, 1}); }
 };
-
-QByteArray Contents(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QStringList Captions(const QList<QAction*>& actions) {
   QStringList texts;

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "AppFixture.h"
+#include "EngineFixture.h"
 #include "app/dialogs/PreferF.h"
 #include "app/dialogs/RadioGroup.h"
 #include "engine/files/Preferences.h"
@@ -27,11 +28,6 @@ const QString kHelpSource = QStringLiteral(ZEL_FIXTURES "/../../resources/zel32.
 template <size_t N>
 QByteArray Bytes(const char (&s)[N]) {
   return QByteArray(s, qsizetype(N - 1));
-}
-
-QByteArray Contents(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 struct App : AppFixture {

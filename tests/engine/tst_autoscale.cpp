@@ -3,6 +3,7 @@
 #include <QtTest>
 #include <cmath>
 
+#include "EngineFixture.h"
 #include "ScriptedPrompter.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
@@ -16,18 +17,6 @@
 using namespace zel;
 
 namespace {
-
-Series* AddSeries(Workspace& ws, const std::vector<std::pair<Real, Real>>& points,
-                  bool left = true) {
-  ws.NewRowCount = int(points.size());
-  Series* s = ws.CreateSeries();
-  for (size_t i = 0; i < points.size(); ++i) {
-    s->SetCell(ColX, int(i) + 1, NumToText(points[i].first));
-    s->SetCell(ColY, int(i) + 1, NumToText(points[i].second));
-  }
-  s->LeftAxis = left;
-  return s;
-}
 
 struct Fixture {
   ScriptedPrompter p;

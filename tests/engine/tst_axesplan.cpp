@@ -4,6 +4,7 @@
 #include <QSvgGenerator>
 #include <QtTest>
 
+#include "EngineFixture.h"
 #include "ScriptedPrompter.h"
 #include "XmlCheck.h"
 #include "engine/core/NumText.h"
@@ -18,15 +19,9 @@ using namespace zel;
 
 namespace {
 
+// Three points, X = 10 r and Y = r squared.
 Series* AddSeries(Workspace& ws, bool left) {
-  ws.NewRowCount = 3;
-  Series* s = ws.CreateSeries();
-  for (int r = 1; r <= 3; ++r) {
-    s->SetCell(ColX, r, NumToText(r * 10));
-    s->SetCell(ColY, r, NumToText(r * r));
-  }
-  s->LeftAxis = left;
-  return s;
+  return zel::AddSeries(ws, {{10, 1}, {20, 4}, {30, 9}}, left);
 }
 
 // A graph whose axes do not fit as they are set: too many minor lines, too many decimals for

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "EngineFixture.h"
 #include "FileLock.h"
 #include "FileSizeLimit.h"
 #include "RunawayGuard.h"
@@ -72,12 +73,6 @@ class TestDataFile : public QObject {
     f.write(content);
     f.close();
     return path;
-  }
-
-  static QByteArray Contents(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
-    return f.readAll();
   }
 
   // The Open command's part in front of the reader: pre-scan, then `windows` new series of that

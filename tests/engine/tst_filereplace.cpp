@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "EngineFixture.h"
 #include "ScriptedPrompter.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
@@ -27,11 +28,6 @@
 using namespace zel;
 
 namespace {
-
-QByteArray Contents(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 bool WriteBytes(const QString& path, const QByteArray& bytes) {
   QFile f(path);

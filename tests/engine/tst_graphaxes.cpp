@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <cmath>
 
+#include "EngineFixture.h"
 #include "RunawayGuard.h"
 #include "ScriptedPrompter.h"
 #include "engine/core/NumText.h"
@@ -23,20 +24,6 @@ namespace {
 const QRgb kBlack = qRgb(0, 0, 0);
 const QRgb kWhite = qRgb(255, 255, 255);
 const QRgb kGrey = qRgb(128, 128, 128);
-
-// A series with the given points, on the left or the right axis.
-Series* AddSeries(Workspace& ws, const std::vector<std::pair<Real, Real>>& points, bool left = true,
-                  const QString& title = {}) {
-  ws.NewRowCount = int(points.size());
-  Series* s = ws.CreateSeries();
-  for (size_t i = 0; i < points.size(); ++i) {
-    s->SetCell(ColX, int(i) + 1, NumToText(points[i].first));
-    s->SetCell(ColY, int(i) + 1, NumToText(points[i].second));
-  }
-  s->LeftAxis = left;
-  s->SeriesTitle = title;
-  return s;
-}
 
 // An 800 x 600 picture on the background, with the painter the drawing works on.
 struct Canvas {
@@ -236,7 +223,7 @@ void TestGraphAxes::layoutPlotHeight() {
     ws.XTitle1 = ws.XTitle2 = ws.XTitle3 = "X";
     ws.YRTitle = "R";
     for (int i = 0; i < 4; ++i)
-      AddSeries(ws, {{1, 1}}, true, "S");
+      AddSeries(ws, {{1, 1}})->SeriesTitle = "S";
   }
   const GraphFrame f = ComputeLayout(ws, 800, height, 1024);
   if (crowded) {
@@ -291,7 +278,7 @@ void TestGraphAxes::layoutCounts() {
   ws.XTitle1 = "X1";
   ws.XTitle3 = "X3";
   // Titled series: 1 -> one legend row, 4 -> two rows; untitled ones do not count.
-  AddSeries(ws, {{1, 1}}, true, "a");
+  AddSeries(ws, {{1, 1}})->SeriesTitle = "a";
   AddSeries(ws, {{1, 1}}, true);
   GraphFrame f = ComputeLayout(ws, 800, 600, 1024);
   QCOMPARE(f.LegendRows, 1);
@@ -306,7 +293,7 @@ void TestGraphAxes::layoutCounts() {
   QCOMPARE(f.BarUnit, 3);
   QCOMPARE(f.BarHalf, 9);
   for (int i = 0; i < 3; ++i)
-    AddSeries(ws, {{1, 1}}, true, "t");
+    AddSeries(ws, {{1, 1}})->SeriesTitle = "t";
   f = ComputeLayout(ws, 800, 600, 1024);
   QCOMPARE(f.LegendRows, 2);
   ws.YLTitle = "L";

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "EngineFixture.h"
 #include "FileLock.h"
 #include "FileSizeLimit.h"
 #include "ScriptedPrompter.h"
@@ -220,12 +221,6 @@ void CompareWorkspaces(const Workspace& a, const Workspace& b) {
 
 QString GoldenPath() {
   return QStringLiteral(ZEL_FIXTURES "/graphfile/golden.gra");
-}
-
-QByteArray Contents(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
-  return f.readAll();
 }
 
 // The first differing line, for a readable failure.

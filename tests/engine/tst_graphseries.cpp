@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "EngineFixture.h"
 #include "ScriptedPrompter.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
@@ -55,16 +56,8 @@ struct Scene {
     image.fill(Black);
   }
 
-  Series* Add(std::initializer_list<std::pair<double, double>> points, int graphType = 1,
-              bool showPoints = false) {
-    ws.NewRowCount = std::max(int(points.size()), 1);
-    Series* s = ws.CreateSeries();
-    int row = 1;
-    for (const auto& [x, y] : points) {
-      s->SetCell(ColX, row, NumToText(x));
-      s->SetCell(ColY, row, NumToText(y));
-      ++row;
-    }
+  Series* Add(const PointList& points, int graphType = 1, bool showPoints = false) {
+    Series* s = AddSeries(ws, points, true, 1);
     s->GraphType = graphType;
     s->ShowPoints = showPoints;
     return s;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "EngineFixture.h"
 #include "ScriptedPrompter.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
@@ -32,16 +33,8 @@ struct Scene {
   ScriptedPrompter prompter;
   Workspace ws{prompter};
 
-  Series* Add(const std::vector<std::pair<double, double>>& points, int graphType,
-              bool showPoints) {
-    ws.NewRowCount = std::max(int(points.size()), 1);
-    Series* s = ws.CreateSeries();
-    int row = 1;
-    for (const auto& [x, y] : points) {
-      s->SetCell(ColX, row, NumToText(x));
-      s->SetCell(ColY, row, NumToText(y));
-      ++row;
-    }
+  Series* Add(const PointList& points, int graphType, bool showPoints) {
+    Series* s = AddSeries(ws, points, true, 1);
     s->GraphType = graphType;
     s->ShowPoints = showPoints;
     return s;
@@ -75,8 +68,8 @@ void BenchScene(Scene& sc, int points) {
   }
 }
 
-std::vector<std::pair<double, double>> Wave(int count, double phase, double xStep = 0.37) {
-  std::vector<std::pair<double, double>> points;
+PointList Wave(int count, double phase, double xStep = 0.37) {
+  PointList points;
   for (int i = 0; i < count; ++i) {
     const double x = 0.2 + i * xStep;
     points.emplace_back(x, 5 + 4 * std::sin(x * 0.9 + phase));
@@ -94,7 +87,7 @@ void AllMarkers(Scene& sc, int graphType) {
 }
 
 void LogAxes(Scene& sc) {
-  std::vector<std::pair<double, double>> points;
+  PointList points;
   for (int i = 1; i <= 60; ++i)
     points.emplace_back(0.05 * std::pow(1.2, i), 0.3 * std::pow(1.15, i));
   Series* a = sc.Add(points, 6, true);
@@ -176,7 +169,7 @@ void Titled(Scene& sc) {
 // Dense points: many share a pixel column, many a pixel.
 void Dense(Scene& sc) {
   for (int n = 0; n < 4; ++n) {
-    std::vector<std::pair<double, double>> points;
+    PointList points;
     for (int i = 0; i < 3000; ++i) {
       const double x = i * 0.003;
       points.emplace_back(x, 5 + 4 * std::sin(x * (3 + n)) + 0.3 * std::sin(i * 1.7));

@@ -5,20 +5,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "EngineFixture.h"
 #include "ScriptedPrompter.h"
 #include "engine/core/Workspace.h"
 #include "engine/files/PreferenceFields.h"
 
 using namespace zel;
 
-namespace {
-
-QByteArray Contents(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 class TestPreferenceFields : public QObject {
   Q_OBJECT
@@ -124,7 +118,7 @@ class TestPreferenceFields : public QObject {
     QCOMPARE((QList<int>{ws.MaxDataIndex, ws.BarWidth, ws.PrinterOption}), values);
     QCOMPARE(p.beeps, beeps);
     QCOMPARE(QFile::exists(path), !file.isEmpty());
-    QCOMPARE(Contents(path), file);
+    if (!file.isEmpty()) QCOMPARE(Contents(path), file);
     QVERIFY(message.isEmpty());
   }
 

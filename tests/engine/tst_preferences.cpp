@@ -8,6 +8,7 @@
 #include <climits>
 #include <memory>
 
+#include "EngineFixture.h"
 #include "FileLock.h"
 #include "FileSizeLimit.h"
 #include "RunawayGuard.h"
@@ -26,11 +27,6 @@ namespace {
 template <size_t N>
 QByteArray Bytes(const char (&s)[N]) {
   return QByteArray(s, qsizetype(N - 1));
-}
-
-QByteArray Contents(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void Put(const QString& path, const QByteArray& bytes) {

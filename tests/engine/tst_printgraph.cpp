@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "EngineFixture.h"
 #include "ScriptedPrompter.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
@@ -130,16 +131,9 @@ QImage PageImage(const PrinterPage& page) {
   return image;
 }
 
-Series* AddSeries(Workspace& ws, std::initializer_list<std::pair<double, double>> points,
-                  const QString& title = {}) {
-  ws.NewRowCount = int(points.size());
-  Series* s = ws.CreateSeries();
-  int r = 1;
-  for (const auto& [x, y] : points) {
-    s->SetCell(ColX, r, NumToText(x));
-    s->SetCell(ColY, r, NumToText(y));
-    ++r;
-  }
+// A titled series drawn as a line without points.
+Series* AddLine(Workspace& ws, const PointList& points, const QString& title = {}) {
+  Series* s = AddSeries(ws, points);
   s->SeriesTitle = title;
   s->GraphType = 1;
   s->ShowPoints = false;
@@ -219,7 +213,7 @@ void TestPrintGraph::layout() {
   QFETCH(bool, portrait);
   QFETCH(int, barWidth);
   Sheet sheet;
-  AddSeries(sheet.ws, {{1, 1}, {2, 2}}, QStringLiteral("one"));
+  AddLine(sheet.ws, {{1, 1}, {2, 2}}, QStringLiteral("one"));
   sheet.ws.MainTitle1 = sheet.ws.MainTitle3 = QStringLiteral("Main");
   sheet.ws.XTitle1 = sheet.ws.XTitle2 = QStringLiteral("X");
   sheet.ws.YLTitle = QStringLiteral("Y");
@@ -258,8 +252,8 @@ void TestPrintGraph::titles() {
   QFETCH(int, mainFirst);
   QFETCH(int, xFirst);
   Sheet sheet;
-  AddSeries(sheet.ws, {{1, 1}, {2, 2}});
-  AddSeries(sheet.ws, {{1, 1}, {2, 2}})->LeftAxis = false;
+  AddLine(sheet.ws, {{1, 1}, {2, 2}});
+  AddLine(sheet.ws, {{1, 1}, {2, 2}})->LeftAxis = false;
   sheet.ws.PrinterOption = option;
   // An empty first title leaves no gap.
   sheet.ws.MainTitle2 = QStringLiteral("Second main");
@@ -325,7 +319,7 @@ void TestPrintGraph::legendAtBottom() {
   Sheet sheet;
   const char* titles[] = {"Alpha", "Beta", "", "Gamma", "Delta"};
   for (const char* title : titles)
-    AddSeries(sheet.ws, {{1, 1}, {2, 2}}, QString::fromLatin1(title));
+    AddLine(sheet.ws, {{1, 1}, {2, 2}}, QString::fromLatin1(title));
   sheet.ws.XTitle1 = QStringLiteral("X");
   sheet.ws.SpreadList[1]->PrintColor = 14;  // blue
   const PrinterPage page = Page(portrait);
@@ -421,7 +415,7 @@ void TestPrintGraph::pens() {
 void TestPrintGraph::seriesColours() {
   Sheet sheet;
   for (int n = 1; n <= 4; ++n)
-    AddSeries(sheet.ws, {{1, n * 2.0}, {9, n * 2.0}});
+    AddLine(sheet.ws, {{1, n * 2.0}, {9, n * 2.0}});
   sheet.ws.SpreadList[1]->PrintColor = 14;
   sheet.ws.SpreadList[2]->GraphType = 2;  // bars
   const PrinterPage page = Page(true);
@@ -450,8 +444,8 @@ void TestPrintGraph::seriesColours() {
 
 void TestPrintGraph::writesBackAsScreen() {
   auto prepare = [](Sheet& sheet) {
-    AddSeries(sheet.ws, {{1, 1}, {2, 2}});
-    AddSeries(sheet.ws, {{1, 1}, {2, 2}})->LeftAxis = false;
+    AddLine(sheet.ws, {{1, 1}, {2, 2}});
+    AddLine(sheet.ws, {{1, 1}, {2, 2}})->LeftAxis = false;
     sheet.ws.LogX = true;
     sheet.ws.XMin = 0.05L;
     sheet.ws.XMax = 70;
@@ -489,7 +483,7 @@ void TestPrintGraph::pdfPage() {
   QTemporaryDir dir;
   const QString name = dir.filePath(QStringLiteral("graph.pdf"));
   Sheet sheet;
-  AddSeries(sheet.ws, {{1, 1}, {5, 9}, {9, 3}}, QStringLiteral("Series"));
+  AddLine(sheet.ws, {{1, 1}, {5, 9}, {9, 3}}, QStringLiteral("Series"));
   sheet.ws.MainTitle1 = QStringLiteral("Printed");
   {
     QPdfWriter writer(name);
@@ -519,7 +513,7 @@ void TestPrintGraph::documentStoppedByRequest_data() {
 void TestPrintGraph::documentStoppedByRequest() {
   QFETCH(bool, stop);
   Sheet sheet;
-  AddSeries(sheet.ws, {{1, 1}, {2, 4}, {3, 9}}, QStringLiteral("one"));
+  AddLine(sheet.ws, {{1, 1}, {2, 4}, {3, 9}}, QStringLiteral("one"));
   PdfPage page;
   PrintProgress progress;
   progress.Stop = stop;
@@ -538,7 +532,7 @@ void TestPrintGraph::documentStoppedByRequest() {
 void TestPrintGraph::documentNotStarted() {
   QTemporaryDir dir;
   Sheet sheet;
-  AddSeries(sheet.ws, {{1, 1}, {2, 2}});
+  AddLine(sheet.ws, {{1, 1}, {2, 2}});
   QPdfWriter writer(dir.filePath(QStringLiteral("no such folder/graph.pdf")));
   QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*")));
   const PrintOutcome r = PrintGraphDocument(writer, sheet.ws, true);
@@ -549,7 +543,7 @@ void TestPrintGraph::documentNotStarted() {
 
 void TestPrintGraph::painterUsableAfterFailure() {
   Sheet sheet;
-  AddSeries(sheet.ws, {{1, 1}, {2, 2}}, QStringLiteral("one"));
+  AddLine(sheet.ws, {{1, 1}, {2, 2}}, QStringLiteral("one"));
   sheet.ws.MainTitle1 = QStringLiteral("Main");
   const PrinterPage page = Page(true);
   RecordingPage device(page.Width, page.Height, kDpi);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 
+#include "EngineFixture.h"
 #include "ScriptedPrompter.h"
 #include "SmallDisk.h"
 #include "XmlCheck.h"
@@ -49,11 +50,6 @@ struct Scene {
     return GraphWindowPage(width, height, 20, ScreenSizeClass(width));
   }
 };
-
-QByteArray Contents(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 bool WriteBytes(const QString& path, const QByteArray& bytes) {
   QFile f(path);

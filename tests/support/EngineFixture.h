@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "engine/core/NumText.h"
+#include "engine/core/Workspace.h"
+#include "engine/data/Series.h"
+
+namespace zel {
+
+// Points as X, Y pairs, the way a test writes a series down.
+using PointList = std::vector<std::pair<Real, Real>>;
+
+// A new series whose first rows hold `points` as typed cell texts, on the left or right Y axis.
+// It gets as many rows as points, and at least `minRows`.
+inline Series* AddSeries(Workspace& ws, const PointList& points, bool left = true,
+                         int minRows = 0) {
+  ws.NewRowCount = std::max(minRows, int(points.size()));
+  Series* s = ws.CreateSeries();
+  for (size_t i = 0; i < points.size(); ++i) {
+    s->SetCell(ColX, int(i) + 1, NumToText(points[i].first));
+    s->SetCell(ColY, int(i) + 1, NumToText(points[i].second));
+  }
+  s->LeftAxis = left;
+  return s;
+}
+
+// A file's bytes; a file that cannot be read gives a marker no file written here holds, so a
+// missing file never passes for an empty one.
+inline QByteArray Contents(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
+  return f.readAll();
+}
+
+}  // namespace zel
