@@ -6,11 +6,8 @@
 #include <QtTest>
 #include <cstdio>
 #include <memory>
-#include <optional>
 
 #include "EngineFixture.h"
-#include "FileLock.h"
-#include "FileSizeLimit.h"
 #include "RunawayGuard.h"
 #include "ScriptedPrompter.h"
 #include "engine/core/NumText.h"
@@ -143,51 +140,6 @@ class TestDataFile : public QObject {
   }
 
   // --- Writing ---------------------------------------------------------------------------
-
-  // A data file that may be written, in a folder that lets no temporary file be made (locked,
-  // or refusing by injection), is saved in place; a new file there fails with the reason.
-  void writeInPlaceWhenTheFolderRefusesTemporaryFiles_data() {
-    QTest::addColumn<bool>("injected");
-    QTest::newRow("folder locked") << false;
-    QTest::newRow("refusal injected") << true;
-  }
-  void writeInPlaceWhenTheFolderRefusesTemporaryFiles() {
-    QFETCH(bool, injected);
-    const QString folder = Path(QStringLiteral("refusing-%1").arg(injected));
-    QVERIFY(QDir().mkpath(folder));
-    const QString path = folder + QStringLiteral("/a.prn");
-    const QString fresh = folder + QStringLiteral("/new.prn");
-    {
-      QFile f(path);
-      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-      f.write(QByteArray(5000, 'x'));
-    }
-    ScriptedPrompter p;
-    Workspace ws(p);
-    ws.NewRowCount = 2;
-    Series* s = ws.CreateSeries();
-    s->SetCell(ColX, 1, QStringLiteral("1"));
-    s->SetCell(ColY, 1, QStringLiteral("-2.5"));
-    struct Refusal {
-      explicit Refusal(bool on) { FileReplacer::FoldersRefuseTemporaryFiles = on; }
-      ~Refusal() { FileReplacer::FoldersRefuseTemporaryFiles = false; }
-    } refusal(injected);
-    std::optional<FileLock> lock;
-    if (!injected) {
-      lock.emplace(folder);
-      if (!lock->Locked()) QSKIP("this filesystem cannot lock a folder for this user");
-    }
-    QVERIFY(WriteDataFile(*s, path));
-    QCOMPARE(Contents(path),
-             Bytes(" 1.00000000000000E+0000 -2.50000000000000E+0000\r\n") + MissingLine);
-    QVERIFY(p.log.isEmpty());
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
-    QVERIFY(!WriteDataFile(*s, fresh));
-    QVERIFY(!QFileInfo::exists(fresh));
-    QCOMPARE(p.messages.size(), size_t(1));
-    QVERIFY(p.messages[0].text.startsWith(
-        QStringLiteral("The file %1 could not be written: ").arg(fresh)));
-  }
 
   void writeNewWindowOfTenRows() {
     ScriptedPrompter p;
@@ -337,64 +289,6 @@ class TestDataFile : public QObject {
     }
   }
 
-  void writeFailureIsReported_data() {
-    QTest::addColumn<QString>("target");
-    QTest::newRow("missing folder") << QStringLiteral("nosuch/dir/out.prn");
-    QTest::newRow("name of a folder") << QStringLiteral("afolder");
-  }
-
-  void writeFailureIsReported() {
-    QFETCH(QString, target);
-    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("afolder")));
-    const QString path = Path(target);
-    ScriptedPrompter p;
-    Workspace ws(p);
-    ws.NewRowCount = 3;
-    Series* s = ws.CreateSeries();
-    s->SetCell(ColX, 1, QStringLiteral("1"));
-
-    QVERIFY(!WriteDataFile(*s, path));
-
-    QCOMPARE(p.messages.size(), size_t(1));
-    QCOMPARE(p.messages[0].type, MsgType::Error);
-    QCOMPARE(p.messages[0].buttons, MsgButtons(mbOK));
-    QVERIFY2(p.messages[0].text.startsWith(QStringLiteral("The file ") + path +
-                                           QStringLiteral(" could not be written: ")),
-             qPrintable(p.messages[0].text));
-    // The window takes the new name even though the writing failed.
-    QCOMPARE(s->DataFileName, path);
-    QCOMPARE(s->Caption(),
-             QStringLiteral("Series Number: 1   -   ") + QFileInfo(path).fileName().toUpper());
-    QVERIFY(QFileInfo(Path(QStringLiteral("afolder"))).isDir());
-  }
-
-  void failedWriteKeepsOldFile() {
-#ifdef Q_OS_LINUX
-    // A file-size limit makes the write fail half way, after the file was opened.
-    const QByteArray old = QByteArrayLiteral("old contents\r\n");
-    const QString path = Fixture(old);
-    ScriptedPrompter p;
-    Workspace ws(p);
-    ws.NewRowCount = 500;  // 24,500 bytes
-    Series* s = ws.CreateSeries();
-
-    FileSizeLimit sizeLimit(1000);
-    QVERIFY(sizeLimit.Active());
-    const bool ok = WriteDataFile(*s, path);
-    sizeLimit.Lift();
-
-    QVERIFY(!ok);
-    QCOMPARE(Contents(path), old);
-    QCOMPARE(p.messages.size(), size_t(1));
-    QCOMPARE(p.messages[0].type, MsgType::Error);
-    QVERIFY(p.messages[0].text.contains(path));
-    // No temporary file is left beside it.
-    QCOMPARE(QDir(dir_->path()).entryList({QStringLiteral("*.prn.*")}, QDir::Files).size(), 0);
-#else
-    QSKIP("needs a file-size limit");
-#endif
-  }
-
   // --- Saving ----------------------------------------------------------------------------
 
   void saveNewWindow() {
@@ -425,90 +319,6 @@ class TestDataFile : public QObject {
     QCOMPARE(p.log, QStringList{QStringLiteral("save")});
     QCOMPARE(s->DataFileName, QStringLiteral("NoName.prn"));
     QCOMPARE(s->Caption(), QStringLiteral("Series Number: 1"));
-  }
-
-  void saveProposesNameWithoutExtension_data() {
-    QTest::addColumn<QString>("dataFileName");
-    QTest::addColumn<QString>("proposed");
-    QTest::newRow("new window") << "NoName.prn"
-                                << "NoName";
-    QTest::newRow("path") << "/home/u/data.prn"
-                          << "/home/u/data";
-    QTest::newRow("two dots") << "/home/u/data.old.prn"
-                              << "/home/u/data.old";
-    QTest::newRow("dot in folder only") << "/home/u.d/data"
-                                        << "/home/u.d/data";
-  }
-
-  void saveProposesNameWithoutExtension() {
-    QFETCH(QString, dataFileName);
-    QFETCH(QString, proposed);
-    ScriptedPrompter p;
-    Workspace ws(p);
-    ws.NewRowCount = 1;
-    Series* s = ws.CreateSeries();
-    s->DataFileName = dataFileName;
-    SaveData(*s);
-    QCOMPARE(p.fileRequests.size(), size_t(1));
-    QCOMPARE(p.fileRequests[0].FileName, proposed);
-  }
-
-  void saveOverExistingFileAsks_data() {
-    QTest::addColumn<int>("answer");
-    QTest::addColumn<bool>("written");
-    QTest::newRow("yes") << int(mbYes) << true;
-    QTest::newRow("no") << int(mbNo) << false;
-  }
-
-  void saveOverExistingFileAsks() {
-    QFETCH(int, answer);
-    QFETCH(bool, written);
-    const QByteArray old = QByteArrayLiteral("keep me\r\n");
-    const QString path = Fixture(old);
-    ScriptedPrompter p;
-    Workspace ws(p);
-    ws.NewRowCount = 1;
-    Series* s = ws.CreateSeries();
-    p.files.push_back({true, path});
-    p.answers.push_back(MsgButton(answer));
-
-    SaveData(*s);
-
-    const QString question =
-        QStringLiteral("The File  ") + path + QStringLiteral("  already exists overwrite it?");
-    QStringList expectedLog{QStringLiteral("save"), QStringLiteral("beep"), question};
-    if (!written) expectedLog << QStringLiteral("save");  // No: the dialog shows again
-    QCOMPARE(p.log, expectedLog);
-    QCOMPARE(p.messages[0].type, MsgType::Warning);
-    QCOMPARE(p.messages[0].buttons, MsgButtons(mbYes | mbNo));
-    QCOMPARE(Contents(path), written ? MissingLine : old);
-    QCOMPARE(s->DataFileName, written ? path : QStringLiteral("NoName.prn"));
-    if (!written) {
-      // The dialog comes back with the name just chosen.
-      QCOMPARE(p.fileRequests.size(), size_t(2));
-      QCOMPARE(p.fileRequests[1].FileName, path);
-    }
-  }
-
-  void saveNoThenOtherName() {
-    const QByteArray old = QByteArrayLiteral("keep me\r\n");
-    const QString existing = Fixture(old);
-    const QString fresh = Path(QStringLiteral("fresh.prn"));
-    ScriptedPrompter p;
-    Workspace ws(p);
-    ws.NewRowCount = 1;
-    Series* s = ws.CreateSeries();
-    p.files.push_back({true, existing});
-    p.answers.push_back(mbNo);
-    p.files.push_back({true, fresh});
-
-    SaveData(*s);
-
-    QCOMPARE(p.fileRequests.size(), size_t(2));
-    QCOMPARE(p.messages.size(), size_t(1));
-    QCOMPARE(Contents(existing), old);
-    QCOMPARE(Contents(fresh), MissingLine);
-    QCOMPARE(s->DataFileName, fresh);
   }
 
   void saveToOwnFileDoesNotAsk() {

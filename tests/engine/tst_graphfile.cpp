@@ -3,10 +3,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
-#include <optional>
 
 #include "EngineFixture.h"
-#include "FileLock.h"
 #include "FileSizeLimit.h"
 #include "ScriptedPrompter.h"
 #include "engine/core/NumText.h"
@@ -453,126 +451,6 @@ class TestGraphFile : public QObject {
     QCOMPARE(redraws, 1);
   }
 
-  void writeFailureIsReported_data() {
-    QTest::addColumn<QString>("target");
-    QTest::newRow("missing folder") << QStringLiteral("nosuch/dir/out.gra");
-    QTest::newRow("name of a folder") << QStringLiteral("afolder");
-  }
-
-  void writeFailureIsReported() {
-    QFETCH(QString, target);
-    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("afolder")));
-    const QString path = Path(target);
-    ScriptedPrompter p;
-    Workspace ws(p);
-    ws.NewRowCount = 2;
-    ws.CreateSeries();
-
-    QVERIFY(!WriteGraph(ws, path));
-
-    QCOMPARE(p.messages.size(), size_t(1));
-    QCOMPARE(p.messages[0].type, MsgType::Error);
-    QCOMPARE(p.messages[0].buttons, MsgButtons(mbOK));
-    QVERIFY2(p.messages[0].text.startsWith(QStringLiteral("The file ") + path +
-                                           QStringLiteral(" could not be written: ")),
-             qPrintable(p.messages[0].text));
-    // The name is taken even though the writing failed.
-    QCOMPARE(ws.GraFileName, path);
-    QVERIFY(QFileInfo(Path(QStringLiteral("afolder"))).isDir());
-  }
-
-  void failedWriteKeepsOldFile_data() {
-    QTest::addColumn<int>("rows");
-    QTest::addColumn<int>("limit");
-    QTest::newRow("large file") << 500 << 1000;  // about 24,500 bytes
-    // Small enough to sit in the write buffer until the file is committed.
-    QTest::newRow("small file") << 2 << 100;
-  }
-
-  void failedWriteKeepsOldFile() {
-#ifdef Q_OS_LINUX
-    QFETCH(int, rows);
-    QFETCH(int, limit);
-    // A file-size limit makes the write fail half way, after the file was opened.
-    const QByteArray old = QByteArrayLiteral("old graph\r\n");
-    const QString path = Fixture(old, QStringLiteral("keep.gra"));
-    ScriptedPrompter p;
-    Workspace ws(p);
-    ws.NewRowCount = rows;
-    ws.CreateSeries();
-    QVERIFY(GraphFileBytes(ws).size() > limit);
-
-    FileSizeLimit sizeLimit(limit);
-    QVERIFY(sizeLimit.Active());
-    const bool ok = WriteGraph(ws, path);
-    sizeLimit.Lift();
-
-    QVERIFY(!ok);
-    QCOMPARE(Contents(path), old);
-    QCOMPARE(p.messages.size(), size_t(1));
-    QCOMPARE(p.messages[0].type, MsgType::Error);
-    QVERIFY(p.messages[0].text.contains(path));
-    QCOMPARE(QDir(dir_->path()).entryList({QStringLiteral("keep.gra.*")}, QDir::Files).size(), 0);
-#else
-    QSKIP("needs a file-size limit");
-#endif
-  }
-
-  // A folder that lets no temporary file be made (locked, or refusing by injection) gets an
-  // existing file that may be written saved in place; a new file there, or a locked file, fails
-  // with the system's reason as before.
-  void writeInPlaceWhenTheFolderRefusesTemporaryFiles_data() {
-    QTest::addColumn<bool>("injected");
-    QTest::newRow("folder locked") << false;
-    QTest::newRow("refusal injected") << true;
-  }
-  void writeInPlaceWhenTheFolderRefusesTemporaryFiles() {
-    QFETCH(bool, injected);
-    const QString folder = Path(QStringLiteral("refusing-%1").arg(injected));
-    QVERIFY(QDir().mkpath(folder));
-    const QString path = folder + QStringLiteral("/a.gra");
-    const QString fresh = folder + QStringLiteral("/new.gra");
-    {
-      QFile f(path);
-      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-      f.write("old graph\r\n");
-    }
-    ScriptedPrompter p;
-    Workspace ws(p);
-    ws.NewRowCount = 300;
-    Series* s = ws.CreateSeries();
-    s->SetCell(ColX, 1, QStringLiteral("2"));
-    s->SetCell(ColY, 1, QStringLiteral("-3"));
-
-    struct Refusal {
-      explicit Refusal(bool on) { FileReplacer::FoldersRefuseTemporaryFiles = on; }
-      ~Refusal() { FileReplacer::FoldersRefuseTemporaryFiles = false; }
-    } refusal(injected);
-    std::optional<FileLock> folderLock;
-    if (!injected) {
-      folderLock.emplace(folder);
-      if (!folderLock->Locked()) QSKIP("this filesystem cannot lock a folder for this user");
-    }
-    QVERIFY(WriteGraph(ws, path));
-    QCOMPARE(Contents(path), GraphFileBytes(ws));
-    QVERIFY(p.log.isEmpty());
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
-
-    QVERIFY(!WriteGraph(ws, fresh));
-    QVERIFY(!QFileInfo::exists(fresh));
-    QCOMPARE(p.messages.size(), size_t(1));
-    QVERIFY(p.messages[0].text.startsWith(
-        QStringLiteral("The file %1 could not be written: ").arg(fresh)));
-
-    FileLock fileLock(path);
-    if (!fileLock.Locked()) QSKIP("this filesystem cannot lock a file for this user");
-    const QByteArray before = Contents(path);
-    s->SetCell(ColX, 2, QStringLiteral("5"));
-    QVERIFY(!WriteGraph(ws, path));
-    QCOMPARE(Contents(path), before);
-    QCOMPARE(p.messages.size(), size_t(2));
-  }
-
   // Written in place, a write that fails half way is still reported (the buffer is flushed and
   // every step checked), not taken for a saved file.
   void inPlaceWriteFailureIsReported() {
@@ -616,35 +494,6 @@ class TestGraphFile : public QObject {
 
   // --- Save dialog -----------------------------------------------------------------------
 
-  void saveProposesNameWithoutExtension_data() {
-    QTest::addColumn<QString>("current");
-    QTest::addColumn<QString>("proposed");
-    QTest::newRow("no file") << "NoName.gra"
-                             << "NoName";
-    QTest::newRow("folder") << "/data/run.1/RUN1.GRA"
-                            << "/data/run.1/RUN1";
-    QTest::newRow("dotted folder, no extension") << "/data/run.1/plain"
-                                                 << "/data/run.1/plain";
-  }
-
-  void saveProposesNameWithoutExtension() {
-    QFETCH(QString, current);
-    QFETCH(QString, proposed);
-    ScriptedPrompter p;
-    Workspace ws(p);
-    ws.GraFileName = current;
-    SaveGraphAs(ws);
-    QCOMPARE(p.fileRequests.size(), size_t(1));
-    const FileDialogRequest& r = p.fileRequests[0];
-    QCOMPARE(r.FileName, proposed);
-    QCOMPARE(r.DefaultExt, QStringLiteral("gra"));
-    QCOMPARE(r.Filter, QStringLiteral("Graph File|*.gra"));
-    QCOMPARE(r.HelpContext, 500);
-    // Cancelled: nothing written, nothing renamed.
-    QCOMPARE(ws.GraFileName, current);
-    QCOMPARE(p.log, QStringList({"save"}));
-  }
-
   void saveNewFile() {
     ScriptedPrompter p;
     Workspace ws(p);
@@ -654,53 +503,6 @@ class TestGraphFile : public QObject {
     QCOMPARE(ws.GraFileName, path);
     QCOMPARE(Contents(path), GraphFileBytes(ws));
     QCOMPARE(p.log, QStringList({"save"}));
-  }
-
-  void saveOverExistingFileAsks_data() {
-    QTest::addColumn<int>("answer");
-    QTest::newRow("yes") << int(mbYes);
-    QTest::newRow("no") << int(mbNo);
-  }
-
-  void saveOverExistingFileAsks() {
-    QFETCH(int, answer);
-    const QString path = Fixture("old\r\n");
-    ScriptedPrompter p;
-    Workspace ws(p);
-    p.files.push_back({true, path});
-    p.answers.push_back(MsgButton(answer));
-    SaveGraphAs(ws);
-    const QString question =
-        QStringLiteral("The File [ ") + path + QStringLiteral(" ] already exists overwrite it?");
-    QCOMPARE(p.messages.size(), size_t(1));
-    QCOMPARE(p.messages[0].type, MsgType::Warning);
-    QCOMPARE(p.messages[0].text, question);
-    QCOMPARE(p.messages[0].buttons, MsgButtons(mbYes | mbNo));
-    if (answer == mbYes) {
-      QCOMPARE(p.log, QStringList({"save", "beep", question}));
-      QCOMPARE(Contents(path), GraphFileBytes(ws));
-      QCOMPARE(ws.GraFileName, path);
-    } else {
-      // "No" shows the dialog again; here it is then cancelled.
-      QCOMPARE(p.log, QStringList({"save", "beep", question, "save"}));
-      QCOMPARE(Contents(path), QByteArray("old\r\n"));
-      QCOMPARE(ws.GraFileName, QStringLiteral("NoName.gra"));
-    }
-  }
-
-  void saveNoThenOtherName() {
-    const QString existing = Fixture("old\r\n");
-    const QString other = Path(QStringLiteral("other.gra"));
-    ScriptedPrompter p;
-    Workspace ws(p);
-    p.files.push_back({true, existing});
-    p.files.push_back({true, other});
-    p.answers.push_back(mbNo);
-    SaveGraphAs(ws);
-    QCOMPARE(p.fileRequests.size(), size_t(2));
-    QCOMPARE(Contents(existing), QByteArray("old\r\n"));
-    QVERIFY(QFileInfo::exists(other));
-    QCOMPARE(ws.GraFileName, other);
   }
 
   void saveToCurrentFileDoesNotAsk() {

@@ -10,6 +10,8 @@
 #include <optional>
 
 #include "EngineFixture.h"
+#include "FileLock.h"
+#include "FileSizeLimit.h"
 #include "ScriptedPrompter.h"
 #include "SmallDisk.h"
 #include "XmlCheck.h"
@@ -63,6 +65,85 @@ QStringList Files(const QString& folder) {
   return files;
 }
 
+const QByteArray MissingLine(" 1.00000000000000E+4932  1.00000000000000E+4932\r\n");
+
+// A folder that lets no temporary file be made in it while this lives.
+struct Refusal {
+  explicit Refusal(bool on) { FileReplacer::FoldersRefuseTemporaryFiles = on; }
+  ~Refusal() { FileReplacer::FoldersRefuseTemporaryFiles = false; }
+};
+
+// One of the program's writers with something to write: a data window of `rows` rows (at most
+// two), the graph with such a series, or a text of `rows` lines. With `point`, the first row
+// holds (1, -2.5). Messages land in the prompter's log, the text writer's returned one as well.
+struct Writer {
+  QString kind;  // "data", "graph" or "text"
+  ScriptedPrompter p;
+  Workspace ws{p};
+  Series* s;
+  QStringList lines;
+  bool point;
+  Writer(const QString& writerKind, int rows, bool withPoint = false)
+      : kind(writerKind), point(withPoint) {
+    ws.NewRowCount = rows;
+    s = ws.CreateSeries();
+    if (point) {
+      s->SetCell(ColX, 1, QStringLiteral("1"));
+      s->SetCell(ColY, 1, QStringLiteral("-2.5"));
+    }
+    lines = QStringList(rows, QStringLiteral("a line of text"));
+  }
+  QString Extension() const {
+    return kind == "data" ? QStringLiteral("prn") : kind == "graph" ? "gra" : "txt";
+  }
+  bool Write(const QString& path) {
+    if (kind == "data") return WriteDataFile(*s, path);
+    if (kind == "graph") return WriteGraph(ws, path);
+    const TextWriteResult r = WriteTextFile(path, lines, TextEncoding::Utf8);
+    if (!r.ok) {
+      p.log << r.error;
+      p.messages.push_back({MsgType::Error, r.error, MsgButtons(mbOK)});
+    }
+    return r.ok;
+  }
+  // What a successful write puts in the file.
+  QByteArray Bytes() const {
+    if (kind == "graph") return GraphFileBytes(ws);
+    if (kind == "text") return EncodeTextLines(lines, TextEncoding::Utf8);
+    return (point ? QByteArray(" 1.00000000000000E+0000 -2.50000000000000E+0000\r\n")
+                  : QByteArray()) +
+           MissingLine;
+  }
+  // How the writer tells that it could not make the file.
+  QString Failure(const QString& path) const {
+    return kind == "text" ? QStringLiteral("Cannot create file \"%1\". ").arg(path)
+                          : QStringLiteral("The file %1 could not be written: ").arg(path);
+  }
+  // Save As of the data window or of the graph.
+  void Save() {
+    if (kind == "data")
+      SaveData(*s);
+    else
+      SaveGraphAs(ws);
+  }
+  QString FileName() const { return kind == "data" ? s->DataFileName : ws.GraFileName; }
+  void SetFileName(const QString& name) {
+    (kind == "data" ? s->DataFileName : ws.GraFileName) = name;
+  }
+  QString NoName() const { return kind == "data" ? "NoName.prn" : "NoName.gra"; }
+  QString Question(const QString& path) const {
+    return kind == "data"
+               ? QStringLiteral("The File  %1  already exists overwrite it?").arg(path)
+               : QStringLiteral("The File [ %1 ] already exists overwrite it?").arg(path);
+  }
+};
+
+void AddSavers() {
+  QTest::addColumn<QString>("kind");
+  for (const char* kind : {"data", "graph"})
+    QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
 void AddFormats() {
   QTest::addColumn<QString>("extension");
   for (const char* ext : {"png", "bmp", "svg", "pdf"})
@@ -75,6 +156,262 @@ class TestSaveFailure : public QObject {
   Q_OBJECT
 
  private slots:
+  // A file that may be written, in a folder that lets no temporary file be made (locked, or
+  // refusing by injection), is saved in place by the data and graph writers; a new file there
+  // fails with the reason, and so does a locked file. The text writer never writes in place: the
+  // text is refused and the old file stays.
+  void writeInPlaceWhenTheFolderRefusesTemporaryFiles_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QByteArray>("old");
+    QTest::addColumn<bool>("injected");
+    QTest::addColumn<bool>("inPlace");
+    for (bool injected : {false, true}) {
+      const char* how = injected ? "refusal injected" : "folder locked";
+      QTest::addRow("data, %s", how) << "data" << 2 << QByteArray(5000, 'x') << injected << true;
+      QTest::addRow("graph, %s", how)
+          << "graph" << 300 << QByteArray("old graph\r\n") << injected << true;
+      QTest::addRow("text, %s", how)
+          << "text" << 300 << QByteArray("old text\r\n") << injected << false;
+    }
+  }
+  void writeInPlaceWhenTheFolderRefusesTemporaryFiles() {
+    QFETCH(QString, kind);
+    QFETCH(int, rows);
+    QFETCH(QByteArray, old);
+    QFETCH(bool, injected);
+    QFETCH(bool, inPlace);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("refusing"));
+    QVERIFY(QDir().mkpath(folder));
+    Writer w(kind, rows, true);
+    const QString path = folder + "/a." + w.Extension();
+    const QString fresh = folder + "/new." + w.Extension();
+    QVERIFY(WriteBytes(path, old));
+    Refusal refusal(injected);
+    std::optional<FileLock> folderLock;
+    if (!injected) {
+      folderLock.emplace(folder);
+      if (!folderLock->Locked()) QSKIP("this filesystem cannot lock a folder for this user");
+    }
+    if (inPlace) {
+      QVERIFY(w.Write(path));
+      QCOMPARE(Contents(path), w.Bytes());
+      QVERIFY(w.p.log.isEmpty());
+    } else {
+      QVERIFY(!w.Write(path));
+      QCOMPARE(Contents(path), old);
+      QCOMPARE(w.p.messages.size(), size_t(1));
+      QVERIFY2(w.p.messages[0].text.startsWith(w.Failure(path)), qPrintable(w.p.log.join('\n')));
+      w.p.messages.clear();
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    QVERIFY(!w.Write(fresh));
+    QVERIFY(!QFileInfo::exists(fresh));
+    QCOMPARE(w.p.messages.size(), size_t(1));
+    QVERIFY2(w.p.messages[0].text.startsWith(w.Failure(fresh)), qPrintable(w.p.log.join('\n')));
+
+    if (!inPlace) return;
+    FileLock fileLock(path);
+    if (!fileLock.Locked()) QSKIP("this filesystem cannot lock a file for this user");
+    const QByteArray before = Contents(path);
+    w.s->SetCell(ColX, 2, QStringLiteral("5"));
+    QVERIFY(!w.Write(path));
+    QCOMPARE(Contents(path), before);
+    QCOMPARE(w.p.messages.size(), size_t(2));
+  }
+
+  void writeFailureIsReported_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("target");
+    for (const char* kind : {"data", "graph", "text"}) {
+      QTest::addRow("%s, missing folder", kind)
+          << QString::fromLatin1(kind) << QStringLiteral("nosuch/dir/out");
+      QTest::addRow("%s, name of a folder", kind)
+          << QString::fromLatin1(kind) << QStringLiteral("afolder");
+    }
+  }
+
+  // A name that cannot be written is reported with the system's reason; the data window and the
+  // graph take the new name all the same.
+  void writeFailureIsReported() {
+    QFETCH(QString, kind);
+    QFETCH(QString, target);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("afolder")));
+    Writer w(kind, 3);
+    w.s->SetCell(ColX, 1, QStringLiteral("1"));
+    const QString path = dir.filePath(target == "afolder" ? target : target + "." + w.Extension());
+
+    QVERIFY(!w.Write(path));
+
+    QCOMPARE(w.p.messages.size(), size_t(1));
+    QCOMPARE(w.p.messages[0].type, MsgType::Error);
+    QCOMPARE(w.p.messages[0].buttons, MsgButtons(mbOK));
+    QVERIFY2(w.p.messages[0].text.startsWith(w.Failure(path)), qPrintable(w.p.messages[0].text));
+    if (kind == "data") {
+      QCOMPARE(w.s->DataFileName, path);
+      QCOMPARE(w.s->Caption(),
+               QStringLiteral("Series Number: 1   -   ") + QFileInfo(path).fileName().toUpper());
+    } else if (kind == "graph") {
+      QCOMPARE(w.ws.GraFileName, path);
+    }
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("afolder"))).isDir());
+  }
+
+  void failedWriteKeepsOldFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("data") << "data" << 500 << 1000;  // about 24,500 bytes
+    QTest::newRow("graph, large file") << "graph" << 500 << 1000;
+    // Small enough to sit in the write buffer until the file is committed.
+    QTest::newRow("graph, small file") << "graph" << 2 << 100;
+    QTest::newRow("text") << "text" << 500 << 1000;
+  }
+
+  // A file-size limit makes the write fail half way, after the file was opened: the old file
+  // stays, the failure names the file and no temporary file is left beside it.
+  void failedWriteKeepsOldFile() {
+    QFETCH(QString, kind);
+    QFETCH(int, rows);
+    QFETCH(int, limit);
+    QTemporaryDir dir;
+    Writer w(kind, rows);
+    const QString path = dir.filePath("keep." + w.Extension());
+    const QByteArray old = QByteArrayLiteral("old contents\r\n");
+    QVERIFY(WriteBytes(path, old));
+    if (kind != "data") QVERIFY(w.Bytes().size() > limit);
+
+    bool ok = true;
+    {
+      FileSizeLimit sizeLimit(limit);
+      QVERIFY(sizeLimit.Active());
+      ok = w.Write(path);
+    }
+
+    QVERIFY(!ok);
+    QCOMPARE(Contents(path), old);
+    QCOMPARE(w.p.messages.size(), size_t(1));
+    QCOMPARE(w.p.messages[0].type, MsgType::Error);
+    QVERIFY(w.p.messages[0].text.contains(path));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"keep." + w.Extension()});
+  }
+
+  void saveProposesNameWithoutExtension_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("data, new window") << "data"
+                                      << "NoName.prn"
+                                      << "NoName";
+    QTest::newRow("data, path") << "data"
+                                << "/home/u/data.prn"
+                                << "/home/u/data";
+    QTest::newRow("data, two dots") << "data"
+                                    << "/home/u/data.old.prn"
+                                    << "/home/u/data.old";
+    QTest::newRow("data, dot in folder only") << "data"
+                                              << "/home/u.d/data"
+                                              << "/home/u.d/data";
+    QTest::newRow("graph, no file") << "graph"
+                                    << "NoName.gra"
+                                    << "NoName";
+    QTest::newRow("graph, folder") << "graph"
+                                   << "/data/run.1/RUN1.GRA"
+                                   << "/data/run.1/RUN1";
+    QTest::newRow("graph, dotted folder, no extension") << "graph"
+                                                        << "/data/run.1/plain"
+                                                        << "/data/run.1/plain";
+  }
+
+  // Save As offers the current name without its extension; cancelled, it writes and renames
+  // nothing.
+  void saveProposesNameWithoutExtension() {
+    QFETCH(QString, kind);
+    QFETCH(QString, current);
+    QFETCH(QString, proposed);
+    Writer w(kind, 1);
+    w.SetFileName(current);
+    w.Save();
+    QCOMPARE(w.p.fileRequests.size(), size_t(1));
+    const FileDialogRequest& r = w.p.fileRequests[0];
+    QCOMPARE(r.FileName, proposed);
+    QCOMPARE(r.DefaultExt, w.Extension());
+    QCOMPARE(r.Filter, kind == "data" ? QStringLiteral("Data File|*.prn")
+                                      : QStringLiteral("Graph File|*.gra"));
+    if (kind == "graph") QCOMPARE(r.HelpContext, 500);
+    QCOMPARE(w.FileName(), current);
+    QCOMPARE(w.p.log, QStringList({"save"}));
+  }
+
+  void saveOverExistingFileAsks_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("answer");
+    for (const char* kind : {"data", "graph"}) {
+      QTest::addRow("%s, yes", kind) << QString::fromLatin1(kind) << int(mbYes);
+      QTest::addRow("%s, no", kind) << QString::fromLatin1(kind) << int(mbNo);
+    }
+  }
+
+  // Save As onto another file asks first; Yes writes it, No shows the dialog again with the
+  // name just chosen (cancelled here) and keeps the old file.
+  void saveOverExistingFileAsks() {
+    QFETCH(QString, kind);
+    QFETCH(int, answer);
+    QTemporaryDir dir;
+    Writer w(kind, 1);
+    const QString path = dir.filePath("old." + w.Extension());
+    const QByteArray old = QByteArrayLiteral("keep me\r\n");
+    QVERIFY(WriteBytes(path, old));
+    w.p.files.push_back({true, path});
+    w.p.answers.push_back(MsgButton(answer));
+
+    w.Save();
+
+    const QString question = w.Question(path);
+    QCOMPARE(w.p.messages.size(), size_t(1));
+    QCOMPARE(w.p.messages[0].type, MsgType::Warning);
+    QCOMPARE(w.p.messages[0].text, question);
+    QCOMPARE(w.p.messages[0].buttons, MsgButtons(mbYes | mbNo));
+    if (answer == mbYes) {
+      QCOMPARE(w.p.log, QStringList({"save", "beep", question}));
+      QCOMPARE(Contents(path), w.Bytes());
+      QCOMPARE(w.FileName(), path);
+    } else {
+      QCOMPARE(w.p.log, QStringList({"save", "beep", question, "save"}));
+      QCOMPARE(w.p.fileRequests.size(), size_t(2));
+      QCOMPARE(w.p.fileRequests[1].FileName, path);
+      QCOMPARE(Contents(path), old);
+      QCOMPARE(w.FileName(), w.NoName());
+    }
+  }
+
+  void saveNoThenOtherName_data() { AddSavers(); }
+
+  void saveNoThenOtherName() {
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    Writer w(kind, 1);
+    const QString existing = dir.filePath("old." + w.Extension());
+    const QString fresh = dir.filePath("fresh." + w.Extension());
+    const QByteArray old = QByteArrayLiteral("keep me\r\n");
+    QVERIFY(WriteBytes(existing, old));
+    w.p.files.push_back({true, existing});
+    w.p.answers.push_back(mbNo);
+    w.p.files.push_back({true, fresh});
+
+    w.Save();
+
+    QCOMPARE(w.p.fileRequests.size(), size_t(2));
+    QCOMPARE(w.p.messages.size(), size_t(1));
+    QCOMPARE(Contents(existing), old);
+    QCOMPARE(Contents(fresh), w.Bytes());
+    QCOMPARE(w.FileName(), fresh);
+  }
+
   void pictureOnFullDisk_data() {
     QTest::addColumn<QString>("extension");
     QTest::addColumn<int>("freeBytes");
@@ -125,7 +462,7 @@ class TestSaveFailure : public QObject {
     bool ok = true;
     {
       FileSizeLimit limit(3000);
-      QVERIFY(limit.Set());
+      QVERIFY(limit.Active());
       ok = WriteGraphPicture(scene.ws, scene.Page(800, 600), path, PictureFormatOf(path), &why);
     }
     QVERIFY(!ok);
@@ -208,7 +545,7 @@ class TestSaveFailure : public QObject {
       std::optional<FileSizeLimit> limit;
       if (!disk) {
         limit.emplace(3000);
-        QVERIFY(limit->Set());
+        QVERIFY(limit->Active());
       }
       ok = kind == "data" ? WriteDataFile(*scene.ws.SpreadList.front(), path)
                           : WriteGraph(scene.ws, path);

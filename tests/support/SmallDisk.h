@@ -6,11 +6,11 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "FileSizeLimit.h"
+
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #endif
@@ -83,42 +83,6 @@ class SmallDisk {
  private:
   QTemporaryDir dir_;
   bool mounted_ = false;
-};
-
-// While it lives, no file may grow beyond `bytes`: a write past the limit fails as on a full disk
-// (EFBIG, the signal that would end the process ignored).
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(qint64 bytes) {
-#ifdef Q_OS_LINUX
-    oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-    set_ = ::getrlimit(RLIMIT_FSIZE, &saved_) == 0;
-    struct rlimit small = saved_;
-    small.rlim_cur = rlim_t(bytes);
-    set_ = set_ && ::setrlimit(RLIMIT_FSIZE, &small) == 0;
-#else
-    Q_UNUSED(bytes);
-#endif
-  }
-  ~FileSizeLimit() {
-#ifdef Q_OS_LINUX
-    if (set_) ::setrlimit(RLIMIT_FSIZE, &saved_);
-    ::signal(SIGXFSZ, oldHandler_);
-#endif
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  bool Set() const {
-    return set_;
-  }
-
- private:
-  bool set_ = false;
-#ifdef Q_OS_LINUX
-  struct rlimit saved_ {};
-  sighandler_t oldHandler_ = SIG_DFL;
-#endif
 };
 
 }  // namespace zel
