@@ -52,10 +52,9 @@ class TestDataForm : public QObject {
  private slots:
   void init() { QGuiApplication::clipboard()->clear(); }
 
-  // With editing off, Ctrl+Home and Ctrl+End go to the first and the last row holding a value,
-  // Page Up and Page Down move a page, as in a spreadsheet; none of them opens the editor. With
-  // the editor open they keep the editor's meaning.
-  void jumpAndPageKeysMoveTheCurrentCell() {
+  // With the editor closed, Page Up and Page Down move a page, as in a spreadsheet, without
+  // opening the editor. (The other grid keys are rows of the grid key table.)
+  void pageKeysMoveTheCurrentCell() {
     AppFixture a;
     a.ws.MaxDataIndex = 10000;
     Series* s = a.NewSeries();
@@ -67,16 +66,8 @@ class TestDataForm : public QObject {
     QTableView* grid = f->StringGrid1();
     grid->setFocus();
     QCOMPARE(Focus(), grid);
-
-    QTest::keyClick(Focus(), Qt::Key_End, Qt::ControlModifier);
-    QCOMPARE(QPoint(f->Edit().Col, f->Edit().Row), QPoint(1, 7000));
-    QVERIFY(!f->Edit().EditorShown);
-    QCOMPARE(grid->currentIndex().row(), 6999);
-    QVERIFY(grid->viewport()->rect().contains(grid->visualRect(grid->currentIndex())));
-
-    QTest::keyClick(Focus(), Qt::Key_Home, Qt::ControlModifier);
+    grid->setCurrentIndex(f->Model()->index(2, 0));
     QCOMPARE(f->Edit().Row, 3);
-    QVERIFY(!f->Edit().EditorShown);
 
     QTest::keyClick(Focus(), Qt::Key_PageDown);
     const int paged = f->Edit().Row;
@@ -87,14 +78,6 @@ class TestDataForm : public QObject {
     QVERIFY(f->Edit().Row < paged);
     QVERIFY(!f->Edit().EditorShown);
     QCOMPARE(s->Cell(ColX, 3), QString("1"));  // nothing was typed anywhere
-
-    // The editor open: Ctrl+End stays in the cell's text.
-    QTest::keyClick(Focus(), Qt::Key_Home, Qt::ControlModifier);
-    QTest::keyClick(Focus(), Qt::Key_9);
-    QVERIFY(f->Edit().EditorShown);
-    QTest::keyClick(Focus(), Qt::Key_End, Qt::ControlModifier);
-    QCOMPARE(f->Edit().Row, 3);
-    QVERIFY(f->Edit().EditorShown);
   }
 
   void menuShortcutsWinOverTheCellEditor() {
@@ -128,42 +111,6 @@ class TestDataForm : public QObject {
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("8\r\n"));
     QVERIFY(s->Cell(ColY, 3).isEmpty());
     QCOMPARE(s->Cell(ColX, 3), QString("7"));
-  }
-
-  void ctrlShiftSwitchesEditingOffAndRangesSelect() {
-    AppFixture a;
-    Series* s = a.NewSeries({{1, 10}, {2, 20}, {3, 30}, {4, 40}});
-    TSpreadF* f = a.Form(1);
-    f->StringGrid1()->setFocus();
-    Type("9");  // editing is on, the editor open on X1
-    QVERIFY(f->Edit().EditorShown);
-    CtrlShift();
-    QVERIFY(!f->Edit().EditorShown);
-    QVERIFY(!f->Edit().EditingAllowed);
-    QCOMPARE(Focus(), f->StringGrid1());
-
-    // Shift + arrows select a block: X..Y of rows 1..3.
-    QTest::keyClick(Focus(), Qt::Key_Down, Qt::ShiftModifier);
-    QTest::keyClick(Focus(), Qt::Key_Down, Qt::ShiftModifier);
-    QTest::keyClick(Focus(), Qt::Key_Right, Qt::ShiftModifier);
-    QCOMPARE(ViewSelection(f), QRect(1, 1, 2, 3));
-    QVERIFY(!f->Edit().EditorShown);
-
-    QTest::keyClick(Focus(), Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString("9\t10\r\n2\t20\r\n3\t30\r\n"));
-
-    // Delete empties the whole block and leaves its top-left cell selected.
-    QTest::keyClick(Focus(), Qt::Key_Delete);
-    for (int r = 1; r <= 3; ++r) {
-      QVERIFY2(s->Cell(ColX, r).isEmpty(), qPrintable(QString::number(r)));
-      QVERIFY(s->Cell(ColY, r).isEmpty());
-    }
-    QCOMPARE(s->Cell(ColX, 4), QString("4"));
-
-    // Delete opened the editor (any key starts editing); Ctrl+Shift closes it again.
-    QVERIFY(f->Edit().EditorShown);
-    CtrlShift();
-    QVERIFY(!f->Edit().EditorShown);
   }
 
   void mouseRangeSelectionAfterEditing() {

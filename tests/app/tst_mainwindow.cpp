@@ -428,40 +428,6 @@ class TestMainWindow : public QObject {
     QVERIFY(!a.ws.GraReadError);
   }
 
-  void gridKeysEditCells() {
-    App a;
-    a.main.NewData1Click();
-    TSpreadF* f = a.main.CurrentSpread();
-    QVERIFY(f);
-    SpreadGrid* grid = f->StringGrid1();
-    grid->setFocus();
-    QCOMPARE(grid->currentIndex(), f->Model()->index(0, 0));
-    QTest::keyClick(grid, '2');
-    QVERIFY(f->Edit().EditorShown);
-    QVERIFY(QApplication::focusWidget() != grid);
-    QTest::keyClicks(QApplication::focusWidget(), ".50");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(f->series()->Cell(1, 1), QString("2.5"));
-    QVERIFY(f->Edit().EditorShown);
-    // Tab goes to the Y cell; a refused text beeps and keeps the old one.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QPoint(f->Edit().Col, f->Edit().Row), QPoint(2, 1));
-    QTest::keyClicks(QApplication::focusWidget(), "1,5");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QVERIFY(f->series()->Cell(2, 1).isEmpty());
-    QCOMPARE(a.p.beeps, 1);
-    QTest::keyClicks(QApplication::focusWidget(), "-.5E2");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(f->series()->Cell(2, 1), QString("-50"));
-    QCOMPARE(QPoint(f->Edit().Col, f->Edit().Row), QPoint(1, 2));
-    // Delete released while editing empties the cell.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
-    QCOMPARE(QPoint(f->Edit().Col, f->Edit().Row), QPoint(2, 1));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
-    QVERIFY(f->series()->Cell(2, 1).isEmpty());
-    QCOMPARE(f->Model()->data(f->Model()->index(0, 0), Qt::DisplayRole).toString(), QString("2.5"));
-  }
-
   void clipboardCommandsUseTheSystemClipboard() {
     App a;
     a.main.NewData1Click();
@@ -542,18 +508,6 @@ class TestMainWindow : public QObject {
     QCOMPARE(back.SpreadList.size(), size_t(1));
     QCOMPARE(back.SpreadList[0]->MaxIndex, 100);
     QCOMPARE(back.SpreadList[0]->Cell(ColY, 100), QString("200"));
-  }
-
-  void yfitCellIgnoresTyping() {
-    App a;
-    a.main.NewData1Click();
-    TSpreadF* f = a.main.CurrentSpread();
-    SpreadGrid* grid = f->StringGrid1();
-    grid->setFocus();
-    grid->setCurrentIndex(f->Model()->index(2, 2));
-    QTest::keyClicks(QApplication::focusWidget(), "7");
-    QVERIFY(!f->Edit().EditorShown);
-    QVERIFY(f->series()->Cell(3, 3).isEmpty());
   }
 
   void twentyOneLargeWindowsOpen() {

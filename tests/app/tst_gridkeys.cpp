@@ -1,0 +1,232 @@
+// The data window's grid keys as a table: each row starts from cells and a current cell, sends
+// its keys one by one to whichever widget has the focus at that moment (the first key typed
+// opens the cell editor, which takes the focus for the rest), and names the current cell, the
+// editor's state, the selection, the beeps and every cell's text it ends with.
+#include <QtTest>
+
+#include <QClipboard>
+#include <QLineEdit>
+
+#include "AppFixture.h"
+#include "app/data/SpreadModel.h"
+
+using namespace zel;
+
+namespace {
+
+QWidget* Focus() {
+  return QApplication::focusWidget();
+}
+
+// Ctrl pressed, then Shift, both let go: the switch between editing and selecting.
+void AddCtrlShift(QTestEventList& keys) {
+  keys.addKeyPress(Qt::Key_Control, Qt::ControlModifier);
+  keys.addKeyPress(Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+  keys.addKeyRelease(Qt::Key_Shift, Qt::ControlModifier);
+  keys.addKeyRelease(Qt::Key_Control, Qt::NoModifier);
+}
+
+// A text typed and a key after it. (Lists are built in place: assigning one would share its
+// events with a copy that deletes them.)
+void AddTyped(QTestEventList& keys, const QString& text, Qt::Key then) {
+  for (QChar c : text)
+    keys.addKeyClick(c.toLatin1());
+  keys.addKeyClick(then);
+}
+QTestEventList Typed(const QString& text, Qt::Key then) {
+  QTestEventList keys;
+  AddTyped(keys, text, then);
+  return keys;
+}
+
+// Rows given as "row:X|Y" separated by blanks.
+void Fill(Series& s, const QString& rows) {
+  for (const QString& item : rows.split(' ', Qt::SkipEmptyParts)) {
+    const int colon = item.indexOf(':');
+    const QStringList cells = item.mid(colon + 1).split('|');
+    for (int c = 0; c < cells.size(); ++c)
+      s.SetCell(c + 1, item.left(colon).toInt(), cells[c]);
+  }
+}
+
+// The rows holding a value, in the form Fill reads; a YFit cell holding one follows after a
+// second "|".
+QString Rows(const Series& s) {
+  QStringList out;
+  for (int r = 1; r <= s.MaxIndex; ++r) {
+    const QString x = s.Cell(ColX, r), y = s.Cell(ColY, r), fit = s.Cell(ColYFit, r);
+    if (!fit.isEmpty())
+      out << QStringLiteral("%1:%2|%3|%4").arg(r).arg(x, y, fit);
+    else if (!x.isEmpty() || !y.isEmpty())
+      out << QStringLiteral("%1:%2|%3").arg(r).arg(x, y);
+  }
+  return out.join(' ');
+}
+
+// The selected block as columns and rows counted from 1.
+QRect Selection(TSpreadF* f) {
+  QRect r;
+  for (const QModelIndex& i : f->StringGrid1()->selectionModel()->selectedIndexes())
+    r = r.united(QRect(i.column() + 1, i.row() + 1, 1, 1));
+  return r;
+}
+
+}  // namespace
+
+class TestGridKeys : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void keyRules_data() {
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<QPoint>("start");  // column, row
+    QTest::addColumn<QTestEventList>("keys");
+    QTest::addColumn<QPoint>("cell");
+    QTest::addColumn<bool>("editor");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<QRect>("selection");
+    QTest::addColumn<int>("beeps");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("clipboard");
+    // A rule the window does not keep yet: the current cell and the selection are expected to
+    // differ, for this reason.
+    QTest::addColumn<QString>("fault");
+
+    const QString four = "1:1|10 2:2|20 3:3|30 4:4|40";
+    QTestEventList keys;
+
+    QTest::newRow("typing opens the editor, Enter takes the value")
+        << 10 << "" << QPoint(1, 1) << Typed("2.50", Qt::Key_Return) << QPoint(1, 1) << true << true
+        << QRect(1, 1, 1, 1) << 0 << "1:2.5|" << QString() << QString();
+    keys.clear();
+    AddTyped(keys, "2.50", Qt::Key_Return);
+    keys.addKeyClick(Qt::Key_Tab);
+    QTest::newRow("Tab goes on to the Y cell")
+        << 10 << "" << QPoint(1, 1) << keys << QPoint(2, 1) << true << true << QRect(2, 1, 1, 1)
+        << 0 << "1:2.5|" << QString() << QString();
+    QTest::newRow("a refused text beeps and keeps the old one")
+        << 10 << "1:2.5|" << QPoint(2, 1) << Typed("1,5", Qt::Key_Return) << QPoint(2, 1) << true
+        << true << QRect(2, 1, 1, 1) << 1 << "1:2.5|" << QString() << QString();
+    QTest::newRow("Tab from Y takes the value and goes to X of the next row")
+        << 10 << "1:2.5|" << QPoint(2, 1) << Typed("-.5E2", Qt::Key_Tab) << QPoint(1, 2) << true
+        << true << QRect(1, 2, 1, 1) << 0 << "1:2.5|-50" << QString() << QString();
+    keys.clear();
+    keys.addKeyClick(Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::newRow("Shift+Tab goes back a cell")
+        << 10 << "1:2.5|-50" << QPoint(1, 2) << keys << QPoint(2, 1) << false << false
+        << QRect(2, 1, 1, 1) << 0 << "1:2.5|-50" << QString() << QString();
+    keys.addKeyClick(Qt::Key_Delete);
+    QTest::newRow("Delete empties the cell")
+        << 10 << "1:2.5|-50" << QPoint(1, 2) << keys << QPoint(2, 1) << true << true
+        << QRect(2, 1, 1, 1) << 0 << "1:2.5|" << QString() << QString();
+    QTest::newRow("the YFit cell takes no typing")
+        << 10 << "" << QPoint(3, 3) << Typed("7", Qt::Key_Return) << QPoint(3, 3) << false << false
+        << QRect(3, 3, 1, 1) << 0 << "" << QString() << QString();
+
+    keys.clear();
+    AddTyped(keys, "9", Qt::Key_Return);
+    AddCtrlShift(keys);
+    QTest::newRow("Ctrl+Shift closes the editor and switches editing off")
+        << 10 << four << QPoint(1, 1) << keys << QPoint(1, 1) << false << false << QRect(1, 1, 1, 1)
+        << 0 << "1:9|10 2:2|20 3:3|30 4:4|40" << QString() << QString();
+    keys.addKeyClick(Qt::Key_Down, Qt::ShiftModifier);
+    keys.addKeyClick(Qt::Key_Down, Qt::ShiftModifier);
+    keys.addKeyClick(Qt::Key_Right, Qt::ShiftModifier);
+    QTest::newRow("editing off, Shift and arrows select a block")
+        << 10 << four << QPoint(1, 1) << keys << QPoint(2, 3) << false << false << QRect(1, 1, 2, 3)
+        << 0 << "1:9|10 2:2|20 3:3|30 4:4|40" << QString() << QString();
+    QTestEventList copy = keys;  // a copy has events of its own
+    copy.addKeyClick(Qt::Key_C, Qt::ControlModifier);
+    QTest::newRow("Ctrl+C copies the selected block")
+        << 10 << four << QPoint(1, 1) << copy << QPoint(2, 3) << false << false << QRect(1, 1, 2, 3)
+        << 0 << "1:9|10 2:2|20 3:3|30 4:4|40"
+        << "9\t10\r\n2\t20\r\n3\t30\r\n"
+        << QString();
+    keys.addKeyClick(Qt::Key_Delete);
+    QTest::newRow("Delete empties the whole block and opens the editor")
+        << 10 << four << QPoint(1, 1) << keys << QPoint(1, 1) << true << true << QRect(1, 1, 1, 1)
+        << 0 << "4:4|40" << QString()
+        << QStringLiteral(
+               "after Delete of a block the current cell stays where the selection ended, not on "
+               "the block's top-left cell");
+    AddCtrlShift(keys);
+    QTest::newRow("Ctrl+Shift closes the editor Delete opened")
+        << 10 << four << QPoint(1, 1) << keys << QPoint(1, 1) << false << false << QRect(1, 1, 1, 1)
+        << 0 << "4:4|40" << QString()
+        << QStringLiteral(
+               "after Delete of a block the current cell stays where the selection ended, not on "
+               "the block's top-left cell");
+
+    const QString far = "3:1|2 7000:|5";
+    keys.clear();
+    keys.addKeyClick(Qt::Key_End, Qt::ControlModifier);
+    QTest::newRow("Ctrl+End goes to the last row holding a value")
+        << 10000 << far << QPoint(1, 1) << keys << QPoint(1, 7000) << false << false
+        << QRect(1, 7000, 1, 1) << 0 << far << QString() << QString();
+    keys.addKeyClick(Qt::Key_Home, Qt::ControlModifier);
+    QTest::newRow("Ctrl+Home goes to the first row holding a value")
+        << 10000 << far << QPoint(1, 1) << keys << QPoint(1, 3) << false << false
+        << QRect(1, 3, 1, 1) << 0 << far << QString() << QString();
+    keys.addKeyClick(Qt::Key_9);
+    keys.addKeyClick(Qt::Key_End, Qt::ControlModifier);
+    QTest::newRow("with the editor open Ctrl+End stays in the cell's text")
+        << 10000 << far << QPoint(1, 1) << keys << QPoint(1, 3) << true << true << QRect(1, 3, 1, 1)
+        << 0 << "3:9|2 7000:|5" << QString() << QString();
+  }
+
+  void keyRules() {
+    QFETCH(int, rowCount);
+    QFETCH(QString, cells);
+    QFETCH(QPoint, start);
+    QFETCH(QTestEventList, keys);
+    QFETCH(QPoint, cell);
+    QFETCH(bool, editor);
+    QFETCH(bool, editing);
+    QFETCH(QRect, selection);
+    QFETCH(int, beeps);
+    QFETCH(QString, rows);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, fault);
+    QGuiApplication::clipboard()->clear();
+
+    AppFixture a;
+    a.ws.MaxDataIndex = rowCount;
+    Series* s = a.NewSeries();
+    QCOMPARE(s->MaxIndex, rowCount);
+    Fill(*s, cells);
+    TSpreadF* f = a.Form(s->SeriesNumber);
+    SpreadGrid* grid = f->StringGrid1();
+    grid->setFocus();
+    QCOMPARE(Focus(), grid);
+    grid->setCurrentIndex(f->Model()->index(start.y() - 1, start.x() - 1));
+
+    // Event by event to the focused widget: QTestEventList::simulate would send all of them to
+    // the grid, past the cell editor that the first key opens.
+    for (QTestEvent* e : keys)
+      e->simulate(Focus());
+
+    if (!fault.isEmpty()) QEXPECT_FAIL("", qPrintable(fault), Continue);
+    QCOMPARE(QPoint(f->Edit().Col, f->Edit().Row), cell);
+    if (!fault.isEmpty()) QEXPECT_FAIL("", qPrintable(fault), Continue);
+    QCOMPARE(grid->currentIndex(), f->Model()->index(cell.y() - 1, cell.x() - 1));
+    QVERIFY(grid->viewport()->rect().contains(grid->visualRect(grid->currentIndex())));
+    QCOMPARE(f->Edit().EditorShown, editor);
+    QCOMPARE(qobject_cast<QLineEdit*>(Focus()) != nullptr, editor);
+    if (!editor) QCOMPARE(Focus(), grid);
+    QCOMPARE(f->Edit().EditingAllowed, editing);
+    if (!fault.isEmpty()) QEXPECT_FAIL("", qPrintable(fault), Continue);
+    QCOMPARE(Selection(f), selection);
+    QCOMPARE(a.p.beeps, beeps);
+    QCOMPARE(Rows(*s), rows);
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+    // The grid shows what the cells hold.
+    for (int r = 1; r <= 8; ++r)
+      for (int c = ColX; c <= ColY; ++c)
+        QCOMPARE(f->Model()->data(f->Model()->index(r - 1, c - 1), Qt::DisplayRole).toString(),
+                 s->Cell(c, r));
+  }
+};
+
+QTEST_MAIN(TestGridKeys)
+#include "tst_gridkeys.moc"
