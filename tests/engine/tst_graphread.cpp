@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <memory>
 
 #include "EngineFixture.h"
 #include "GraphFileLines.h"
@@ -16,28 +15,11 @@
 
 using namespace zel;
 
-class TestGraphRead : public QObject {
+class TestGraphRead : public GraphFileSuite {
   Q_OBJECT
 
- private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  int counter_ = 0;
-
-  QString Path(const QString& name) const { return dir_->filePath(name); }
-
-  QString Fixture(const QByteArray& content, const QString& name = QString()) {
-    const QString path = Path(name.isEmpty() ? QStringLiteral("f%1.gra").arg(++counter_) : name);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write fixture");
-    f.write(content);
-    return path;
-  }
-
  private slots:
-  void initTestCase() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-  }
+  void initTestCase() { QVERIFY(dir_.isValid()); }
 
   void roundTrip_data() {
     QTest::addColumn<QString>("how");

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <memory>
 
 #include "EngineFixture.h"
 #include "GraphFileLines.h"
@@ -19,28 +18,11 @@
 
 using namespace zel;
 
-class TestGraphReadFailure : public QObject {
+class TestGraphReadFailure : public GraphFileSuite {
   Q_OBJECT
 
- private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  int counter_ = 0;
-
-  QString Path(const QString& name) const { return dir_->filePath(name); }
-
-  QString Fixture(const QByteArray& content, const QString& name = QString()) {
-    const QString path = Path(name.isEmpty() ? QStringLiteral("f%1.gra").arg(++counter_) : name);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write fixture");
-    f.write(content);
-    return path;
-  }
-
  private slots:
-  void initTestCase() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-  }
+  void initTestCase() { QVERIFY(dir_.isValid()); }
 
   void loadFailure_data() {
     QTest::addColumn<QByteArray>("content");

@@ -3,9 +3,12 @@
 // The graph file as the tests write it down: its lines, a workspace holding every field the
 // file carries (the one the golden file was written from), and the field-by-field comparison.
 #include <QByteArray>
+#include <QFile>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
 
@@ -259,6 +262,24 @@ struct OpenWorkspace {
     QCOMPARE(double(ws.XMax), 5.0);
     QCOMPARE(ws.MainTitle1, QStringLiteral("Before"));
     QCOMPARE(ws.GraFileName, QStringLiteral("/somewhere/before.gra"));
+  }
+};
+
+// A graph file suite: a folder of its own for the files its tests write, and files in it
+// holding given bytes.
+class GraphFileSuite : public QObject {
+ protected:
+  QTemporaryDir dir_;
+  int counter_ = 0;
+
+  QString Path(const QString& name) const { return dir_.filePath(name); }
+
+  QString Fixture(const QByteArray& content, const QString& name = QString()) {
+    const QString path = Path(name.isEmpty() ? QStringLiteral("f%1.gra").arg(++counter_) : name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write fixture");
+    f.write(content);
+    return path;
   }
 };
 
