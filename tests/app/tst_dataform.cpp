@@ -15,25 +15,13 @@ using namespace zel;
 
 namespace {
 
-QWidget* Focus() {
-  return QApplication::focusWidget();
-}
-
 // Presses Ctrl, then Shift, and lets both go, as a hand does.
 void CtrlShift() {
-  QWidget* w = Focus();
+  QWidget* w = FocusWidget();
   QTest::keyPress(w, Qt::Key_Control, Qt::ControlModifier);
-  QTest::keyPress(Focus(), Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
-  QTest::keyRelease(Focus(), Qt::Key_Shift, Qt::ControlModifier);
-  QTest::keyRelease(Focus(), Qt::Key_Control, Qt::NoModifier);
-}
-
-// Types a text into the focused cell editor and presses a key after it.
-void Type(const QString& text, Qt::Key then = Qt::Key_Return) {
-  // Key by key: the first one opens the editor, which takes the focus for the rest.
-  for (QChar c : text)
-    QTest::keyClick(Focus(), c.toLatin1());
-  QTest::keyClick(Focus(), then);
+  QTest::keyPress(FocusWidget(), Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyRelease(FocusWidget(), Qt::Key_Shift, Qt::ControlModifier);
+  QTest::keyRelease(FocusWidget(), Qt::Key_Control, Qt::NoModifier);
 }
 
 QRect ViewSelection(TSpreadF* f) {
@@ -65,16 +53,16 @@ class TestDataForm : public QObject {
     TSpreadF* f = a.Form(s->SeriesNumber);
     QTableView* grid = f->StringGrid1();
     grid->setFocus();
-    QCOMPARE(Focus(), grid);
+    QCOMPARE(FocusWidget(), grid);
     grid->setCurrentIndex(f->Model()->index(2, 0));
     QCOMPARE(f->Edit().Row, 3);
 
-    QTest::keyClick(Focus(), Qt::Key_PageDown);
+    QTest::keyClick(FocusWidget(), Qt::Key_PageDown);
     const int paged = f->Edit().Row;
     QVERIFY2(paged > 5, qPrintable(QString::number(paged)));
     QVERIFY(!f->Edit().EditorShown);
     QCOMPARE(grid->currentIndex().row(), paged - 1);
-    QTest::keyClick(Focus(), Qt::Key_PageUp);
+    QTest::keyClick(FocusWidget(), Qt::Key_PageUp);
     QVERIFY(f->Edit().Row < paged);
     QVERIFY(!f->Edit().EditorShown);
     QCOMPARE(s->Cell(ColX, 3), QString("1"));  // nothing was typed anywhere
@@ -85,20 +73,20 @@ class TestDataForm : public QObject {
     Series* s = a.NewSeries();
     TSpreadF* f = a.Form(1);
     f->StringGrid1()->setFocus();
-    Type("1", Qt::Key_Tab);
-    Type("2");
+    TypeInFocus("1", Qt::Key_Tab);
+    TypeInFocus("2");
     QVERIFY(f->Edit().EditorShown);
-    QVERIFY(qobject_cast<QLineEdit*>(Focus()));
+    QVERIFY(qobject_cast<QLineEdit*>(FocusWidget()));
 
     // Ctrl+C copies the cell as the Copy command does, line end included.
-    QTest::keyClick(Focus(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(FocusWidget(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("2\r\n"));
 
     // Ctrl+V pastes rows into cells, not the raw text into the editor.
     QGuiApplication::clipboard()->setText("5\t6\r\n7\t8\r\n");
-    QTest::keyClick(Focus(), Qt::Key_Tab);  // X of row 2
+    QTest::keyClick(FocusWidget(), Qt::Key_Tab);  // X of row 2
     QCOMPARE(QPoint(f->Edit().Col, f->Edit().Row), QPoint(1, 2));
-    QTest::keyClick(Focus(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(FocusWidget(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(s->Cell(ColX, 2), QString("5"));
     QCOMPARE(s->Cell(ColY, 2), QString("6"));
     QCOMPARE(s->Cell(ColX, 3), QString("7"));
@@ -107,7 +95,7 @@ class TestDataForm : public QObject {
     // Ctrl+X empties the cell and puts it on the clipboard.
     f->StringGrid1()->setFocus();
     f->StringGrid1()->setCurrentIndex(f->Model()->index(2, 1));
-    QTest::keyClick(Focus(), Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(FocusWidget(), Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("8\r\n"));
     QVERIFY(s->Cell(ColY, 3).isEmpty());
     QCOMPARE(s->Cell(ColX, 3), QString("7"));
@@ -119,7 +107,7 @@ class TestDataForm : public QObject {
     TSpreadF* f = a.Form(1);
     SpreadGrid* grid = f->StringGrid1();
     grid->setFocus();
-    Type("5");
+    TypeInFocus("5");
     CtrlShift();
     QVERIFY(!f->Edit().EditorShown);
     const QRect first = grid->visualRect(f->Model()->index(0, 0));
@@ -128,7 +116,7 @@ class TestDataForm : public QObject {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, last.center());
     QCOMPARE(ViewSelection(f), QRect(1, 1, 2, 3));
     QVERIFY(!f->Edit().EditorShown);
-    QTest::keyClick(Focus(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(FocusWidget(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("5\t10\r\n2\t20\r\n3\t30\r\n"));
   }
 
@@ -143,7 +131,7 @@ class TestDataForm : public QObject {
     QVERIFY(f->Edit().EditorShown);
     QCOMPARE(QPoint(f->Edit().Col, f->Edit().Row), QPoint(2, 2));
     // The editor now covers the cell: a double click on it switches editing off.
-    QWidget* editor = Focus();
+    QWidget* editor = FocusWidget();
     QVERIFY(qobject_cast<QLineEdit*>(editor));
     QTest::mouseDClick(editor, Qt::LeftButton, Qt::NoModifier, editor->rect().center());
     QVERIFY(!f->Edit().EditorShown);
@@ -168,14 +156,14 @@ class TestDataForm : public QObject {
 
     // A new Y in row 4 clears the fit; the picture on screen changes at once.
     f->StringGrid1()->setCurrentIndex(f->Model()->index(3, 1));
-    Type("40");
+    TypeInFocus("40");
     QCOMPARE(s->Cell(ColY, 4), QString("40"));
     QVERIFY(!s->FitShown);
     const QImage typed = a.ws.GraphBitmap.copy();
     QVERIFY(typed != before);
 
     // Delete of that cell redraws again: the point at 40 is gone.
-    QTest::keyClick(Focus(), Qt::Key_Delete);
+    QTest::keyClick(FocusWidget(), Qt::Key_Delete);
     QVERIFY(s->Cell(ColY, 4).isEmpty());
     QVERIFY(a.ws.GraphBitmap != typed);
   }
@@ -197,7 +185,7 @@ class TestDataForm : public QObject {
     f->StringGrid1()->setFocus();
     f->StringGrid1()->setCurrentIndex(f->Model()->index(0, 1));
     const QImage before = a.ws.GraphBitmap.copy();
-    Type("1e6");
+    TypeInFocus("1e6");
     QCOMPARE(s->Cell(ColY, 1), QString("1000000"));
     QVERIFY(a.ws.GraphBitmap != before);
   }

@@ -14,10 +14,6 @@ using namespace zel;
 
 namespace {
 
-QWidget* Focus() {
-  return QApplication::focusWidget();
-}
-
 // Ctrl pressed, then Shift, both let go: the switch between editing and selecting.
 void AddCtrlShift(QTestEventList& keys) {
   keys.addKeyPress(Qt::Key_Control, Qt::ControlModifier);
@@ -198,13 +194,13 @@ class TestGridKeys : public QObject {
     TSpreadF* f = a.Form(s->SeriesNumber);
     SpreadGrid* grid = f->StringGrid1();
     grid->setFocus();
-    QCOMPARE(Focus(), grid);
+    QCOMPARE(FocusWidget(), grid);
     grid->setCurrentIndex(f->Model()->index(start.y() - 1, start.x() - 1));
 
     // Event by event to the focused widget: QTestEventList::simulate would send all of them to
     // the grid, past the cell editor that the first key opens.
     for (QTestEvent* e : keys)
-      e->simulate(Focus());
+      e->simulate(FocusWidget());
 
     if (!fault.isEmpty()) QEXPECT_FAIL("", qPrintable(fault), Continue);
     QCOMPARE(QPoint(f->Edit().Col, f->Edit().Row), cell);
@@ -212,8 +208,8 @@ class TestGridKeys : public QObject {
     QCOMPARE(grid->currentIndex(), f->Model()->index(cell.y() - 1, cell.x() - 1));
     QVERIFY(grid->viewport()->rect().contains(grid->visualRect(grid->currentIndex())));
     QCOMPARE(f->Edit().EditorShown, editor);
-    QCOMPARE(qobject_cast<QLineEdit*>(Focus()) != nullptr, editor);
-    if (!editor) QCOMPARE(Focus(), grid);
+    QCOMPARE(qobject_cast<QLineEdit*>(FocusWidget()) != nullptr, editor);
+    if (!editor) QCOMPARE(FocusWidget(), grid);
     QCOMPARE(f->Edit().EditingAllowed, editing);
     if (!fault.isEmpty()) QEXPECT_FAIL("", qPrintable(fault), Continue);
     QCOMPARE(Selection(f), selection);

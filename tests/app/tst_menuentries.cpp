@@ -263,8 +263,7 @@ class TestMenuEntries : public QObject {
     if (effect.startsWith("typed value")) {
       TSpreadF* f = a.Form(a.First()->SeriesNumber);
       f->StringGrid1()->setFocus();
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_7);
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      TypeInFocus("7");
       QCOMPARE(a.First()->Cell(ColX, 1), QString("7"));
       if (effect == "typed value again") a.main.Undo1Click();
       QCOMPARE(a.First()->Cell(ColX, 1), QString(effect == "typed value again" ? "3" : "7"));

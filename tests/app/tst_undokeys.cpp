@@ -17,16 +17,6 @@ using namespace zel;
 
 namespace {
 
-QWidget* Focus() {
-  return QApplication::focusWidget();
-}
-
-void Type(const QString& text, Qt::Key then = Qt::Key_Return) {
-  for (QChar c : text)
-    QTest::keyClick(Focus(), c.toLatin1());
-  QTest::keyClick(Focus(), then);
-}
-
 QAction* EditEntry(TSpreadF* f, const char* name) {
   for (QMenu* m : f->findChildren<QMenu*>())
     if (m->title() == QStringLiteral("&Edit"))
@@ -57,22 +47,22 @@ class TestUndoKeys : public QObject {
     Series* s = a.NewSeries();
     TSpreadF* f = a.Form(1);
     f->StringGrid1()->setFocus();
-    Type("1", Qt::Key_Tab);
-    Type("2");
+    TypeInFocus("1", Qt::Key_Tab);
+    TypeInFocus("2");
     QCOMPARE(s->Cell(ColY, 1), QString("2"));
 
     // From the open cell editor: the typed value is a step, Ctrl+Z takes it back.
-    QVERIFY(qobject_cast<QLineEdit*>(Focus()));
-    QTest::keyClick(Focus(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(qobject_cast<QLineEdit*>(FocusWidget()));
+    QTest::keyClick(FocusWidget(), Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(s->Cell(ColY, 1).isEmpty());
     QCOMPARE(s->Cell(ColX, 1), QString("1"));
-    QTest::keyClick(Focus(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(FocusWidget(), Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(s->Cell(ColX, 1).isEmpty());
     QCOMPARE(f->Model()->data(f->Model()->index(0, 0), Qt::DisplayRole).toString(), QString());
 
-    QTest::keyClick(Focus(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::keyClick(FocusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(s->Cell(ColX, 1), QString("1"));
-    QTest::keyClick(Focus(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::keyClick(FocusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(s->Cell(ColY, 1), QString("2"));
     QCOMPARE(f->Model()->data(f->Model()->index(0, 1), Qt::DisplayRole).toString(), QString("2"));
   }
@@ -83,10 +73,10 @@ class TestUndoKeys : public QObject {
     TSpreadF* f = a.Form(1);
     f->StringGrid1()->setFocus();
     f->StringGrid1()->setCurrentIndex(f->Model()->index(0, 1));
-    QTest::keyClick(Focus(), Qt::Key_7);
-    QTest::keyClick(Focus(), Qt::Key_7);
+    QTest::keyClick(FocusWidget(), Qt::Key_7);
+    QTest::keyClick(FocusWidget(), Qt::Key_7);
     QVERIFY(f->Edit().EditorShown);
-    QTest::keyClick(Focus(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(FocusWidget(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(s->Cell(ColY, 1), QString("10"));
     QVERIFY(!f->Edit().EditorShown);
     QVERIFY(a.ws.History()->CanRedo());
@@ -132,13 +122,13 @@ class TestUndoKeys : public QObject {
     for (int i = 1; i <= 25; ++i)
       text += QStringLiteral("%1\t%2\r\n").arg(i).arg(i * i);
     QGuiApplication::clipboard()->setText(text);
-    QTest::keyClick(Focus(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(FocusWidget(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(s->MaxIndex, 25);
     QCOMPARE(f->Model()->rowCount(), 25);
     QVERIFY(a.ws.GraphBitmap != empty);
 
     f->StringGrid1()->setCurrentIndex(f->Model()->index(24, 0));
-    QTest::keyClick(Focus(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(FocusWidget(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(s->MaxIndex, 10);
     QCOMPARE(f->Model()->rowCount(), 10);
     QVERIFY(f->Edit().Row <= 10);

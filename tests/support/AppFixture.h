@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <QApplication>
 #include <QList>
 #include <QPoint>
 #include <QPointF>
@@ -16,6 +17,19 @@
 #include "engine/data/Series.h"
 
 namespace zel {
+
+// The widget that has the keyboard focus: where a key a user presses goes.
+inline QWidget* FocusWidget() {
+  return QApplication::focusWidget();
+}
+
+// Types a text and presses a key after it, each key to the widget that has the focus when it
+// comes: in the grid the first key opens the cell editor, which takes the focus for the rest.
+inline void TypeInFocus(const QString& text, Qt::Key then = Qt::Key_Return) {
+  for (QChar c : text)
+    QTest::keyClick(FocusWidget(), c.toLatin1());
+  QTest::keyClick(FocusWidget(), then);
+}
 
 // The program as a test drives it: a shown, active main window over a fresh workspace whose
 // questions a script answers. Tests that need more derive from it.
