@@ -13,20 +13,13 @@
 #include <QUrl>
 
 #include "AppFixture.h"
+#include "EngineFixture.h"
 #include "app/dialogs/ImportF.h"
 #include "engine/files/GraphFile.h"
 
 using namespace zel;
 
 namespace {
-
-QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
-  const QString path = dir.filePath(name);
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return {};
-  f.write(bytes);
-  return path;
-}
 
 const QByteArray kSemicolonTable =
     "Messung 4\r\nZeit;Spannung;Strom\r\n0,5;1,25;0,1\r\n1,5;2,5;0,2\r\n2,5;3,75;x\r\n";

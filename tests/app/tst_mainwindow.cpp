@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "EngineFixture.h"
 #include "app/dialogs/PreferF.h"
 
 #include "AppFixture.h"
@@ -34,14 +35,6 @@ struct App : AppFixture {
     return t;
   }
 };
-
-QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
-  const QString path = dir.filePath(name);
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return {};
-  f.write(bytes);
-  return path;
-}
 
 }  // namespace
 

@@ -53,11 +53,6 @@ struct Scene {
   }
 };
 
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 // The files of a folder other than the disk's filler: the old file alone, no temporary one.
 QStringList Files(const QString& folder) {
   QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);

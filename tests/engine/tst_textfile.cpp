@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "EngineFixture.h"
 #include "RunawayGuard.h"
 #include "engine/text/TextFile.h"
 
@@ -18,18 +19,8 @@ Q_DECLARE_METATYPE(zel::TextEncoding)
 
 namespace {
 
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray ReadBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
 int PdfPageCount(const QString& path) {
-  const QString pdf = QString::fromLatin1(ReadBytes(path));
+  const QString pdf = QString::fromLatin1(Contents(path));
   return int(pdf.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?![s])"))));
 }
 
@@ -126,7 +117,7 @@ class TestTextFile : public QObject {
     QCOMPARE(viaMemo, r.lines);
     const TextWriteResult w = WriteTextFile(path, viaMemo, EncodingForSave(viaMemo, r.encoding));
     QVERIFY2(w.ok, qPrintable(w.error));
-    QCOMPARE(ReadBytes(path), bytes);
+    QCOMPARE(Contents(path), bytes);
   }
 
   void otherLineEndsWrittenAsCrLf_data() {
@@ -256,7 +247,7 @@ class TestTextFile : public QObject {
     QVERIFY(WriteBytes(path, "old\r\n"));
     QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
     QVERIFY(!WriteTextFile(path, {"new"}, TextEncoding::Utf8).ok);
-    QCOMPARE(ReadBytes(path), QByteArray("old\r\n"));
+    QCOMPARE(Contents(path), QByteArray("old\r\n"));
   }
 
   void memoText_data() {

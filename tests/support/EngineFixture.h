@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -36,6 +37,19 @@ inline QByteArray Contents(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
   return f.readAll();
+}
+
+// Writes a file of exactly these bytes; false when it could not.
+inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A file of these bytes named `name` in `dir`: its path, or an empty one when it could not be
+// written.
+inline QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+  const QString path = dir.filePath(name);
+  return WriteBytes(path, bytes) ? path : QString();
 }
 
 }  // namespace zel
