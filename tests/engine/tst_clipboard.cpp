@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "EngineFixture.h"
 #include "ScriptedPrompter.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
@@ -49,20 +50,7 @@ struct Fixture {
     }
     return out.join(' ');
   }
-  // A fit of kind 1, Y = 2 + 3X, as the fit command leaves it, on row 1 (1, 5).
-  void ShowLineFit() {
-    s->FitObj.FitKind = 1;
-    s->FitObj.Coef[1] = 2;
-    s->FitObj.Coef[2] = 3;
-    s->FitObj.Coef[7] = 1;
-    s->FitShown = true;
-    s->GraphType = 6;
-    s->SetYFitHeading("   % Error YFit");
-    s->SetCell(ColX, 1, "1");
-    s->SetCell(ColY, 1, "5");
-    s->SetCell(ColYFit, 1, "5");
-    s->GridToData();
-  }
+  void ShowLineFit() { zel::ShowLineFit(*s); }
   void Paste(int col, int row, const QString& text) {
     g->Col = col;
     g->Row = row;

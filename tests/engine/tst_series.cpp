@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "EngineFixture.h"
 #include "ScriptedPrompter.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
@@ -30,20 +31,7 @@ struct Fixture {
     s->SetCell(col, row, text);
     s->CommitEdit();
   }
-  // A fit of kind 1, Y = 2 + 3X, as the fit command leaves it.
-  void ShowLineFit() {
-    s->FitObj.FitKind = 1;
-    s->FitObj.Coef[1] = 2;
-    s->FitObj.Coef[2] = 3;
-    s->FitObj.Coef[7] = 1;
-    s->FitShown = true;
-    s->GraphType = 6;
-    s->SetYFitHeading("   % Error YFit");
-    s->SetCell(ColX, 1, "1");
-    s->SetCell(ColY, 1, "5");
-    s->SetCell(ColYFit, 1, "5");
-    s->GridToData();
-  }
+  void ShowLineFit() { zel::ShowLineFit(*s); }
 };
 
 // The rows of a series as read straight from its cell texts, the complete points first in a

@@ -31,6 +31,22 @@ inline Series* AddSeries(Workspace& ws, const PointList& points, bool left = tru
   return s;
 }
 
+// A fit of kind 1, Y = 2 + 3X, shown as the fit command leaves it, with row 1 at (1, 5) on
+// the line.
+inline void ShowLineFit(Series& s) {
+  s.FitObj.FitKind = 1;
+  s.FitObj.Coef[1] = 2;
+  s.FitObj.Coef[2] = 3;
+  s.FitObj.Coef[7] = 1;
+  s.FitShown = true;
+  s.GraphType = 6;
+  s.SetYFitHeading("   % Error YFit");
+  s.SetCell(ColX, 1, "1");
+  s.SetCell(ColY, 1, "5");
+  s.SetCell(ColYFit, 1, "5");
+  s.GridToData();
+}
+
 // A file's bytes; a file that cannot be read gives a marker no file written here holds, so a
 // missing file never passes for an empty one.
 inline QByteArray Contents(const QString& path) {
