@@ -26,10 +26,6 @@ using namespace zel;
 
 namespace {
 
-QWidget* Focus() {
-  return QApplication::focusWidget();
-}
-
 // A click where the button takes it: a radio button only on its mark and caption, which need
 // not reach the middle of a wide button.
 void Click(QAbstractButton* b) {
@@ -138,9 +134,9 @@ class TestMathDialogs : public QObject {
                 QCOMPARE(d->palette().color(QPalette::Window), SeriesColor(1));
                 QCOMPARE(d->Label1->palette().color(QPalette::WindowText), QColor(Qt::black));
                 // K is focused with its text selected: typing replaces it.
-                QCOMPARE(Focus(), d->Edit1);
+                QCOMPARE(FocusWidget(), d->Edit1);
                 QCOMPARE(d->Edit1->selectedText(), QString("0"));
-                QTest::keyClicks(Focus(), "3");
+                QTest::keyClicks(FocusWidget(), "3");
                 QCOMPARE(d->Edit1->text(), QString("3"));
 
                 Click(d->XColumnCellsRB);
@@ -185,14 +181,14 @@ class TestMathDialogs : public QObject {
                 // A K that does not convert: a beep, no cell changes.
                 d->Edit1->setFocus();
                 d->Edit1->selectAll();
-                QTest::keyClicks(Focus(), "5,5");
+                QTest::keyClicks(FocusWidget(), "5,5");
                 Click(d->OperationBox->Button(OpAddK));
                 Click(d->ButtonOperate);
                 QCOMPARE(s->Cell(ColX, 1), QString("2"));
                 QCOMPARE(a.p.log, QStringList{"beep"});
                 // Enter is OK; leaving with that text beeps again and K keeps its number.
                 d->Edit1->setFocus();
-                QTest::keyClick(Focus(), Qt::Key_Return);
+                QTest::keyClick(FocusWidget(), Qt::Key_Return);
               }});
     a.Form(1)->OperateonCells2Click();
     QVERIFY(!d->isVisible());
@@ -204,7 +200,7 @@ class TestMathDialogs : public QObject {
     WhenShown(d, {[&] {
                 QCOMPARE(d->Edit1->text(), QString("2"));
                 QCOMPARE(d->Edit1->selectedText(), QString("2"));
-                QTest::keyClick(Focus(), Qt::Key_Escape);
+                QTest::keyClick(FocusWidget(), Qt::Key_Escape);
               }});
     a.Form(1)->OperateonCells2Click();
     QVERIFY(!d->isVisible());
@@ -228,7 +224,7 @@ class TestMathDialogs : public QObject {
     WhenShown(d, {[&] {
                 QVERIFY(d->SelectedCellsRB->isChecked());
                 QCOMPARE(d->Edit2->text(), QString("55"));
-                QTest::keyClicks(Focus(), "1");
+                QTest::keyClicks(FocusWidget(), "1");
                 Click(d->ButtonOperate);
                 QCOMPARE(d->Edit2->text(), QString("59"));
                 Click(d->Button1);
@@ -258,7 +254,7 @@ class TestMathDialogs : public QObject {
     bool operated = false;
     WhenShown(d, {[&] {
                 QCOMPARE(d->Edit2->text(), QString("50005000"));
-                QTest::keyClicks(Focus(), "2");
+                QTest::keyClicks(FocusWidget(), "2");
                 Click(d->OperationBox->Button(OpMultiplyK));
                 Click(d->ButtonOperate);
                 operated = true;
@@ -293,8 +289,8 @@ class TestMathDialogs : public QObject {
           Click(d->NextB);
         } else {
           // Enter is OK, also on the Operate button just clicked: the sum is not added twice.
-          QCOMPARE(Focus(), d->ButtonOperate);
-          QTest::keyClick(Focus(), Qt::Key_Return);
+          QCOMPARE(FocusWidget(), d->ButtonOperate);
+          QTest::keyClick(FocusWidget(), Qt::Key_Return);
         }
       };
     };
@@ -312,7 +308,7 @@ class TestMathDialogs : public QObject {
     WhenShown(d, {[&] {
                 Click(d->Math_XYBox->Button(XYIntegral));
                 Click(d->ButtonOperate);
-                QTest::keyClick(Focus(), Qt::Key_Escape);
+                QTest::keyClick(FocusWidget(), Qt::Key_Escape);
               }});
     a.Form(1)->XYOperations2Click();
     QVERIFY(!d->isVisible());
@@ -330,20 +326,20 @@ class TestMathDialogs : public QObject {
                 QCOMPARE(d->windowTitle(), QString("Math Fill Cells"));
                 QCOMPARE(d->Label1->text(), QString("Series # 1"));
                 QCOMPARE(d->Edit2->text(), QString("10"));
-                QCOMPARE(Focus(), d->Edit1);
+                QCOMPARE(FocusWidget(), d->Edit1);
                 QCOMPARE(d->Edit1->selectedText(), QString("1"));
                 // Start 3, stop 5, value 0.5, step 0.25 into column Y, field by field with Tab.
-                QTest::keyClicks(Focus(), "3");
-                QTest::keyClick(Focus(), Qt::Key_Tab);
-                QCOMPARE(Focus(), d->Edit2);
-                QTest::keyClick(Focus(), Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(Focus(), "5");
-                QTest::keyClick(Focus(), Qt::Key_Tab);
-                QTest::keyClick(Focus(), Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(Focus(), "0.5");
-                QTest::keyClick(Focus(), Qt::Key_Tab);
-                QTest::keyClick(Focus(), Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(Focus(), "0.25");
+                QTest::keyClicks(FocusWidget(), "3");
+                QTest::keyClick(FocusWidget(), Qt::Key_Tab);
+                QCOMPARE(FocusWidget(), d->Edit2);
+                QTest::keyClick(FocusWidget(), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(FocusWidget(), "5");
+                QTest::keyClick(FocusWidget(), Qt::Key_Tab);
+                QTest::keyClick(FocusWidget(), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(FocusWidget(), "0.5");
+                QTest::keyClick(FocusWidget(), Qt::Key_Tab);
+                QTest::keyClick(FocusWidget(), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(FocusWidget(), "0.25");
                 Click(d->OperateOnBox->Button(1));
                 Click(d->ButtonOperate);
                 QCOMPARE(s->Cell(ColY, 3), QString(".5"));
@@ -355,11 +351,11 @@ class TestMathDialogs : public QObject {
                 // A start beyond the rows: the word in the field, a beep, nothing filled.
                 d->Edit1->setFocus();
                 d->Edit1->selectAll();
-                QTest::keyClicks(Focus(), "11");
+                QTest::keyClicks(FocusWidget(), "11");
                 Click(d->ButtonOperate);
                 QCOMPARE(d->Edit1->text(), QString("Too Large"));
                 QCOMPARE(a.p.log, QStringList{"beep"});
-                QTest::keyClick(Focus(), Qt::Key_Escape);
+                QTest::keyClick(FocusWidget(), Qt::Key_Escape);
               }});
     a.Form(1)->FillCells1Click();
     QVERIFY(!d->isVisible());
@@ -369,8 +365,8 @@ class TestMathDialogs : public QObject {
     WhenShown(d, {[&] {
                 QCOMPARE(d->Edit1->text(), QString("Too Large"));
                 QCOMPARE(d->Edit4->text(), QString("0.25"));
-                QTest::keyClicks(Focus(), "$A");
-                QTest::keyClick(Focus(), Qt::Key_Return);  // Enter is OK: nothing is filled
+                QTest::keyClicks(FocusWidget(), "$A");
+                QTest::keyClick(FocusWidget(), Qt::Key_Return);  // Enter is OK: nothing is filled
               }});
     a.Form(1)->FillCells1Click();
     QVERIFY(!d->isVisible());
