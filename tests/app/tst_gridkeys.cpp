@@ -85,90 +85,80 @@ class TestGridKeys : public QObject {
     QTest::addColumn<int>("beeps");
     QTest::addColumn<QString>("rows");
     QTest::addColumn<QString>("clipboard");
-    // A rule the window does not keep yet: the current cell and the selection are expected to
-    // differ, for this reason.
-    QTest::addColumn<QString>("fault");
 
     const QString four = "1:1|10 2:2|20 3:3|30 4:4|40";
     QTestEventList keys;
 
     QTest::newRow("typing opens the editor, Enter takes the value")
         << 10 << "" << QPoint(1, 1) << Typed("2.50", Qt::Key_Return) << QPoint(1, 1) << true << true
-        << QRect(1, 1, 1, 1) << 0 << "1:2.5|" << QString() << QString();
+        << QRect(1, 1, 1, 1) << 0 << "1:2.5|" << QString();
     keys.clear();
     AddTyped(keys, "2.50", Qt::Key_Return);
     keys.addKeyClick(Qt::Key_Tab);
     QTest::newRow("Tab goes on to the Y cell")
         << 10 << "" << QPoint(1, 1) << keys << QPoint(2, 1) << true << true << QRect(2, 1, 1, 1)
-        << 0 << "1:2.5|" << QString() << QString();
+        << 0 << "1:2.5|" << QString();
     QTest::newRow("a refused text beeps and keeps the old one")
         << 10 << "1:2.5|" << QPoint(2, 1) << Typed("1,5", Qt::Key_Return) << QPoint(2, 1) << true
-        << true << QRect(2, 1, 1, 1) << 1 << "1:2.5|" << QString() << QString();
+        << true << QRect(2, 1, 1, 1) << 1 << "1:2.5|" << QString();
     QTest::newRow("Tab from Y takes the value and goes to X of the next row")
         << 10 << "1:2.5|" << QPoint(2, 1) << Typed("-.5E2", Qt::Key_Tab) << QPoint(1, 2) << true
-        << true << QRect(1, 2, 1, 1) << 0 << "1:2.5|-50" << QString() << QString();
+        << true << QRect(1, 2, 1, 1) << 0 << "1:2.5|-50" << QString();
     keys.clear();
     keys.addKeyClick(Qt::Key_Tab, Qt::ShiftModifier);
     QTest::newRow("Shift+Tab goes back a cell")
         << 10 << "1:2.5|-50" << QPoint(1, 2) << keys << QPoint(2, 1) << false << false
-        << QRect(2, 1, 1, 1) << 0 << "1:2.5|-50" << QString() << QString();
+        << QRect(2, 1, 1, 1) << 0 << "1:2.5|-50" << QString();
     keys.addKeyClick(Qt::Key_Delete);
     QTest::newRow("Delete empties the cell")
         << 10 << "1:2.5|-50" << QPoint(1, 2) << keys << QPoint(2, 1) << true << true
-        << QRect(2, 1, 1, 1) << 0 << "1:2.5|" << QString() << QString();
+        << QRect(2, 1, 1, 1) << 0 << "1:2.5|" << QString();
     QTest::newRow("the YFit cell takes no typing")
         << 10 << "" << QPoint(3, 3) << Typed("7", Qt::Key_Return) << QPoint(3, 3) << false << false
-        << QRect(3, 3, 1, 1) << 0 << "" << QString() << QString();
+        << QRect(3, 3, 1, 1) << 0 << "" << QString();
 
     keys.clear();
     AddTyped(keys, "9", Qt::Key_Return);
     AddCtrlShift(keys);
     QTest::newRow("Ctrl+Shift closes the editor and switches editing off")
         << 10 << four << QPoint(1, 1) << keys << QPoint(1, 1) << false << false << QRect(1, 1, 1, 1)
-        << 0 << "1:9|10 2:2|20 3:3|30 4:4|40" << QString() << QString();
+        << 0 << "1:9|10 2:2|20 3:3|30 4:4|40" << QString();
     keys.addKeyClick(Qt::Key_Down, Qt::ShiftModifier);
     keys.addKeyClick(Qt::Key_Down, Qt::ShiftModifier);
     keys.addKeyClick(Qt::Key_Right, Qt::ShiftModifier);
     QTest::newRow("editing off, Shift and arrows select a block")
         << 10 << four << QPoint(1, 1) << keys << QPoint(2, 3) << false << false << QRect(1, 1, 2, 3)
-        << 0 << "1:9|10 2:2|20 3:3|30 4:4|40" << QString() << QString();
+        << 0 << "1:9|10 2:2|20 3:3|30 4:4|40" << QString();
     QTestEventList copy = keys;  // a copy has events of its own
     copy.addKeyClick(Qt::Key_C, Qt::ControlModifier);
     QTest::newRow("Ctrl+C copies the selected block")
         << 10 << four << QPoint(1, 1) << copy << QPoint(2, 3) << false << false << QRect(1, 1, 2, 3)
         << 0 << "1:9|10 2:2|20 3:3|30 4:4|40"
-        << "9\t10\r\n2\t20\r\n3\t30\r\n"
-        << QString();
+        << "9\t10\r\n2\t20\r\n3\t30\r\n";
     keys.addKeyClick(Qt::Key_Delete);
     QTest::newRow("Delete empties the whole block and opens the editor")
         << 10 << four << QPoint(1, 1) << keys << QPoint(1, 1) << true << true << QRect(1, 1, 1, 1)
-        << 0 << "4:4|40" << QString()
-        << QStringLiteral(
-               "after Delete of a block the current cell stays where the selection ended, not on "
-               "the block's top-left cell");
+        << 0 << "4:4|40" << QString();
     AddCtrlShift(keys);
     QTest::newRow("Ctrl+Shift closes the editor Delete opened")
         << 10 << four << QPoint(1, 1) << keys << QPoint(1, 1) << false << false << QRect(1, 1, 1, 1)
-        << 0 << "4:4|40" << QString()
-        << QStringLiteral(
-               "after Delete of a block the current cell stays where the selection ended, not on "
-               "the block's top-left cell");
+        << 0 << "4:4|40" << QString();
 
     const QString far = "3:1|2 7000:|5";
     keys.clear();
     keys.addKeyClick(Qt::Key_End, Qt::ControlModifier);
     QTest::newRow("Ctrl+End goes to the last row holding a value")
         << 10000 << far << QPoint(1, 1) << keys << QPoint(1, 7000) << false << false
-        << QRect(1, 7000, 1, 1) << 0 << far << QString() << QString();
+        << QRect(1, 7000, 1, 1) << 0 << far << QString();
     keys.addKeyClick(Qt::Key_Home, Qt::ControlModifier);
     QTest::newRow("Ctrl+Home goes to the first row holding a value")
         << 10000 << far << QPoint(1, 1) << keys << QPoint(1, 3) << false << false
-        << QRect(1, 3, 1, 1) << 0 << far << QString() << QString();
+        << QRect(1, 3, 1, 1) << 0 << far << QString();
     keys.addKeyClick(Qt::Key_9);
     keys.addKeyClick(Qt::Key_End, Qt::ControlModifier);
     QTest::newRow("with the editor open Ctrl+End stays in the cell's text")
         << 10000 << far << QPoint(1, 1) << keys << QPoint(1, 3) << true << true << QRect(1, 3, 1, 1)
-        << 0 << "3:9|2 7000:|5" << QString() << QString();
+        << 0 << "3:9|2 7000:|5" << QString();
   }
 
   void keyRules() {
@@ -183,7 +173,6 @@ class TestGridKeys : public QObject {
     QFETCH(int, beeps);
     QFETCH(QString, rows);
     QFETCH(QString, clipboard);
-    QFETCH(QString, fault);
     QGuiApplication::clipboard()->clear();
 
     AppFixture a;
@@ -202,16 +191,13 @@ class TestGridKeys : public QObject {
     for (QTestEvent* e : keys)
       e->simulate(FocusWidget());
 
-    if (!fault.isEmpty()) QEXPECT_FAIL("", qPrintable(fault), Continue);
     QCOMPARE(QPoint(f->Edit().Col, f->Edit().Row), cell);
-    if (!fault.isEmpty()) QEXPECT_FAIL("", qPrintable(fault), Continue);
     QCOMPARE(grid->currentIndex(), f->Model()->index(cell.y() - 1, cell.x() - 1));
     QVERIFY(grid->viewport()->rect().contains(grid->visualRect(grid->currentIndex())));
     QCOMPARE(f->Edit().EditorShown, editor);
     QCOMPARE(qobject_cast<QLineEdit*>(FocusWidget()) != nullptr, editor);
     if (!editor) QCOMPARE(FocusWidget(), grid);
     QCOMPARE(f->Edit().EditingAllowed, editing);
-    if (!fault.isEmpty()) QEXPECT_FAIL("", qPrintable(fault), Continue);
     QCOMPARE(Selection(f), selection);
     QCOMPARE(a.p.beeps, beeps);
     QCOMPARE(Rows(*s), rows);

@@ -527,7 +527,8 @@ class TestGridEdit : public QObject {
     f.s->SetCell(1, 2, "2");
     f.s->SetCell(2, 2, "3");
     GridEdit g(*f.s);
-    g.SelectCell(1, 1);
+    // A block selected from its top-left cell down to the current cell at its bottom right.
+    g.SelectCell(2, 2);
     g.SetEditing(true);
     g.Selection = QRect(QPoint(1, 1), QPoint(2, 2));
     g.KeyUp(vkDelete, ssNone);
@@ -535,7 +536,10 @@ class TestGridEdit : public QObject {
       for (int c = 1; c <= 2; ++c)
         QVERIFY(f.s->Cell(c, r).isEmpty());
     QVERIFY(!f.s->FitShown);
+    // The selection shrinks to the top-left cell, and the current cell with its editor goes there.
     QCOMPARE(g.Selection, QRect(1, 1, 1, 1));
+    QCOMPARE(QPoint(g.Col, g.Row), QPoint(1, 1));
+    QVERIFY(g.EditorShown);
     QVERIFY(!f.s->DataList[0].XValid);
     QCOMPARE(f.redraws, 1);
     QCOMPARE(f.p.beeps, 0);

@@ -71,8 +71,11 @@ void GridEdit::KeyUp(int key, int shift) {
         last = std::max(last, r);
       }
     series_.ClearFit();
+    // The selection shrinks to its top-left cell, which becomes the current cell: the editor
+    // stays open there, on an emptied cell that is no edit to check afterwards.
     Selection = QRect(sel.left(), sel.top(), 1, 1);
-    // The emptied cell is no edit to check afterwards.
+    Col = sel.left();
+    Row = sel.top();
     series_.BeginEdit(Col, Row);
     series_.GridToData();
     series_.ws.RedrawGraph();
