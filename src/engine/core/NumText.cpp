@@ -262,6 +262,23 @@ bool RoundBetween(const U192& lo, const U192& hi, int sh, u64& q, bool& carry) {
   return true;
 }
 
+// The 18 digits q of a value whose decimal exponent was guessed as d: taken when q has exactly
+// 18 digits; otherwise d is corrected by one for another try.
+bool TakeDigits18(u64 q, int& d, Decimal& r) {
+  if (q >= kTen18) {
+    ++d;
+    return false;
+  }
+  if (q < kTen17) {
+    --d;
+    return false;
+  }
+  PutDigits(q, r.d, 18);
+  r.count = 18;
+  r.exp = d;
+  return true;
+}
+
 // m * 2^e2 (m with its top bit set) rounded to 18 significant digits through the wide table.
 bool Digits18Wide(u64 m, int e2, Decimal& r) {
   const int bin = e2 + 63;
@@ -277,30 +294,10 @@ bool Digits18Wide(u64 m, int e2, Decimal& r) {
     u64 q;
     bool carry;
     if (!RoundBetween(lo, hi, sh, q, carry) || carry) return false;
-    if (q >= kTen18) {
-      ++d;
-    } else if (q < kTen17) {
-      --d;
-    } else {
-      PutDigits(q, r.d, 18);
-      r.count = 18;
-      r.exp = d;
-      return true;
-    }
+    if (TakeDigits18(q, d, r)) return true;
   }
   return false;
 }
-
-// 5^s for s up to 27, the largest power below 2^64.
-struct Pow5Small {
-  u64 p[28];
-  constexpr Pow5Small() : p{} {
-    u64 x = 1;
-    for (int i = 0; i < 28; ++i, x *= 5)
-      p[i] = x;
-  }
-};
-constexpr Pow5Small kPow5Small;
 
 // Values from about 1E-10 to 1E17, most of what cells hold: m * 2^e2 * 10^s rounded in one
 // 128-bit product, since 5^s fits 64 bits there. False outside that range.
@@ -312,23 +309,15 @@ bool Digits18Near(u64 m, int bin, Decimal& r) {
     const int s = 17 - d;
     const int k = -(e2 + s);
     if (s < 0 || s > 27 || k < 1 || k > 127) return false;
-    const u128 prod = u128(m) * kPow5Small.p[s];
+    // 5^s < 2^64 for s up to 27: one 64 x 64-bit product.
+    const u128 prod = u128(m) * u64(kPow5.p[s]);
     const u128 high = prod >> k;
     if (high >> 64) return false;
     u64 q = u64(high);
     const u128 rem = prod & ((u128(1) << k) - 1);
     const u128 half = u128(1) << (k - 1);
     if (rem > half || (rem == half && (q & 1))) ++q;
-    if (q >= kTen18) {
-      ++d;
-    } else if (q < kTen17) {
-      --d;
-    } else {
-      PutDigits(q, r.d, 18);
-      r.count = 18;
-      r.exp = d;
-      return true;
-    }
+    if (TakeDigits18(q, d, r)) return true;
   }
   return false;
 }
@@ -353,16 +342,7 @@ bool Digits18Fast(Real a, Decimal& r) {
     const bool ok =
         s >= 0 ? (s <= 55 && ScaleUp(m, e2, s, q)) : (s >= -19 && ScaleDown(m, e2, -s, q));
     if (!ok) return false;
-    if (q >= kTen18) {
-      ++d;
-    } else if (q < kTen17) {
-      --d;
-    } else {
-      PutDigits(q, r.d, 18);
-      r.count = 18;
-      r.exp = d;
-      return true;
-    }
+    if (TakeDigits18(q, d, r)) return true;
   }
   return false;
 }
