@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "ChunkedLines.h"
 #include "EngineFixture.h"
 #include "RunawayGuard.h"
 #include "ScriptedPrompter.h"
@@ -115,23 +116,7 @@ class TestDataFile : public QObject {
       });
       return out + QString::number(count);
     };
-    LineReader alone(line);
-    const QString expected = row(alone);
-    for (const QByteArray& lineEnd : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
-      QByteArray bytes;
-      while (bytes.size() < 3 * LineReader::ChunkSize)
-        bytes += line + lineEnd;
-      QBuffer device(&bytes);
-      QVERIFY(device.open(QIODevice::ReadOnly));
-      LineReader in(device, bytes.size(), true);
-      qint64 rows = 0;
-      while (in.Peek() >= 0) {
-        QCOMPARE(row(in), expected);
-        ++rows;
-        QCOMPARE(in.LineNumber(), rows + 1);
-      }
-      QCOMPARE(rows * (line.size() + lineEnd.size()), bytes.size());
-    }
+    CheckRowsAcrossChunks(line, row);
   }
 
   void initTestCase() {

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "ChunkedLines.h"
 #include "ScriptedPrompter.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
@@ -100,24 +101,7 @@ class TestImportTable : public QObject {
   void rowAcrossChunks() {
     QFETCH(QByteArray, line);
     QFETCH(FieldSeparator, sep);
-    LineReader alone(line);
-    const QString expected = RowText(alone, sep);
-    for (const QByteArray& lineEnd : {QByteArray("\r\n"), QByteArray("\n"), QByteArray("\r")}) {
-      QByteArray bytes;
-      // Enough lines to cross the buffer's end at many places within a line.
-      while (bytes.size() < 3 * LineReader::ChunkSize)
-        bytes += line + lineEnd;
-      QBuffer device(&bytes);
-      QVERIFY(device.open(QIODevice::ReadOnly));
-      LineReader in(device, bytes.size(), true);
-      qint64 rows = 0;
-      while (in.Peek() >= 0) {
-        QCOMPARE(RowText(in, sep), expected);
-        ++rows;
-        QCOMPARE(in.LineNumber(), rows + 1);
-      }
-      QCOMPARE(rows * (line.size() + lineEnd.size()), bytes.size());
-    }
+    CheckRowsAcrossChunks(line, [sep](LineReader& in) { return RowText(in, sep); });
   }
 
   // Lines end with CR LF, LF or CR; the reader counts them for messages.
