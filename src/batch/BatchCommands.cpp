@@ -20,6 +20,7 @@
 #include "engine/fit/FitObj.h"
 #include "engine/graph/AutoScale.h"
 #include "engine/graph/Picture.h"
+#include "engine/graph/SeriesPictures.h"
 
 namespace zel {
 
@@ -171,6 +172,8 @@ int Render(Workspace& ws, const BatchRequest& r) {
   const bool fitted = r.FitKind == 0 || FitForPicture(ws, r.FitKind);
   // The redraw sorts every series first; sorted side by side here, the redraw finds them so.
   ForEachSeries(ws.SpreadList, [](Series* s) { s->SortData(true); });
+  // The picture is drawn once: nothing is kept for a redraw that never comes.
+  KeepSeriesPictures(false);
   PictureSpec wanted;
   wanted.Format = PictureFormatOf(r.Output);
   wanted.Style = r.Style;

@@ -22,6 +22,7 @@
 #include "engine/graph/AutoScale.h"
 #include "engine/graph/DrawGraph.h"
 #include "engine/graph/PrintGraph.h"
+#include "engine/graph/SeriesPictures.h"
 
 using namespace zel;
 
@@ -322,6 +323,12 @@ class TestPictureHashes : public QObject {
       const QImage next = Render(sc, page, width, height, screenClass);
       QCOMPARE(PixelHash(next), PixelHash(first));
     }
+    // Drawn as the batch renderer draws, once with nothing kept: a large graph then has its
+    // points placed on another core while the series are painted.
+    KeepSeriesPictures(false);
+    const QImage once = Render(sc, page, width, height, screenClass);
+    KeepSeriesPictures(true);
+    QCOMPARE(PixelHash(once), PixelHash(first));
     QVERIFY(first.pixel(0, 0) != QColor(Qt::magenta).rgb());
     QCOMPARE(PixelHash(first), hash);
     QVERIFY(sc.prompter.log.isEmpty());

@@ -2,7 +2,13 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <future>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
@@ -38,6 +44,58 @@ AxisMapping OwnExtents(bool logarithmic, Real max, Real min) {
   }
   return {min, max - min};
 }
+
+// Below this many points in all, placing them costs less than starting a thread.
+constexpr long kPlaceAheadPoints = 20000;
+
+// Places the points of every series on the other core while this one paints, one series or
+// more ahead. Placing only reads the series and the workspace, and painting changes neither; each
+// series is placed exactly as DrawPoints would place it.
+class PlacingAhead {
+ public:
+  PlacingAhead(const Workspace& ws, const GraphFrame& frame, bool mergeStraightRuns) {
+    std::vector<std::promise<PlacedPoints>> promises(ws.SpreadList.size());
+    for (std::promise<PlacedPoints>& promise : promises)
+      futures_.push_back(promise.get_future());
+    worker_ = std::thread(
+        [this, &ws, frame, mergeStraightRuns, promises = std::move(promises)]() mutable {
+          for (size_t i = 0; i < promises.size() && !stop_.load(std::memory_order_relaxed); ++i) {
+            try {
+              const Series& s = *ws.SpreadList[i];
+              PlacedPoints placed;
+              if (!SeriesHidden(ws, s))
+                placed = PlacePoints(ws, s, MappingFor(ws, s, frame), frame, mergeStraightRuns);
+              promises[i].set_value(std::move(placed));
+            } catch (...) {
+              promises[i].set_exception(std::current_exception());
+            }
+          }
+        });
+  }
+  PlacingAhead(const PlacingAhead&) = delete;
+  PlacingAhead& operator=(const PlacingAhead&) = delete;
+  ~PlacingAhead() {
+    stop_.store(true, std::memory_order_relaxed);
+    worker_.join();
+  }
+
+  // The points of the i-th series of the list, once.
+  PlacedPoints Take(size_t i) { return futures_[i].get(); }
+
+  // Worth a thread: a second core and enough points.
+  static bool Pays(const Workspace& ws) {
+    if (std::thread::hardware_concurrency() < 2) return false;
+    long points = 0;
+    for (const Series* s : ws.SpreadList)
+      points += std::max(0, s->NumPoints);
+    return points >= kPlaceAheadPoints;
+  }
+
+ private:
+  std::vector<std::future<PlacedPoints>> futures_;
+  std::atomic<bool> stop_{false};
+  std::thread worker_;
+};
 
 }  // namespace
 
@@ -81,8 +139,23 @@ void DrawAllSeries(QPainter& p, Workspace& ws, const GraphFrame& frame, const Gr
   p.setFont(TitlesFont(frame, style, style.LegendPointSize));
   const int penWidth = frame.PageWidth > style.WidePageLimit ? style.WideSeriesPen : 1;
   const QBrush background(style.Background, Qt::SolidPattern);
+  // A graph drawn once is drawn series by series: its points are placed ahead on the other core.
+  // Kept pictures make most redraws copies, which need no placing.
+  std::optional<PlacingAhead> ahead;
+  if (!SeriesPicturesKept()) {
+    for (Series* s : ws.SpreadList)
+      s->SortData(true);
+    if (PlacingAhead::Pays(ws)) {
+      try {
+        ahead.emplace(ws, frame, MergesStraightRuns(QPen(Qt::black, penWidth)));
+      } catch (const std::system_error&) {
+        // No thread to be had: every series is placed as it is drawn.
+      }
+    }
+  }
   int legendIndex = 0;
-  for (Series* s : ws.SpreadList) {
+  for (size_t i = 0; i < ws.SpreadList.size(); ++i) {
+    Series* s = ws.SpreadList[i];
     const QPen pen(SeriesPenColour(*s, style.ScreenColours), penWidth, Qt::SolidLine, Qt::SquareCap,
                    Qt::BevelJoin);
     p.setPen(pen);
@@ -100,7 +173,12 @@ void DrawAllSeries(QPainter& p, Workspace& ws, const GraphFrame& frame, const Gr
     if (SeriesHidden(ws, *s)) continue;
     if (DrawSeriesPicture(p, ws, *s, map, frame, pen, background)) continue;
     if (DrawsCurve(s->GraphType)) DrawCurve(p, ws, *s, map, frame);
-    DrawPoints(p, ws, *s, map, frame, pen, background);
+    if (ahead) {
+      const PlacedPoints placed = ahead->Take(i);
+      DrawPoints(p, ws, *s, map, frame, pen, background, nullptr, &placed);
+    } else {
+      DrawPoints(p, ws, *s, map, frame, pen, background);
+    }
   }
   EndSeriesPictures(ws);
 }

@@ -72,9 +72,20 @@ class DrawnTiles {
 // The fitted curve of a series, one sample per pixel column of the plot.
 void DrawCurve(QPainter& p, const Workspace& ws, Series& s, const SeriesMapping& map,
                const GraphFrame& frame, DrawnTiles* drawn = nullptr);
-// Markers, bars and the polyline through the points of a series.
+// Where the points of a series fall: the pixel of each point inside the plot, in list order,
+// and the polyline through them when its type draws one (straight runs merged as
+// MergesStraightRuns says for its pen). Reads the series and the workspace only.
+struct PlacedPoints {
+  std::vector<QPoint> Pixels;
+  std::vector<QLine> Line;
+};
+PlacedPoints PlacePoints(const Workspace& ws, const Series& s, const SeriesMapping& map,
+                         const GraphFrame& frame, bool mergeStraightRuns);
+
+// Markers, bars and the polyline through the points of a series; `placed`, when given, is what
+// PlacePoints gives for it and the pen.
 void DrawPoints(QPainter& p, const Workspace& ws, const Series& s, const SeriesMapping& map,
                 const GraphFrame& frame, const QPen& pen, const QBrush& background,
-                DrawnTiles* drawn = nullptr);
+                DrawnTiles* drawn = nullptr, const PlacedPoints* placed = nullptr);
 
 }  // namespace zel

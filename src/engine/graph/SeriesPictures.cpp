@@ -353,11 +353,13 @@ SeriesPictures& Pictures() {
   return pictures;
 }
 
+thread_local bool keeping = true;
+
 }  // namespace
 
 bool DrawSeriesPicture(QPainter& p, const Workspace& ws, Series& s, const SeriesMapping& map,
                        const GraphFrame& frame, const QPen& pen, const QBrush& background) {
-  return Pictures().Draw(p, ws, s, map, frame, pen, background);
+  return keeping && Pictures().Draw(p, ws, s, map, frame, pen, background);
 }
 
 void EndSeriesPictures(const Workspace& ws) {
@@ -366,6 +368,15 @@ void EndSeriesPictures(const Workspace& ws) {
 
 void DropSeriesPictures() {
   Pictures().Drop();
+}
+
+void KeepSeriesPictures(bool keep) {
+  keeping = keep;
+  if (!keep) Pictures().Drop();
+}
+
+bool SeriesPicturesKept() {
+  return keeping;
 }
 
 }  // namespace zel

@@ -32,4 +32,9 @@ void EndSeriesPictures(const Workspace& ws);
 // Forgets every kept picture, so that the next redraw draws every series.
 void DropSeriesPictures();
 
+// Whether this thread keeps pictures at all (it does unless told). A program that draws each
+// graph once has no later redraw to copy them to: it draws every series straight.
+void KeepSeriesPictures(bool keep);
+bool SeriesPicturesKept();
+
 }  // namespace zel

@@ -41,33 +41,15 @@ void DrawLineList(QPainter& p, const std::vector<QLine>& lines) {
   p.setBrush(brush);
 }
 
-void DrawPoints(QPainter& p, const Workspace& ws, const Series& s, const SeriesMapping& map,
-                const GraphFrame& frame, const QPen& pen, const QBrush& background,
-                DrawnTiles* drawn) {
+PlacedPoints PlacePoints(const Workspace& ws, const Series& s, const SeriesMapping& map,
+                         const GraphFrame& frame, bool mergeStraightRuns) {
+  PlacedPoints placed;
   const int left = frame.PlotLeft, right = frame.PlotRight();
   const int bottom = frame.PlotBottom, top = frame.PlotTop();
-  const int mark = frame.MarkSize;
-  const bool markers = s.ShowPoints;
-  const bool bars = DrawsBars(s.GraphType);
   const bool line = DrawsLine(s.GraphType);
-  if (!markers && !bars && !line) return;
-  // Stroke markers, bars and line all have the series colour, so the order in which they are
-  // drawn does not show and each kind is drawn in one go. A filled marker has a background
-  // inside, which the bar of the point before must not cover: with filled markers each point
-  // draws its marker and then its bar.
-  const bool filledMarkers = markers && !MarkerIsStrokes(s.SeriesNumber);
-  std::optional<MarkerStamp> stamp;
-  if (markers && MarkerStamp::Usable(p, mark))
-    stamp.emplace(p, s.SeriesNumber, mark, pen, background);
-  const QBrush barBrush(pen.color(), Qt::SolidPattern);
-  if (filledMarkers && bars && stamp) p.setBrush(barBrush);  // stamps need no brush
-
-  std::vector<QLine> strokes;
-  std::vector<QRect> barRects;
-  PolylineSegments polyline(MergesStraightRuns(pen));
-  QPoint lastMarker(INT_MIN, INT_MIN);
-
+  PolylineSegments polyline(mergeStraightRuns);
   const int count = std::min(s.NumPoints, int(s.DataList.size()));
+  placed.Pixels.reserve(size_t(std::max(count, 0)));
   for (int i = 0; i < count; ++i) {
     const Tdata& d = s.DataList[size_t(i)];
     Real mx = d.X, my = d.Y;
@@ -84,13 +66,50 @@ void DrawPoints(QPainter& p, const Workspace& ws, const Series& s, const SeriesM
     if (!ox || !oy) continue;
     const QPoint pt(left + *ox, bottom - *oy);
     if (pt.x() < left || pt.x() > right || pt.y() < top || pt.y() > bottom) continue;
+    placed.Pixels.push_back(pt);
+    // Skipped points leave no break: the line runs on to the next drawn point.
+    if (line) polyline.Add(pt);
+  }
+  placed.Line = std::move(polyline.Lines);
+  return placed;
+}
+
+void DrawPoints(QPainter& p, const Workspace& ws, const Series& s, const SeriesMapping& map,
+                const GraphFrame& frame, const QPen& pen, const QBrush& background,
+                DrawnTiles* drawn, const PlacedPoints* placed) {
+  const int bottom = frame.PlotBottom;
+  const int mark = frame.MarkSize;
+  const bool markers = s.ShowPoints;
+  const bool bars = DrawsBars(s.GraphType);
+  const bool line = DrawsLine(s.GraphType);
+  if (!markers && !bars && !line) return;
+  PlacedPoints ownPlacing;
+  if (!placed) {
+    ownPlacing = PlacePoints(ws, s, map, frame, MergesStraightRuns(pen));
+    placed = &ownPlacing;
+  }
+  // Stroke markers, bars and line all have the series colour, so the order in which they are
+  // drawn does not show and each kind is drawn in one go. A filled marker has a background
+  // inside, which the bar of the point before must not cover: with filled markers each point
+  // draws its marker and then its bar.
+  const bool filledMarkers = markers && !MarkerIsStrokes(s.SeriesNumber);
+  std::optional<MarkerStamp> stamp;
+  if (markers && MarkerStamp::Usable(p, mark))
+    stamp.emplace(p, s.SeriesNumber, mark, pen, background);
+  const QBrush barBrush(pen.color(), Qt::SolidPattern);
+  if (filledMarkers && bars && stamp) p.setBrush(barBrush);  // stamps need no brush
+
+  std::vector<QLine> strokes;
+  std::vector<QRect> barRects;
+  QPoint lastMarker(INT_MIN, INT_MIN);
+  for (const QPoint& pt : placed->Pixels) {
     if (drawn) {
       if (bars)
         drawn->AddLine(pt.x(), pt.y(), pt.x(), bottom);
       else
         drawn->Add(pt.x(), pt.y());
     }
-
+    if (!markers && !bars) continue;
     // A marker on exactly the spot of the one before changes nothing unless a bar came between
     // them; dense data has many such.
     if (markers && (bars || pt != lastMarker)) {
@@ -114,8 +133,6 @@ void DrawPoints(QPainter& p, const Workspace& ws, const Series& s, const SeriesM
         p.setBrush(background);
       }
     }
-    // Skipped points leave no break: the line runs on to the next drawn point.
-    if (line) polyline.Add(pt);
   }
 
   DrawLineList(p, strokes);
@@ -124,9 +141,9 @@ void DrawPoints(QPainter& p, const Workspace& ws, const Series& s, const SeriesM
     p.drawRects(barRects.data(), int(barRects.size()));
   }
   p.setBrush(background);
-  DrawLineList(p, polyline.Lines);
-  if (drawn)
-    for (const QLine& l : polyline.Lines)
+  if (line) DrawLineList(p, placed->Line);
+  if (drawn && line)
+    for (const QLine& l : placed->Line)
       drawn->AddLine(l);
 }
 
