@@ -10,6 +10,7 @@
 
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
+#include "engine/graph/LineStamps.h"
 #include "engine/graph/MarkerStamp.h"
 #include "engine/graph/SeriesParts.h"
 
@@ -23,7 +24,7 @@ void DrawLineList(QPainter& p, const std::vector<QLine>& lines) {
   if (lines.empty()) return;
   const QPaintEngine* engine = p.paintEngine();
   if (!engine || engine->type() != QPaintEngine::SVG) {
-    p.drawLines(lines.data(), int(lines.size()));
+    DrawLinesStamped(p, lines);
     return;
   }
   // An SVG document writes every line drawn as an element of its own: a dense series made tens
