@@ -188,6 +188,7 @@ int Render(Workspace& ws, const BatchRequest& r) {
   if (r.Unit != SizeUnit::Pixels)
     wanted.PagePoints = QSizeF(PointLength(r.SizeWidth, r.Unit, wanted.Dpi),
                                PointLength(r.SizeHeight, r.Unit, wanted.Dpi));
+  if (PaperTextsCrowded(ws, wanted)) Complain(PaperTextsCrowdedWarning());
   QString why;
   if (!WritePicture(ws, wanted, r.Output, &why)) {
     Complain(QStringLiteral("The file %1 could not be written: %2.").arg(r.Output, why));

@@ -413,6 +413,33 @@ class TestGraphExport : public QObject {
     QCOMPARE(LoadExportChoice().Style, PictureStyle::Screen);
   }
 
+  // The paper style on a page too small for the printer's rows says so under the preview; the
+  // screen style and a page of a printed sheet's size do not.
+  void paperOnASmallPageSaysSo() {
+    App a;
+    bool ran = false;
+    InDialog(
+        [](TExportF& d) {
+          TypeInto(Qt::Key_I, "400");
+          TypeInto(Qt::Key_H, "300");
+          QVERIFY(!d.CrowdedLabel->isVisible());
+          Key(Qt::Key_P, Qt::AltModifier);
+          QTRY_VERIFY(d.PaperB->isChecked());
+          QVERIFY(d.CrowdedLabel->isVisible());
+          QCOMPARE(d.CrowdedLabel->text(), PaperTextsCrowdedWarning());
+          // A letter sheet at a printer's resolution.
+          TypeInto(Qt::Key_I, "2550");
+          TypeInto(Qt::Key_H, "3300");
+          TypeInto(Qt::Key_D, "300");
+          QVERIFY(!d.CrowdedLabel->isVisible());
+          QVERIFY(d.SaveB->isEnabled());
+          Key(Qt::Key_Escape);
+        },
+        &ran);
+    a.Graph()->ExportGraph1Click();
+    QVERIFY(ran);
+  }
+
   // An existing file is replaced only after Yes; No asks for another name.
   void overwriteQuestion() {
     App a;

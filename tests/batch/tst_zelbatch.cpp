@@ -1149,7 +1149,11 @@ class TestZelbatch : public QObject {
     const Result r =
         Run(QStringList{"render", Fixture("quad.prn"), "-o", out, "--style", style} + size);
     QCOMPARE(r.exitCode, 0);
-    QVERIFY2(r.err.isEmpty(), r.err.constData());
+    // These pages are all smaller than the sheet the paper layout is made for.
+    if (style == "paper")
+      QCOMPARE(QString::fromUtf8(r.err), "zelbatch: " + PaperTextsCrowdedWarning() + "\n");
+    else
+      QVERIFY2(r.err.isEmpty(), r.err.constData());
     const QRgb background = style == "paper" ? 0xFFFFFF : 0;
     if (extension == "pdf") {
       if (!pdftext::HaveTool("pdfinfo")) QSKIP("pdfinfo (poppler-utils) reads the page back");
@@ -1200,6 +1204,35 @@ class TestZelbatch : public QObject {
     const QByteArray svg = f.readAll();
     QVERIFY2(svg.contains("width=\"99.9913mm\" height=\"75.0147mm\""), svg.left(400).constData());
     QVERIFY(svg.contains("viewBox=\"0 0 1181 886\""));
+  }
+
+  // A paper page too small for the printer's rows is still written, with a warning; a printed
+  // sheet's size at a printer's resolution, or any screen picture, has none.
+  void paperPageTooSmall_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("warns");
+    QTest::newRow("paper 100x75mm")
+        << QStringList{"g.png", "--size", "100x75mm", "--dpi", "300", "--style", "paper"} << true;
+    QTest::newRow("paper 640x480")
+        << QStringList{"g.png", "--size", "640x480", "--style", "paper"} << true;
+    QTest::newRow("paper letter") << QStringList{"g.pdf", "--size",  "8.5x11in", "--dpi",
+                                                 "300",   "--style", "paper"}
+                                  << false;
+    QTest::newRow("paper A4 landscape")
+        << QStringList{"g.pdf", "--size", "297x210mm", "--dpi", "600", "--style", "paper"} << false;
+    QTest::newRow("screen 160x120") << QStringList{"g.png", "--size", "160x120"} << false;
+  }
+
+  void paperPageTooSmall() {
+    QFETCH(QStringList, args);
+    QFETCH(bool, warns);
+    QTemporaryDir dir;
+    const QString out = dir.filePath(args.takeFirst());
+    const Result r = Run(QStringList{"render", Fixture("quad.prn"), "-o", out} + args);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(r.err),
+             warns ? "zelbatch: " + PaperTextsCrowdedWarning() + "\n" : QString());
+    QVERIFY(QFileInfo(out).size() > 0);
   }
 
   // The paper style is Print Graph's page drawn by the engine at the picture's resolution.

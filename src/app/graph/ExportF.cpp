@@ -229,8 +229,13 @@ TExportF::TExportF(Workspace& ws, const GraphPage& window, const ExportChoice& c
   auto* top = new QHBoxLayout;
   top->addLayout(form);
   top->addWidget(Preview, 0, Qt::AlignTop);
+  CrowdedLabel = new QLabel(PaperTextsCrowdedWarning(), this);
+  CrowdedLabel->setObjectName(QStringLiteral("CrowdedLabel"));
+  CrowdedLabel->setWordWrap(true);
+  CrowdedLabel->setVisible(false);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
+  layout->addWidget(CrowdedLabel);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -362,6 +367,7 @@ void TExportF::Update() {
   } else {
     PixelsLabel->setText(QStringLiteral("%1 x %2 pixels").arg(pixels.width()).arg(pixels.height()));
   }
+  CrowdedLabel->setVisible(!pixels.isEmpty() && PaperTextsCrowded(ws_, SpecOf(Choice(), window_)));
   DrawPreview();
 }
 

@@ -71,6 +71,8 @@ class TExportF : public QDialog {
   QComboBox* PageBox = nullptr;
   QPushButton* WindowSizeB = nullptr;
   QLabel* PixelsLabel = nullptr;
+  // Shown when the paper style's texts would not fit the page.
+  QLabel* CrowdedLabel = nullptr;
   QLabel* Preview = nullptr;
   QPushButton* SaveB = nullptr;
   QPushButton* CancelB = nullptr;

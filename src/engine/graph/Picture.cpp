@@ -2,6 +2,9 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -369,6 +372,38 @@ QSize PictureDrawingSize(const PictureSpec& wanted) {
     return QSize(std::max(wanted.Width, 1), std::max(wanted.Height, 1));
   const GraphPage page = GraphWindowPage(wanted.Width, wanted.Height, 0, wanted.ScreenClass);
   return QSize(page.Width, page.Height);
+}
+
+bool PaperTextsCrowded(const Workspace& ws, const PictureSpec& wanted) {
+  if (wanted.Style != PictureStyle::Paper) return false;
+  const QSize size = PictureDrawingSize(wanted);
+  PrinterPage page;
+  page.Width = size.width();
+  page.Height = size.height();
+  page.Portrait = size.height() >= size.width();
+  const GraphFrame frame = ComputePrinterLayout(ws, page.Width, page.Height, page.Portrait);
+  const GraphStyle style = PrinterStyle(ws.PrinterOption, page);
+  // The texts are measured at the resolution the page is drawn at.
+  QImage probe(1, 1, QImage::Format_RGB32);
+  const int dpi = DrawingDpi(wanted);
+  probe.setDotsPerMeterX(DotsPerMeter(dpi));
+  probe.setDotsPerMeterY(DotsPerMeter(dpi));
+  // Rows run into each other when their capitals and descenders overlap; the leading above the
+  // capitals may be shared.
+  auto inkHeight = [&](int pointSize) {
+    QFont font(style.TitleFace);
+    font.setPointSize(pointSize);
+    const QFontMetricsF fm(font, &probe);
+    return fm.capHeight() + fm.descent();
+  };
+  return inkHeight(style.LegendPointSize) > style.LegendRowStep * frame.RowUnit ||
+         inkHeight(style.TitlePointSize) > style.TitleRowStep * frame.RowUnit;
+}
+
+QString PaperTextsCrowdedWarning() {
+  return QStringLiteral(
+      "The paper style is laid out for a printed sheet: on a page this small its titles and "
+      "legend run into each other. Choose the screen style or a larger page.");
 }
 
 QImage RenderPicture(Workspace& ws, const PictureSpec& wanted) {

@@ -95,6 +95,13 @@ struct PictureSpec {
 // resolution, as a printer prints. A PDF's page is drawn at that resolution.
 QSize PictureDrawingSize(const PictureSpec& wanted);
 
+// True when the picture is in the paper style and its page is too small for the printer's
+// layout: that layout spaces its rows by the page's height and sizes its texts in points, for a
+// printed sheet, and on a smaller page its titles and legend rows run into each other.
+bool PaperTextsCrowded(const Workspace& ws, const PictureSpec& wanted);
+// The warning for such a picture.
+QString PaperTextsCrowdedWarning();
+
 // The picture as an image of Width x Height pixels carrying Dpi (null when there is not enough
 // memory for it). A vector format's picture is rendered the same way, for a preview.
 QImage RenderPicture(Workspace& ws, const PictureSpec& wanted);
