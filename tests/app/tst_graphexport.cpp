@@ -152,17 +152,26 @@ class TestGraphExport : public QObject {
   }
   void init() { StoreExportChoice(ExportChoice{}); }
 
-  // Both menus carry the two commands right after "Save &Bitmap".
+  // Both menus carry the two commands right after "Save &Bitmap", Export Graph with a letter
+  // no other entry of its menu has (E&xit has the x of the File menu, &X Axis that of the
+  // pop-up), so that its letter opens it at once.
   void menuEntries() {
     App a;
     QMenu* file = a.main.BarMenus().first();
     QCOMPARE(file->parent(), a.Graph());
-    for (const QStringList& texts :
-         {Captions(file->actions()), Captions(a.Graph()->PopupMenu1->actions())}) {
+    for (QMenu* menu : {file, a.Graph()->PopupMenu1}) {
+      const QStringList texts = Captions(menu->actions());
       const qsizetype bitmap = texts.indexOf("Save &Bitmap");
       QVERIFY(bitmap >= 0);
-      QCOMPARE(texts.value(bitmap + 1), QString("E&xport Graph..."));
+      const QString exportEntry = texts.value(bitmap + 1);
+      QCOMPARE(exportEntry, QString(menu == file ? "&Export Graph..." : "Ex&port Graph..."));
       QCOMPARE(texts.value(bitmap + 2), QString("Cop&y Graph"));
+      const QChar letter = exportEntry.at(exportEntry.indexOf('&') + 1).toLower();
+      for (const QString& other : texts) {
+        const qsizetype amp = other.indexOf('&');
+        if (other != exportEntry && amp >= 0 && amp + 1 < other.size())
+          QVERIFY2(other.at(amp + 1).toLower() != letter, qPrintable(other));
+      }
     }
     const QStringList texts = Captions(file->actions());
     QCOMPARE(texts.value(texts.indexOf("Cop&y Graph") + 1), QString("&Close Graph"));

@@ -172,7 +172,7 @@ QList<Entry> Entries() {
 
   add("graph", "&File", "&Save Graph", "save chooser");
   add("graph", "&File", "Save &Bitmap", "save chooser");
-  add("graph", "&File", "E&xport Graph...", "dialog TExportF");
+  add("graph", "&File", "&Export Graph...", "dialog TExportF");
   add("graph", "&File", "Cop&y Graph", "graph copied");
   add("graph", "&File", "&Close Graph", "graph closed");
   add("graph", "&File", "Print &Data", "print dialog");

@@ -96,7 +96,7 @@ void TGraphF::BuildMenus() {
       ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   file->addAction(QStringLiteral("Save &Bitmap"), this, [this] { SaveBitmap1Click(); });
   SetHelpContext(
-      file->addAction(QStringLiteral("E&xport Graph..."), this, [this] { ExportGraph1Click(); }),
+      file->addAction(QStringLiteral("&Export Graph..."), this, [this] { ExportGraph1Click(); }),
       500);
   SetHelpContext(
       file->addAction(QStringLiteral("Cop&y Graph"), this, [this] { CopyGraph1Click(); }), 500);
@@ -116,7 +116,7 @@ void TGraphF::BuildMenus() {
   QAction* bitmap =
       PopupMenu1->addAction(QStringLiteral("Save &Bitmap"), this, [this] { SaveBitmap1Click(); });
   SetHelpContext(bitmap, 500);
-  SetHelpContext(PopupMenu1->addAction(QStringLiteral("E&xport Graph..."), this,
+  SetHelpContext(PopupMenu1->addAction(QStringLiteral("Ex&port Graph..."), this,
                                        [this] { ExportGraph1Click(); }),
                  500);
   SetHelpContext(
