@@ -45,27 +45,28 @@ AxisMapping OwnExtents(bool logarithmic, Real max, Real min) {
   return {min, max - min};
 }
 
-// Below this many points in all, placing them costs less than starting a thread.
+// Below this many points to place, placing them costs less than starting a thread.
 constexpr long kPlaceAheadPoints = 20000;
 
-// Places the points of every series on the other core while this one paints, one series or
-// more ahead. Placing only reads the series and the workspace, and painting changes neither; each
-// series is placed exactly as DrawPoints would place it.
+// Places the points of the series marked in `wanted` on the other core while this one paints,
+// one series or more ahead. Placing only reads the series and the workspace, and painting
+// changes neither; each series is placed exactly as DrawPoints would place it.
 class PlacingAhead {
  public:
-  PlacingAhead(const Workspace& ws, const GraphFrame& frame, bool mergeStraightRuns) {
+  PlacingAhead(const Workspace& ws, const GraphFrame& frame, bool mergeStraightRuns,
+               std::vector<bool> wanted)
+      : wanted_(std::move(wanted)) {
     std::vector<std::promise<PlacedPoints>> promises(ws.SpreadList.size());
     for (std::promise<PlacedPoints>& promise : promises)
       futures_.push_back(promise.get_future());
     worker_ = std::thread(
         [this, &ws, frame, mergeStraightRuns, promises = std::move(promises)]() mutable {
           for (size_t i = 0; i < promises.size() && !stop_.load(std::memory_order_relaxed); ++i) {
+            if (!wanted_[i]) continue;
             try {
               const Series& s = *ws.SpreadList[i];
-              PlacedPoints placed;
-              if (!SeriesHidden(ws, s))
-                placed = PlacePoints(ws, s, MappingFor(ws, s, frame), frame, mergeStraightRuns);
-              promises[i].set_value(std::move(placed));
+              promises[i].set_value(
+                  PlacePoints(ws, s, MappingFor(ws, s, frame), frame, mergeStraightRuns));
             } catch (...) {
               promises[i].set_exception(std::current_exception());
             }
@@ -79,19 +80,13 @@ class PlacingAhead {
     worker_.join();
   }
 
-  // The points of the i-th series of the list, once.
+  // Whether the i-th series of the list is placed here.
+  bool Places(size_t i) const { return i < wanted_.size() && wanted_[i]; }
+  // Its points, once.
   PlacedPoints Take(size_t i) { return futures_[i].get(); }
 
-  // Worth a thread: a second core and enough points.
-  static bool Pays(const Workspace& ws) {
-    if (std::thread::hardware_concurrency() < 2) return false;
-    long points = 0;
-    for (const Series* s : ws.SpreadList)
-      points += std::max(0, s->NumPoints);
-    return points >= kPlaceAheadPoints;
-  }
-
  private:
+  std::vector<bool> wanted_;
   std::vector<std::future<PlacedPoints>> futures_;
   std::atomic<bool> stop_{false};
   std::thread worker_;
@@ -139,15 +134,31 @@ void DrawAllSeries(QPainter& p, Workspace& ws, const GraphFrame& frame, const Gr
   p.setFont(TitlesFont(frame, style, style.LegendPointSize));
   const int penWidth = frame.PageWidth > style.WidePageLimit ? style.WideSeriesPen : 1;
   const QBrush background(style.Background, Qt::SolidPattern);
-  // A graph drawn once is drawn series by series: its points are placed ahead on the other core.
-  // Kept pictures make most redraws copies, which need no placing.
+  auto penOf = [&](const Series& s) {
+    return QPen(SeriesPenColour(s, style.ScreenColours), penWidth, Qt::SolidLine, Qt::SquareCap,
+                Qt::BevelJoin);
+  };
+  // The points of series that are drawn afresh (all of them on a picture drawn once, after a
+  // resize or a new scale) are placed ahead on the other core; series whose kept pixels will do
+  // need no placing.
   std::optional<PlacingAhead> ahead;
-  if (!SeriesPicturesKept()) {
-    for (Series* s : ws.SpreadList)
-      s->SortData(true);
-    if (PlacingAhead::Pays(ws)) {
+  if (std::thread::hardware_concurrency() >= 2) {
+    std::vector<bool> wanted(ws.SpreadList.size());
+    long points = 0;
+    for (size_t i = 0; i < ws.SpreadList.size(); ++i) {
+      Series& s = *ws.SpreadList[i];
+      s.SortData(true);
+      if (SeriesHidden(ws, s) ||
+          (!s.ShowPoints && !DrawsBars(s.GraphType) && !DrawsLine(s.GraphType)))
+        continue;
+      if (SeriesPictureLikely(p, ws, s, MappingFor(ws, s, frame), frame, penOf(s), background))
+        continue;
+      wanted[i] = true;
+      points += std::max(0, s.NumPoints);
+    }
+    if (points >= kPlaceAheadPoints) {
       try {
-        ahead.emplace(ws, frame, MergesStraightRuns(QPen(Qt::black, penWidth)));
+        ahead.emplace(ws, frame, MergesStraightRuns(QPen(Qt::black, penWidth)), std::move(wanted));
       } catch (const std::system_error&) {
         // No thread to be had: every series is placed as it is drawn.
       }
@@ -156,8 +167,7 @@ void DrawAllSeries(QPainter& p, Workspace& ws, const GraphFrame& frame, const Gr
   int legendIndex = 0;
   for (size_t i = 0; i < ws.SpreadList.size(); ++i) {
     Series* s = ws.SpreadList[i];
-    const QPen pen(SeriesPenColour(*s, style.ScreenColours), penWidth, Qt::SolidLine, Qt::SquareCap,
-                   Qt::BevelJoin);
+    const QPen pen = penOf(*s);
     p.setPen(pen);
     p.setBrush(background);
     if (!s->SeriesTitle.isEmpty()) {
@@ -173,7 +183,7 @@ void DrawAllSeries(QPainter& p, Workspace& ws, const GraphFrame& frame, const Gr
     if (SeriesHidden(ws, *s)) continue;
     if (DrawSeriesPicture(p, ws, *s, map, frame, pen, background)) continue;
     if (DrawsCurve(s->GraphType)) DrawCurve(p, ws, *s, map, frame);
-    if (ahead) {
+    if (ahead && ahead->Places(i)) {
       const PlacedPoints placed = ahead->Take(i);
       DrawPoints(p, ws, *s, map, frame, pen, background, nullptr, &placed);
     } else {

@@ -225,6 +225,15 @@ class SeriesPictures {
     return false;
   }
 
+  bool Likely(const QPainter& p, const Workspace& ws, const Series& s, const SeriesMapping& map,
+              const GraphFrame& frame, const QPen& pen, const QBrush& background) const {
+    const QImage* picture = CopyablePicture(p, frame, pen, background);
+    if (!picture) return false;
+    const auto found = kept_.find(&s);
+    return found != kept_.end() && !found->second.refused &&
+           found->second.key == KeyOf(p, *picture, ws, s, map, frame, pen, background);
+  }
+
   void End(const Workspace& ws) {
     if (used_) {
       for (auto it = kept_.begin(); it != kept_.end();) {
@@ -360,6 +369,12 @@ thread_local bool keeping = true;
 bool DrawSeriesPicture(QPainter& p, const Workspace& ws, Series& s, const SeriesMapping& map,
                        const GraphFrame& frame, const QPen& pen, const QBrush& background) {
   return keeping && Pictures().Draw(p, ws, s, map, frame, pen, background);
+}
+
+bool SeriesPictureLikely(const QPainter& p, const Workspace& ws, const Series& s,
+                         const SeriesMapping& map, const GraphFrame& frame, const QPen& pen,
+                         const QBrush& background) {
+  return keeping && Pictures().Likely(p, ws, s, map, frame, pen, background);
 }
 
 void EndSeriesPictures(const Workspace& ws) {

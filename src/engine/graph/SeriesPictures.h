@@ -25,6 +25,13 @@ struct SeriesMapping;
 bool DrawSeriesPicture(QPainter& p, const Workspace& ws, Series& s, const SeriesMapping& map,
                        const GraphFrame& frame, const QPen& pen, const QBrush& background);
 
+// Whether DrawSeriesPicture is likely to put the series on the picture itself (everything but
+// its points is as when it was kept): a guess, cheap to make, for deciding on work ahead of the
+// drawing; DrawSeriesPicture still decides.
+bool SeriesPictureLikely(const QPainter& p, const Workspace& ws, const Series& s,
+                         const SeriesMapping& map, const GraphFrame& frame, const QPen& pen,
+                         const QBrush& background);
+
 // After a redraw of `ws`: kept pixels of its series that this redraw did not use are dropped
 // (the series is gone or hidden).
 void EndSeriesPictures(const Workspace& ws);
