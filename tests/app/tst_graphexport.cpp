@@ -153,8 +153,8 @@ class TestGraphExport : public QObject {
   void init() { StoreExportChoice(ExportChoice{}); }
 
   // Both menus carry the two commands right after "Save &Bitmap", Export Graph with a letter
-  // no other entry of its menu has (E&xit has the x of the File menu, &X Axis that of the
-  // pop-up), so that its letter opens it at once.
+  // no other entry of its menu has (E&xit has the x of the File menu), so that its letter opens
+  // it at once.
   void menuEntries() {
     App a;
     QMenu* file = a.main.BarMenus().first();
@@ -164,7 +164,7 @@ class TestGraphExport : public QObject {
       const qsizetype bitmap = texts.indexOf("Save &Bitmap");
       QVERIFY(bitmap >= 0);
       const QString exportEntry = texts.value(bitmap + 1);
-      QCOMPARE(exportEntry, QString(menu == file ? "&Export Graph..." : "Ex&port Graph..."));
+      QCOMPARE(exportEntry, QString("&Export Graph..."));
       QCOMPARE(texts.value(bitmap + 2), QString("Cop&y Graph"));
       const QChar letter = exportEntry.at(exportEntry.indexOf('&') + 1).toLower();
       for (const QString& other : texts) {

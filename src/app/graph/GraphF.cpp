@@ -116,7 +116,7 @@ void TGraphF::BuildMenus() {
   QAction* bitmap =
       PopupMenu1->addAction(QStringLiteral("Save &Bitmap"), this, [this] { SaveBitmap1Click(); });
   SetHelpContext(bitmap, 500);
-  SetHelpContext(PopupMenu1->addAction(QStringLiteral("Ex&port Graph..."), this,
+  SetHelpContext(PopupMenu1->addAction(QStringLiteral("&Export Graph..."), this,
                                        [this] { ExportGraph1Click(); }),
                  500);
   SetHelpContext(
