@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/graph/PixelPicture.h"
+
 namespace zel {
 
 namespace {
@@ -169,27 +171,15 @@ LineShapes& Shapes() {
   return shapes;
 }
 
-// The picture a painter draws on when written runs are what drawing gives there: a 32-bit
-// raster picture, drawn on with an opaque solid pen, aliased, unclipped and unscaled.
+// The picture a painter draws on when written runs are what drawing gives there: a picture of
+// whole pixels, drawn on with an opaque solid pen, aliased.
 QImage* StampablePicture(const QPainter& p) {
-  const QPaintEngine* engine = p.paintEngine();
-  QPaintDevice* device = p.device();
-  if (!engine || engine->type() != QPaintEngine::Raster || !device ||
-      device->devType() != QInternal::Image || p.hasClipping() ||
-      p.deviceTransform().type() != QTransform::TxNone || p.opacity() != 1.0 ||
-      p.compositionMode() != QPainter::CompositionMode_SourceOver ||
-      p.testRenderHint(QPainter::Antialiasing))
-    return nullptr;
   const QPen& pen = p.pen();
-  if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern ||
-      pen.color().alpha() != 255 || pen.widthF() > kWidest)
+  if (p.testRenderHint(QPainter::Antialiasing) || pen.style() != Qt::SolidLine ||
+      pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255 ||
+      pen.widthF() > kWidest)
     return nullptr;
-  auto* picture = static_cast<QImage*>(device);
-  const QImage::Format f = picture->format();
-  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 &&
-      f != QImage::Format_ARGB32_Premultiplied)
-    return nullptr;
-  return picture->constBits() ? picture : nullptr;
+  return PixelPicture(p);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/graph/DrawGraph.h"
+#include "engine/graph/PixelPicture.h"
 
 namespace zel {
 
@@ -64,13 +65,8 @@ class MarkerStamp {
   // written straight into it, which is what drawing the stamp would do, only several times
   // faster. (The picture is the painter's own while it paints: a copy taken meanwhile is deep.)
   bool WritablePicture(QPainter& p) {
-    QPaintDevice* device = p.device();
-    if (!device || device->devType() != QInternal::Image || p.hasClipping()) return false;
-    auto* picture = static_cast<QImage*>(device);
-    const QImage::Format f = picture->format();
-    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 &&
-        f != QImage::Format_ARGB32_Premultiplied)
-      return false;
+    QImage* picture = PixelPicture(p);
+    if (!picture) return false;
     bits_ = const_cast<uchar*>(picture->constBits());
     bytesPerLine_ = picture->bytesPerLine();
     width_ = picture->width();

@@ -15,6 +15,7 @@
 
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
+#include "engine/graph/PixelPicture.h"
 #include "engine/graph/SeriesParts.h"
 
 namespace zel {
@@ -71,21 +72,13 @@ struct Kept {
 // raster picture, drawn on without clipping, scaling or blending modes.
 QImage* CopyablePicture(const QPainter& p, const GraphFrame& frame, const QPen& pen,
                         const QBrush& background) {
-  const QPaintEngine* engine = p.paintEngine();
-  QPaintDevice* device = p.device();
-  if (!engine || engine->type() != QPaintEngine::Raster || !device ||
-      device->devType() != QInternal::Image || p.hasClipping() ||
-      p.deviceTransform().type() != QTransform::TxNone || p.opacity() != 1.0 ||
-      p.compositionMode() != QPainter::CompositionMode_SourceOver)
-    return nullptr;
   // Opaque colours overwrite what lies beneath; anything else would blend with it.
   if (pen.color().alpha() != 255 || background.color().alpha() != 255 ||
       pen.style() != Qt::SolidLine)
     return nullptr;
-  auto* picture = static_cast<QImage*>(device);
-  const QImage::Format f = picture->format();
-  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32_Premultiplied) return nullptr;
-  if (picture->constBits() == nullptr ||
+  QImage* picture = PixelPicture(p);
+  // Kept pixels are taken from a premultiplied layer.
+  if (!picture || picture->format() == QImage::Format_ARGB32 ||
       qint64(picture->width()) * picture->height() > kMostLayerPixels)
     return nullptr;
   // A page larger than its picture draws mostly beside it: that is left to the painter.
