@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <cstdio>
+#include <cstring>
 
 #include "app/core/Glyphs.h"
 #include "app/core/MDIMainF.h"
@@ -9,6 +11,11 @@
 #include "platform/Help.h"
 
 int main(int argc, char* argv[]) {
+  // Answered before Qt starts: it needs no display.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::puts("zel32 (Zelvo Graphics) " ZEL_VERSION);
+    return 0;
+  }
   // A save over the file-size limit is refused with its reason, and the workspace stays.
   zel::KeepRunningAtFileSizeLimit();
   QApplication app(argc, argv);
