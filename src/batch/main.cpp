@@ -59,6 +59,10 @@ int main(int argc, char* argv[]) {
   QStringList args;
   for (int i = 1; i < argc; ++i)
     args << QString::fromLocal8Bit(argv[i]);
+  if (args == QStringList{QStringLiteral("--version")}) {
+    std::puts("zelbatch (Zelvo Graphics) " ZEL_VERSION);
+    return zel::ExitDone;
+  }
   const zel::BatchRequest request = zel::ParseBatchArguments(args);
   if (request.Command == zel::BatchCommand::Help) {
     std::fputs(zel::BatchUsage().toUtf8().constData(), stdout);
