@@ -2,7 +2,9 @@
 # Debian's own tools do:
 # - the programs lose the compiler's .comment and .note sections, which CPack's strip keeps;
 # - CPack compresses the control tarball with gzip, whatever it uses for the data: dpkg-deb
-#   makes the package again from the same contents with both tarballs in xz.
+#   makes the package again from the same contents with both tarballs in xz;
+# - the folders it makes itself, and those dpkg-deb unpacks into, follow the umask: every
+#   folder is given 0755 and every file 0644, or 0755 when it runs.
 # The files keep their dates (SOURCE_DATE_EPOCH) and dpkg-deb orders them by name, so the
 # result is as reproducible as CPack's.
 foreach(deb IN LISTS CPACK_PACKAGE_FILES)
@@ -31,6 +33,10 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
     string(REGEX REPLACE "[0-9a-f]+  ${program}\n" "${md5}  ${program}\n" sums "${sums}")
   endforeach()
   file(WRITE "${tree}/DEBIAN/md5sums" "${sums}")
+  execute_process(COMMAND chmod -R u=rwX,go=rX "${tree}" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "Cannot set the modes in ${tree}")
+  endif()
 
   execute_process(COMMAND dpkg-deb -Zxz --root-owner-group --build "${tree}" "${deb}"
                   OUTPUT_QUIET RESULT_VARIABLE failed)
