@@ -35,7 +35,8 @@ constexpr int kEditWidth = 566;
 const QString kDoneHint = QStringLiteral(
     "Use [Applications menu | Zelvo Graphics] icons to run program or for more information.");
 
-// The first line of the manifest; the rest are "file DIGEST NAME" and "entry PATH" lines.
+// The first line of the manifest; the rest are "file DIGEST NAME", "entry PATH" and
+// "folder PATH" lines.
 const QByteArray kManifestHeading = "Zelvo Graphics installation";
 // A manifest is a few lines; anything much longer is no manifest of this installer.
 constexpr qint64 kManifestLimit = 64 * 1024;
@@ -44,6 +45,7 @@ constexpr qint64 kManifestLimit = 64 * 1024;
 struct Manifest {
   QList<std::pair<QString, QString>> files;  // name, SHA-256 as installed
   QStringList entries;                       // menu entries, by path
+  QStringList folders;                       // the menu's folders the installations made
 };
 
 QByteArray ManifestText(const Manifest& m) {
@@ -52,6 +54,8 @@ QByteArray ManifestText(const Manifest& m) {
     out += "file " + digest.toLatin1() + ' ' + name.toUtf8() + '\n';
   for (const QString& entry : m.entries)
     out += "entry " + entry.toUtf8() + '\n';
+  for (const QString& folder : m.folders)
+    out += "folder " + folder.toUtf8() + '\n';
   return out;
 }
 
@@ -77,14 +81,41 @@ bool ReadManifest(const QString& folder, Manifest& m, QString& error) {
             {QString::fromUtf8(line.mid(5 + parts[0].size() + 1)), QString::fromLatin1(parts[0])});
     } else if (line.startsWith("entry ")) {
       m.entries << QString::fromUtf8(line.mid(6));
+    } else if (line.startsWith("folder ")) {
+      m.folders << QString::fromUtf8(line.mid(7));
     }
   }
   return true;
 }
 
+// Whether `folder` is one of the menu's folders or one above them that MakeFolders could have
+// made: only those an installation made are removed again, and only when empty.
+bool IsMenuFolder(const MenuFolders& folders, const QString& folder) {
+  if (folder.isEmpty() || folder == QLatin1String("/")) return false;
+  for (const QString& f :
+       {folders.Group, folders.Directories, folders.Menus, folders.Icons, folders.Mime})
+    if (f == folder || f.startsWith(folder + QLatin1Char('/'))) return true;
+  return false;
+}
+
 // The first paragraph of a message, for the window's status line.
 QString FirstParagraph(const QString& text) {
   return text.section(QStringLiteral("\n\n"), 0, 0);
+}
+
+// The question before installing into a folder that exists: what becomes of what it holds.
+QString ExistingFolderWarning(const QString& dir) {
+  QString text = QStringLiteral("Directory ") + dir + QStringLiteral(" already exists.");
+  bool holdsFiles = false;
+  for (const TForm1::FileGroup& group : TForm1::InstallFiles())
+    for (const QString& name : group.files)
+      holdsFiles = holdsFiles || (name != TForm1::kPreferencesName &&
+                                  QFileInfo::exists(dir + QLatin1Char('/') + name));
+  if (holdsFiles)
+    text += QStringLiteral(
+        " Installing replaces the program's files there, the samples (.gra, .prn) among them, "
+        "with any changes made to them; the preferences in zel32.cfg are kept.");
+  return text;
 }
 
 }  // namespace
@@ -337,6 +368,8 @@ void TForm1::Button1Click() {
     return;
   }
 
+  // The desktop learns the graph file type and its program only from compiled databases.
+  RefreshDesktopDatabases(FindMenuFolders());
   Edit1->setText(kDoneHint);
   // Read from its start when it is wider than the box.
   Edit1->setCursorPosition(0);
@@ -379,10 +412,8 @@ bool TForm1::Install(Journal& journal, QString& error) {
       error = QStringLiteral("Cannot install into ") + InstallDir +
               QStringLiteral(": a file of that name exists.");
       return false;
-    } else if (ui_.Message(
-                   InstallerUi::Box::Warning,
-                   QStringLiteral("Directory ") + InstallDir + QStringLiteral(" already exists."),
-                   InstallerUi::OK | InstallerUi::Cancel) != InstallerUi::OK) {
+    } else if (ui_.Message(InstallerUi::Box::Warning, ExistingFolderWarning(InstallDir),
+                           InstallerUi::OK | InstallerUi::Cancel) != InstallerUi::OK) {
       ShowButton(Button2, true);
       ShowButton(Button4, uninstallOffered_);
       return false;
@@ -395,7 +426,7 @@ bool TForm1::Install(Journal& journal, QString& error) {
     // Every file is copied beside its place first; only when the installation is complete do
     // the copies take their names, so a failure leaves the folder as it was.
     QStringList failures;
-    bool programMissing = false;
+    QString programMissing;  // the program's path and why it could not be read
     for (const FileGroup& group : InstallFiles()) {
       Edit1->setText(kProgressUnit.repeated(group.bars));
       repaint();
@@ -408,19 +439,30 @@ bool TForm1::Install(Journal& journal, QString& error) {
         bool writing = false;
         if (const int code = CopyToTemporary(from, InstallDir, temp, writing)) {
           ui_.Beep();
-          failures << QStringLiteral("%1: %2.").arg(writing ? to : from, SystemMessage(code));
-          if (name == kProgramName) programMissing = true;
+          // The folder takes no file (read-only, full): every other copy would fail the same
+          // way, so one sentence says why.
+          if (writing) {
+            error = QStringLiteral("Zelvo Graphics was not installed: cannot write into %1: %2.")
+                        .arg(InstallDir, SystemMessage(code));
+            return false;
+          }
+          if (name == kProgramName)
+            programMissing = QStringLiteral("%1: %2").arg(from, SystemMessage(code));
+          else
+            failures << QStringLiteral("%1: %2.").arg(from, SystemMessage(code));
           continue;
         }
         journal.temporaries << temp;
         staged.append({name, temp});
       }
     }
-    if (programMissing) {
+    if (!programMissing.isEmpty()) {
       error = QStringLiteral(
-                  "Zelvo Graphics was not installed: the program could not be "
-                  "copied.\n\n") +
-              failures.join(QLatin1Char('\n'));
+                  "Zelvo Graphics was not installed: the program could not be copied "
+                  "from ") +
+              programMissing + QLatin1Char('.');
+      if (!failures.isEmpty())
+        error += QStringLiteral("\n\nNor could these files:\n") + failures.join(QLatin1Char('\n'));
       return false;
     }
     if (!failures.isEmpty())
@@ -455,6 +497,13 @@ bool TForm1::Install(Journal& journal, QString& error) {
   }
   manifest.entries = {folders.Group + QStringLiteral("/zel32.desktop"),
                       folders.Group + QStringLiteral("/readme.desktop")};
+
+  if (!CreateShortcuts(journal, error)) return false;
+  // The menu's folders this installation made, with those of an earlier one into this folder,
+  // for Uninstall to remove when they are empty again.
+  for (const QString& made : std::as_const(journal.madeFolders))
+    if (made != InstallDir && !manifest.folders.contains(made)) manifest.folders << made;
+
   QString manifestTemp;
   if (const int code = WriteTemporaryFile(InstallDir, ManifestText(manifest), 0644, manifestTemp)) {
     error = QStringLiteral("Cannot write %1: %2.")
@@ -463,8 +512,6 @@ bool TForm1::Install(Journal& journal, QString& error) {
   }
   journal.temporaries << manifestTemp;
   staged.append({kManifestName, manifestTemp});
-
-  if (!CreateShortcuts(journal, error)) return false;
 
   // Everything is in place beside its name: the copies take their names.
   for (const auto& [name, temp] : staged) {
@@ -500,7 +547,8 @@ bool TForm1::CreateShortcuts(Journal& journal, QString& error) {
     error = folders.error;
     return false;
   }
-  for (const QString& dir : {folders.Group, folders.Directories, folders.Menus, folders.Icons})
+  for (const QString& dir :
+       {folders.Group, folders.Directories, folders.Menus, folders.Icons, folders.Mime})
     if (const int code = journal.MakeFolder(dir)) {
       error = QStringLiteral("Cannot create the folder %1: %2.").arg(dir, SystemMessage(code));
       return false;
@@ -599,7 +647,15 @@ void TForm1::Button4Click() {
       for (const PlannedFile& file : ProgramGroupFiles(folders))
         removeFile(file.path);
       rmdir(QFile::encodeName(folders.Group).constData());
+      RefreshDesktopDatabases(folders, manifest.folders);
     }
+    // The folders the installations made, innermost first, each only when empty.
+    QStringList made = manifest.folders;
+    made.removeIf([&folders](const QString& f) { return !IsMenuFolder(folders, f); });
+    std::sort(made.begin(), made.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& folder : std::as_const(made))
+      rmdir(QFile::encodeName(folder).constData());
   }
   removeFile(dir + QLatin1Char('/') + kManifestName);
   // The folder goes when nothing else is left in it.

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -19,6 +21,9 @@ namespace {
 const QString kVendor = QStringLiteral("zelvo-graphics");
 // The program's icon by its theme name.
 const QString kIconName = QStringLiteral("zelvo-graphics");
+// The graph files' type, and the window class that ties the program's windows to its entry.
+const QString kGraphType = QStringLiteral("application/x-zelvo-graph");
+const QString kWindowClass = QStringLiteral("Zelvo Graphics");
 
 // An XDG base directory: the variable when it holds an absolute path (the base-directory
 // rules ignore a relative one), else its default under HOME; empty when neither works.
@@ -103,6 +108,7 @@ MenuFolders FindMenuFolders() {
   f.Directories = data + QStringLiteral("/desktop-directories");
   f.Menus = config + QStringLiteral("/menus/applications-merged");
   f.Icons = data + QStringLiteral("/icons/hicolor/scalable/apps");
+  f.Mime = data + QStringLiteral("/mime/packages");
   return f;
 }
 
@@ -187,9 +193,11 @@ bool ShortcutText(const QString& target, const QString& workingFolder, const QSt
   if (kind == ShortcutKind::Document)
     command = QStringLiteral("xdg-open ") + QuoteExecArgument(file);
   else if (relative)
-    command = QStringLiteral("sh -c ") + QuoteExecArgument(QStringLiteral("exec ") + file);
+    command = QStringLiteral("sh -c ") +
+              QuoteExecArgument(QStringLiteral("exec ") + file + QStringLiteral(" \"$@\"")) +
+              QStringLiteral(" sh %F");
   else
-    command = QuoteExecArgument(target);
+    command = QuoteExecArgument(target) + QStringLiteral(" %F");
   QString exec, folder;
   if (!EscapeDesktopValue(command, exec) || !EscapeDesktopValue(workingFolder, folder)) {
     error = QStringLiteral("Cannot make a menu entry for %1: the name holds a control character.")
@@ -206,6 +214,9 @@ bool ShortcutText(const QString& target, const QString& workingFolder, const QSt
   out += QStringLiteral("Icon=") +
          (kind == ShortcutKind::Program ? kIconName : QStringLiteral("text-x-generic")) +
          QStringLiteral("\nTerminal=false\n");
+  if (kind == ShortcutKind::Program)
+    out += QStringLiteral("MimeType=") + kGraphType + QStringLiteral(";\nStartupWMClass=") +
+           kWindowClass + QLatin1Char('\n');
   text = out.toUtf8();
   return true;
 }
@@ -254,6 +265,10 @@ QList<PlannedFile> ProgramGroupFiles(const MenuFolders& folders) {
                               "</Menu>\n")
                               .arg(kGroupName, kVendor)
                               .toUtf8();
+  // The same file type the Debian package installs.
+  QFile typeSource(QStringLiteral(":/zelvo-graphics.xml"));
+  const QByteArray type =
+      typeSource.open(QIODevice::ReadOnly) ? typeSource.readAll() : QByteArray();
   QList<PlannedFile> files;
   // Without its icon the group still works; the theme's generic one stands in.
   if (!icon.isEmpty())
@@ -261,7 +276,52 @@ QList<PlannedFile> ProgramGroupFiles(const MenuFolders& folders) {
   files.append(
       {folders.Directories + QLatin1Char('/') + kVendor + QStringLiteral(".directory"), directory});
   files.append({folders.Menus + QLatin1Char('/') + kVendor + QStringLiteral(".menu"), menu});
+  if (!type.isEmpty())
+    files.append({folders.Mime + QLatin1Char('/') + kVendor + QStringLiteral(".xml"), type});
   return files;
+}
+
+namespace {
+
+void RunTool(const char* name, const QString& folder) {
+  const QString tool = QStandardPaths::findExecutable(QLatin1String(name));
+  if (tool.isEmpty()) return;
+  QProcess p;
+  p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  p.start(tool, {folder});
+  p.waitForFinished(60000);
+}
+
+void Remove(const QString& path) {
+  unlink(QFile::encodeName(path).constData());
+}
+
+}  // namespace
+
+void RefreshDesktopDatabases(const MenuFolders& folders, const QStringList& madeFolders) {
+  if (!folders.error.isEmpty()) return;
+  const QString mime = QFileInfo(folders.Mime).path();
+  if (madeFolders.contains(mime) && QDir(folders.Mime).isEmpty()) {
+    // No type left: what update-mime-database wrote, the graph type's own file among it.
+    for (const char* name :
+         {"aliases", "generic-icons", "globs", "globs2", "icons", "magic", "mime.cache",
+          "subclasses", "treemagic", "types", "version", "XMLnamespaces"})
+      Remove(mime + QLatin1Char('/') + QLatin1String(name));
+    const QString typeFile = mime + QLatin1Char('/') + kGraphType + QStringLiteral(".xml");
+    Remove(typeFile);
+    rmdir(QFile::encodeName(QFileInfo(typeFile).path()).constData());
+  } else if (QFileInfo(mime).isDir()) {
+    RunTool("update-mime-database", mime);
+  }
+  const QString applications = QFileInfo(folders.Group).path();
+  const QString cache = QStringLiteral("mimeinfo.cache");
+  if (madeFolders.contains(applications) &&
+      QDir(applications)
+              .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System) ==
+          QStringList{cache})
+    Remove(applications + QLatin1Char('/') + cache);
+  else if (QFileInfo(applications).isDir())
+    RunTool("update-desktop-database", applications);
 }
 
 int WriteFileAtomically(const QString& path, const QByteArray& bytes, unsigned mode) {

@@ -28,6 +28,7 @@ struct MenuFolders {
   QString Directories;  // desktop-directories: the group's own entry
   QString Menus;        // menus/applications-merged: the menu file that makes the submenu
   QString Icons;        // the program's icon in the hicolor theme
+  QString Mime;         // mime/packages: the graph file type, so that .gra files open the program
   QString error;
 };
 MenuFolders FindMenuFolders();
@@ -47,8 +48,9 @@ QString ShortcutFileName(const QString& target);
 enum class ShortcutKind { Program, Document };
 
 // The text of the desktop entry that starts `target` (a program, or a document opened with
-// xdg-open) in `workingFolder`, named `name` in the menu. False, with `error` saying why, when
-// the path cannot stand in a desktop entry.
+// xdg-open) in `workingFolder`, named `name` in the menu. The program's entry takes the files
+// it is given and opens graph files, as the Debian package's entry does. False, with `error`
+// saying why, when the path cannot stand in a desktop entry.
 bool ShortcutText(const QString& target, const QString& workingFolder, const QString& name,
                   ShortcutKind kind, QByteArray& text, QString& error);
 
@@ -63,9 +65,17 @@ struct PlannedFile {
   QString path;
   QByteArray bytes;
 };
-// The program group's own files: the program's icon, the group's directory entry and the menu
-// file that makes the submenu, in that order.
+// The program group's own files: the program's icon, the group's directory entry, the menu
+// file that makes the submenu and the graph file type, in that order.
 QList<PlannedFile> ProgramGroupFiles(const MenuFolders& folders);
+
+// The desktop finds file types, and the programs that open them, in databases compiled from
+// mime/packages (update-mime-database) and from the applications' entries (mimeinfo.cache, by
+// update-desktop-database): compiles both again after the program's entries came or went.
+// A database in a folder of `madeFolders` (those the installations made) that describes
+// nothing else any more is removed instead, so that the folder can go. Without the tools
+// nothing is compiled.
+void RefreshDesktopDatabases(const MenuFolders& folders, const QStringList& madeFolders = {});
 
 // Replaces `path` with `bytes` at once: written to a temporary file beside it, flushed to the
 // disk, given `mode`, then renamed over it. 0 on success, else the system's error code.

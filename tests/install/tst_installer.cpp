@@ -1,3 +1,4 @@
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <csignal>
 #include <deque>
 
 #include "Installu.h"
@@ -22,10 +24,16 @@ using namespace installer;
 
 namespace {
 
-// The stand-in for the program: notes the folder it runs in. The note appears whole, at once.
+// The stand-in for the program: notes the folder it runs in and then the files it is given, a
+// line each. The note appears whole, at once.
 const QByteArray kScript =
-    "#!/bin/sh\npwd > \"$ZEL_TEST_MARKER.new\" && mv \"$ZEL_TEST_MARKER.new\" "
-    "\"$ZEL_TEST_MARKER\"\n";
+    "#!/bin/sh\n{ pwd && printf '%s\\n' \"$@\"; } > \"$ZEL_TEST_MARKER.new\" && "
+    "mv \"$ZEL_TEST_MARKER.new\" \"$ZEL_TEST_MARKER\"\n";
+
+// What the question before installing into a folder that holds the program's files adds.
+const QString kReplaces = QStringLiteral(
+    " Installing replaces the program's files there, the samples (.gra, .prn) among them, with "
+    "any changes made to them; the preferences in zel32.cfg are kept.");
 
 // Answers the installer's boxes from a queue and records everything it is shown.
 class ScriptedUi : public InstallerUi {
@@ -257,11 +265,13 @@ class TestInstaller : public QObject {
   }
 
   // Starts the Zel32 entry as the desktop would (GLib's launcher reads the Exec and Path keys
-  // by the desktop-entry rules) and returns the folder the program ran in.
-  QString Launch() {
+  // by the desktop-entry rules), with `files` to open, and returns the folder the program ran
+  // in, followed by the files it was given, a line each.
+  QString Launch(const QStringList& files = {}) {
     QFile::remove(marker_);
     QProcess p;
-    p.start(QStringLiteral("gio"), {QStringLiteral("launch"), Entry("zel32.desktop")});
+    p.start(QStringLiteral("gio"),
+            QStringList{QStringLiteral("launch"), Entry("zel32.desktop")} + files);
     if (!p.waitForFinished(20000) || p.exitCode() != 0)
       return "gio failed: " + QString::fromUtf8(p.readAllStandardError());
     // A busy machine may take its time to start the program.
@@ -419,12 +429,13 @@ class TestInstaller : public QObject {
     QVERIFY(QDir(target).isEmpty());
     QVERIFY(NoMenuEntries());
 
-    // The second time the user goes on: the files overwrite whatever is there.
+    // The second time the user goes on: the files overwrite whatever is there, as the question
+    // says now that the folder holds one of them.
     WriteFile(target + "/zel32.hlp", "old help");
     ui.messages.clear();
     Click(form->Button1);
     QCOMPARE(ui.messages.size(), size_t(1));
-    QCOMPARE(ui.messages[0].text, "Directory " + target + " already exists.");
+    QCOMPARE(ui.messages[0].text, "Directory " + target + " already exists." + kReplaces);
     CheckCopied(target);
     CheckFinished(*form, target);
     CheckMenu(target);
@@ -504,7 +515,79 @@ class TestInstaller : public QObject {
     CheckMenu(target);
   }
 
+  // The graph files are the program's to the desktop, as with the Debian package: the entry
+  // names their type and the program's windows, the type is installed and compiled, and a
+  // graph file opened from the desktop starts the program with it.
+  void graphFilesOpenTheProgram() {
+    const QString target = tmp_->path() + "/Zelvo";
+    InstallInto(target);
+    const QString entry = QString::fromUtf8(ReadAll(Entry("zel32.desktop")));
+    QVERIFY2(entry.contains("\nMimeType=application/x-zelvo-graph;\n"), qPrintable(entry));
+    QVERIFY2(entry.contains("\nStartupWMClass=Zelvo Graphics\n"), qPrintable(entry));
+    QVERIFY2(entry.contains("/zel32\" %F\n"), qPrintable(entry));
+    QCOMPARE(ReadAll(data_ + "/mime/packages/zelvo-graphics.xml"),
+             ReadAll(ZEL_RESOURCES "/../packaging/zelvo-graphics.xml"));
+    QVERIFY(QFileInfo(data_ + "/mime/mime.cache").isFile());
+
+    const QString graph = tmp_->path() + "/my graph.gra";
+    WriteFile(graph, ReadAll(ZEL_RESOURCES "/demo12.gra"));
+    QProcess gio;
+    gio.start("gio", {"info", "-a", "standard::content-type", graph});
+    QVERIFY(gio.waitForFinished(20000));
+    QVERIFY2(
+        gio.readAllStandardOutput().contains("standard::content-type: application/x-zelvo-graph"),
+        "the desktop does not call a .gra file a graph file");
+    gio.start("gio", {"mime", "application/x-zelvo-graph"});
+    QVERIFY(gio.waitForFinished(20000));
+    const QString handlers = QString::fromUtf8(gio.readAllStandardOutput());
+    QVERIFY2(handlers.contains("zelvo-graphics-zel32.desktop"), qPrintable(handlers));
+    QCOMPARE(Launch({graph}), target + "\n" + graph);
+  }
+
   // --- Targets that cannot work ---------------------------------------------------------------
+
+  // A folder that takes no file: one sentence with the folder and the reason, in the box and
+  // in the window, not a line for each file; nothing is left behind.
+  void folderThatTakesNoFiles_data() {
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only") << true << "Permission denied";
+    // Root writes into a read-only folder; the file-size limit refuses every write even then.
+    QTest::newRow("file-size limit") << false << "File too large";
+  }
+  void folderThatTakesNoFiles() {
+    QFETCH(bool, readOnly);
+    QFETCH(QString, reason);
+    if (readOnly && geteuid() == 0) QSKIP("root writes into any folder");
+    const QString target = tmp_->path() + "/Zelvo";
+    QVERIFY(QDir().mkdir(target));
+    if (readOnly) QVERIFY(chmod(QFile::encodeName(target).constData(), 0555) == 0);
+    const QStringList before = Snapshot(tmp_->path());
+    ScriptedUi ui;
+    auto form = NewForm(ui);
+    Type(*form, target);
+    rlimit old{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &old) == 0);
+    if (!readOnly) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit none = old;
+      none.rlim_cur = 0;
+      QVERIFY(setrlimit(RLIMIT_FSIZE, &none) == 0);
+    }
+    Click(form->Button1);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, SIG_DFL);
+    const QString sentence =
+        "Zelvo Graphics was not installed: cannot write into " + target + ": " + reason + ".";
+    QCOMPARE(ui.messages.size(), size_t(2));
+    QCOMPARE(ui.messages[0].text, "Directory " + target + " already exists.");
+    QCOMPARE(ui.messages[1].type, InstallerUi::Box::Error);
+    QCOMPARE(ui.messages[1].text, sentence);
+    QCOMPARE(form->Label1->text(), sentence);
+    QCOMPARE(ui.beeps, 1);
+    QCOMPARE(Snapshot(tmp_->path()), before);
+    CheckReady(*form, target, sentence);
+  }
 
   void refusedTargets_data() {
     QTest::addColumn<QString>("typed");
@@ -653,24 +736,32 @@ class TestInstaller : public QObject {
                qPrintable(ui.messages.back().text));
     QCOMPARE(Snapshot(tmp_->path()), before);
     CheckReady(*form, target, error);
+    // The window's status line says why, too.
+    if (breakage == "program")
+      QVERIFY2(form->Label1->text().contains(src_ + "/zel32: "), qPrintable(form->Label1->text()));
   }
 
   void secondInstallKeepsThePreferences() {
     const QString target = tmp_->path() + "/Zelvo";
     InstallInto(target);
     WriteFile(target + "/zel32.cfg", "the user's preferences");
+    WriteFile(target + "/demo12.gra", "a sample the user changed");
     WriteFile(src_ + "/zel32", QByteArray(kScript) + "# newer\n", true);
     ScriptedUi ui;
     auto form = NewForm(ui);
     Type(*form, target);
     Click(form->Button1);
+    // Asked first, and told that the samples are replaced and the preferences kept.
     QCOMPARE(ui.messages.size(), size_t(1));
-    QCOMPARE(ui.messages[0].text, "Directory " + target + " already exists.");
+    QCOMPARE(ui.messages[0].type, InstallerUi::Box::Warning);
+    QCOMPARE(ui.messages[0].buttons, InstallerUi::OK | InstallerUi::Cancel);
+    QCOMPARE(ui.messages[0].text, "Directory " + target + " already exists." + kReplaces);
     QCOMPARE(ui.beeps, 0);
     CheckFinished(*form, target);
     // The program files are replaced; the preferences stay, and so does their manifest line
     // from the first installation.
     QCOMPARE(ReadAll(target + "/zel32"), QByteArray(kScript) + "# newer\n");
+    QCOMPARE(ReadAll(target + "/demo12.gra"), ReadAll(src_ + "/demo12.gra"));
     QCOMPARE(ReadAll(target + "/zel32.cfg"), QByteArray("the user's preferences"));
     const QString manifest = QString::fromUtf8(ReadAll(target + "/install.lst"));
     QCOMPARE(manifest.count(" zel32.cfg\n"), 1);
@@ -705,8 +796,11 @@ class TestInstaller : public QObject {
     CheckCopied(target);
     CheckFinished(*form, target);
     CheckMenu(target);
-    // GLib starts the entry, whatever the folder's name.
+    // GLib starts the entry, whatever the folder's name, and hands it the files to open.
     QCOMPARE(Launch(), target);
+    const QString graph = tmp_->path() + "/a graph $HOME 100%.gra";
+    WriteFile(graph, "1\r\n");
+    QCOMPARE(Launch({graph}), target + "\n" + graph);
   }
 
   void menuFoldersThatCannotBeFound_data() {
@@ -813,16 +907,44 @@ class TestInstaller : public QObject {
     expected << "/Zelvo/"
              << "/Zelvo/my data.prn " + FileDigest(target + "/my data.prn")
              << "/Zelvo/zel32.cfg " + FileDigest(target + "/zel32.cfg");
-    // The menu's standard folders may stay; the group's own folder goes.
-    QStringList after = Snapshot(tmp_->path());
-    after.removeIf([](const QString& p) { return p.endsWith('/') && !p.contains("zelvo"); });
+    // The folders the installation made for the menu, the icon and the file type go too, with
+    // the file type database compiled in them.
     expected.sort();
-    expected.removeIf([](const QString& p) { return p.endsWith('/') && !p.contains("zelvo"); });
-    QCOMPARE(after, expected);
+    QCOMPARE(Snapshot(tmp_->path()), expected);
     QVERIFY(form->Button3->isVisible() && form->Button1->isHidden() && form->Button4->isHidden());
     Click(form->Button3);
     QVERIFY(ui.shownFolders.isEmpty());
     QVERIFY(!form->isVisible());
+  }
+
+  // The menu's folders that hold another program's files stay, and the file types left are
+  // compiled again without the graph files'.
+  void uninstallKeepsOtherProgramsFiles() {
+    QVERIFY(QDir().mkpath(data_ + "/applications") && QDir().mkpath(data_ + "/mime/packages"));
+    WriteFile(data_ + "/applications/other.desktop",
+              "[Desktop Entry]\nType=Application\nName=Other\nExec=other\n");
+    WriteFile(data_ + "/mime/packages/other.xml",
+              "<?xml version=\"1.0\"?>\n<mime-info "
+              "xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+              "<mime-type type=\"application/x-other-test\"><glob pattern=\"*.othertest\"/>"
+              "</mime-type>\n</mime-info>\n");
+    const QString target = tmp_->path() + "/Zelvo";
+    InstallInto(target);
+    QVERIFY(ReadAll(data_ + "/mime/mime.cache").contains("x-zelvo-graph"));
+    ScriptedUi ui;
+    auto form = NewForm(ui, target);
+    Click(form->Button4);
+    QVERIFY(!QFile::exists(target));
+    QVERIFY(!QFile::exists(Group()));
+    QVERIFY(!QFile::exists(data_ + "/mime/packages/zelvo-graphics.xml"));
+    QVERIFY(QFileInfo(data_ + "/applications/other.desktop").isFile());
+    QVERIFY(QFileInfo(data_ + "/mime/packages/other.xml").isFile());
+    const QByteArray cache = ReadAll(data_ + "/mime/mime.cache");
+    QVERIFY(cache.contains("x-other-test"));
+    QVERIFY(!cache.contains("x-zelvo-graph"));
+    // Folders made for the icon and the menu, empty again, go.
+    QVERIFY(!QFile::exists(data_ + "/icons"));
+    QVERIFY(!QFile::exists(config_ + "/menus"));
   }
 
   void uninstallKeepsAnotherFoldersEntries() {
@@ -866,11 +988,14 @@ class TestInstaller : public QObject {
     QVERIFY(m.open(QIODevice::Append));
     m.write("file " + FileDigest(tmp_->path() + "/precious").toLatin1() + " ../precious\n");
     m.write("entry " + (tmp_->path() + "/precious").toUtf8() + "\n");
+    QVERIFY(QDir().mkdir(tmp_->path() + "/empty"));
+    m.write("folder " + (tmp_->path() + "/empty").toUtf8() + "\n");
     m.close();
     ScriptedUi ui;
     auto form = NewForm(ui, target);
     Click(form->Button4);
     QCOMPARE(ReadAll(tmp_->path() + "/precious"), QByteArray("keep me"));
+    QVERIFY(QFileInfo(tmp_->path() + "/empty").isDir());
     QVERIFY(!QFile::exists(target));
     QVERIFY(NoMenuEntries());
   }
