@@ -1,5 +1,6 @@
-// How a series holds its cells: every text comes back exactly as it was written, whether it is
-// made again from the cell's number or held as it is, and a cell costs a bounded number of bytes.
+// How a series holds its cells: a number keeps every bit of the value it was given while the
+// cell shows NumToText of it, a text that is no number comes back exactly as it was written, and
+// a cell costs a bounded number of bytes.
 #include <QRandomGenerator>
 #include <QtTest>
 #include <cmath>
@@ -18,12 +19,6 @@
 using namespace zel;
 
 namespace {
-
-Real Parsed(const QString& text) {
-  Real v = 0;
-  if (!CheckNumber(QStringView(text), v)) v = 0;
-  return v;
-}
 
 bool SameBits(Real a, Real b) {
   return std::memcmp(&a, &b, 10) == 0;
@@ -98,12 +93,12 @@ class TestCellStore : public QObject {
         const QString text = NumToText(values[c - 1], 14);
         QCOMPARE(f.s->Cell(c, r), text);
         QVERIFY(!f.s->CellEmpty(c, r));
-        // The number is the one its text gives, as GridToData reads it.
-        Real v = 0;
-        const bool number = CheckNumber(QStringView(text), v);
+        // The number is the value itself, not the one its text gives; a value beyond a real
+        // is its text alone.
+        const bool number = std::isfinite(values[c - 1]);
         Real held = 1;
         QCOMPARE(f.s->CellValue(c, r, held), number);
-        QVERIFY(SameBits(held, number ? v : Real(0)));
+        QVERIFY(SameBits(held, number ? values[c - 1] : Real(0)));
       }
     }
     QVERIFY(f.s->Cell(ColX, 4).isEmpty() && f.s->CellEmpty(ColX, 4));
@@ -137,8 +132,12 @@ class TestCellStore : public QObject {
       f.s->DataList[size_t(r)].YValid = true;
     }
     f.s->DataToGrid();
-    for (int r = 1; r <= rows; ++r)
+    for (int r = 1; r <= rows; ++r) {
       QCOMPARE(f.s->Cell(ColY, r), NumToText(values[size_t(r - 1)], 14));
+      Real held = 0;
+      QVERIFY(f.s->CellValue(ColY, r, held));
+      QVERIFY(SameBits(held, values[size_t(r - 1)]));
+    }
   }
 
   void typedTextsComeBackAsTheyAre_data() {
@@ -169,14 +168,15 @@ class TestCellStore : public QObject {
       for (int c = ColX; c <= ColYFit; ++c) {
         const QString want = r % 2 ? text : QStringLiteral("7");
         QCOMPARE(f.s->Cell(c, r), want);
-        QString appended = QStringLiteral("|");
-        f.s->AppendCell(c, r, appended);
-        QCOMPARE(appended, QStringLiteral("|") + want);
         Real v = 0;
         const bool number = CheckNumber(QStringView(want), v);
         Real held = 0;
         QCOMPARE(f.s->CellValue(c, r, held), number);
         QVERIFY(SameBits(held, number ? v : Real(0)));
+        // Copy gives a number as the shortest text of its value, a word as it stands.
+        QString appended = QStringLiteral("|");
+        f.s->AppendCopyText(c, r, appended);
+        QCOMPARE(appended, QStringLiteral("|") + (number ? CopyText(v) : want));
       }
     // Emptied again, nothing of the text stays behind.
     for (int r = 1; r <= 10; r += 2)
@@ -184,7 +184,7 @@ class TestCellStore : public QObject {
         f.s->SetCell(c, r, QString());
     QVERIFY(f.s->Cell(ColY, 1).isEmpty() && f.s->CellEmpty(ColY, 1));
     QString appended;
-    f.s->AppendCell(ColY, 1, appended);
+    f.s->AppendCopyText(ColY, 1, appended);
     QVERIFY(appended.isEmpty());
     QCOMPARE(f.s->Cell(ColY, 2), QStringLiteral("7"));
   }
@@ -246,30 +246,33 @@ class TestCellStore : public QObject {
     if (onDemand) QVERIFY2(perCell <= 8, qPrintable(QString::number(perCell)));
   }
 
-  void sharedXCellsAreTheirOwnTexts() {
-    // The X of a file row is made once and taken by the other series where it is the same
-    // value; a value whose text reads back as another number is made by each series itself.
+  void readValuesAreTheCellsValues() {
+    // What a file gave is the cell's value with every digit; the cell shows NumToText of it.
     ScriptedPrompter p;
     Workspace ws(p);
     ws.NewRowCount = 4;
     Series* a = ws.CreateSeries();
     Series* b = ws.CreateSeries();
-    const Real xs[] = {1.5L, 1234.56789012345L, 1999999999.9999999L, -0.25L};
+    const Real xs[] = {1.5L, 1234.56789012345678L, 1999999999.9999999L, -0.25L};
     for (int r = 1; r <= 4; ++r) {
-      a->PutReadValues(r, true, xs[r - 1], true, Real(r), true);
+      a->PutReadValues(r, true, xs[r - 1], true, Real(r) / 3, true);
       // The second series gets no value at all in row 4.
       if (r < 4) b->PutReadValues(r, true, xs[r - 1], true, Real(-r), true);
     }
     a->ReadValuesToGrid();
-    b->ReadValuesToGrid(a);
+    b->ReadValuesToGrid();
     for (int r = 1; r <= 3; ++r) {
       QCOMPARE(b->Cell(ColX, r), NumToText(xs[r - 1], 14));
       QCOMPARE(b->Cell(ColX, r), a->Cell(ColX, r));
       Real held = 0;
       QVERIFY(b->CellValue(ColX, r, held));
-      QVERIFY(SameBits(held, Parsed(NumToText(xs[r - 1], 14))));
+      QVERIFY(SameBits(held, xs[r - 1]));
+      QVERIFY(a->CellValue(ColY, r, held));
+      QVERIFY(SameBits(held, Real(r) / 3));
       QVERIFY(b->DataList[size_t(r - 1)].XValid && b->DataList[size_t(r - 1)].X == xs[r - 1]);
     }
+    a->GridToData();
+    QVERIFY(SameBits(a->DataList[1].X, xs[1]));
     QVERIFY(b->CellEmpty(ColX, 4) && b->CellEmpty(ColY, 4));
     QCOMPARE(a->Cell(ColX, 4), QStringLiteral("-.25"));
   }

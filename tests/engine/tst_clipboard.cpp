@@ -623,7 +623,8 @@ class TestClipboard : public QObject {
     QString text;
     Series* copy = DuplicateData(*f.s, text);
     QVERIFY(copy);
-    QCOMPARE(text, QString("1\t2\r\n5\t\r\n\t\r\n.5\t-50\r\n\t7\r\n\t\r\n2.50000E+0010\t3\r\n"
+    // The clipboard gets each value as the shortest text that reads back as it, as Copy does.
+    QCOMPARE(text, QString("1\t2\r\n5\t\r\n\t\r\n0.5\t-50\r\n\t7\r\n\t\r\n2.5e+10\t3\r\n"
                            "\t\r\n\t\r\n-1\t1\r\n"));
     QCOMPARE(text, DuplicateText(*f.s));
     QCOMPARE(copy->MaxIndex, 10);

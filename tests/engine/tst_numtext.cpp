@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -93,9 +94,9 @@ class TestNumText : public QObject {
   void fileRealRoundTrip();
   void missingValueRoundTrip();
 
-  void shownAsItself_data();
-  void shownAsItself();
-  void shownAsItselfHoldsForEveryText();
+  void copyTextIsShortest_data();
+  void copyTextIsShortest();
+  void copyTextReadsBackAsTheValue();
 };
 
 void TestNumText::numToText_data() {
@@ -626,78 +627,59 @@ void TestNumText::missingValueRoundTrip() {
   QVERIFY(below < zel::DataMissingThreshold);
 }
 
-void TestNumText::shownAsItself_data() {
-  QTest::addColumn<QString>("text");
-  QTest::addColumn<bool>("shown");
-  QTest::newRow("short decimal") << "1.5" << true;
-  QTest::newRow("trailing zeros") << "1500.370000" << true;
-  QTest::newRow("leading blanks and sign") << "  -0.25" << true;
-  QTest::newRow("whole number") << "123456789" << true;
-  QTest::newRow("whole number with exponent") << "1.5E3" << true;
-  QTest::newRow("file real") << " 2.50000000000000E-0003" << true;
-  QTest::newRow("twelve digits") << "123.456789012" << true;
-  QTest::newRow("thirteen digits") << "123.4567890123" << false;
-  QTest::newRow("below the twelfth decimal") << "0.0000000000001" << false;
-  QTest::newRow("fourteen characters") << "0.000123456789" << true;
-  QTest::newRow("cut at fourteen characters") << "-0.000123456789" << false;
-  QTest::newRow("scientific form") << "3E9" << false;
-  QTest::newRow("small scientific form") << "1E-9" << false;
-  QTest::newRow("zero") << "0" << false;
-  QTest::newRow("negative zero") << "-0.0" << false;
-  QTest::newRow("twenty digits") << "1.0000000000000000001" << false;
+void TestNumText::copyTextIsShortest_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("copied");
+  QTest::newRow("sixteen digits") << "2.718281828459045"
+                                  << "2.718281828459045";
+  QTest::newRow("ten digits, exponent") << "1.334567891E-10"
+                                        << "1.334567891e-10";
+  QTest::newRow("half") << ".5"
+                        << "0.5";
+  QTest::newRow("integer") << "42"
+                           << "42";
+  QTest::newRow("trailing zeros") << "1.500"
+                                  << "1.5";
+  QTest::newRow("nineteen digits") << "1.234567890123456789"
+                                   << "1.234567890123456789";
+  QTest::newRow("huge") << "1.5E4930"
+                        << "1.5e+4930";
+  QTest::newRow("tiny") << "-2.25E-4930"
+                        << "-2.25e-4930";
+  QTest::newRow("large integer") << "25000000000"
+                                 << "2.5e+10";
 }
 
-void TestNumText::shownAsItself() {
-  QFETCH(QString, text);
-  QFETCH(bool, shown);
-  const std::string s = text.toStdString();
-  Real value = 0, plain = 0;
-  bool got = !shown;
-  QVERIFY(s.find('E') != std::string::npos && s[0] == ' ' ? zel::ParseFileReal(s, value, got)
-                                                          : zel::CheckNumberShown(s, value, got));
-  QCOMPARE(got, shown);
-  QVERIFY(zel::ParseFileReal(s, plain));
-  QCOMPARE(Hex(value), Hex(plain));
+// A value typed or read from a file is copied as the fewest digits that give it back, so that
+// another program gets the value without the digits the cell leaves out.
+void TestNumText::copyTextIsShortest() {
+  QFETCH(QString, typed);
+  QFETCH(QString, copied);
+  Real value = 0, back = 0;
+  QVERIFY(zel::CheckNumber(QStringView(typed), value));
+  QCOMPARE(zel::CopyText(value), copied);
+  QVERIFY(zel::CheckNumber(QStringView(copied), back));
+  QCOMPARE(Hex(back), Hex(value));
 }
 
-// Whatever a text says it is shown as, the cell's number made through its text is the same
-// number, to the last bit.
-void TestNumText::shownAsItselfHoldsForEveryText() {
-  std::mt19937_64 rng(2024);
-  int claimed = 0;
+// Every finite 80-bit value, normal or not, comes back bit for bit through the number check.
+void TestNumText::copyTextReadsBackAsTheValue() {
+  std::mt19937_64 rng(20261218);
   for (int i = 0; i < 200000; ++i) {
-    const int digits = 1 + int(rng() % 14);
-    std::string text = (rng() % 4 == 0) ? "-" : "";
-    char body[40];
-    int n = 0;
-    const int point = int(rng() % unsigned(digits + 12));
-    if (point >= digits) {
-      body[n++] = '0';
-      body[n++] = '.';
-      for (int z = digits; z < point; ++z)
-        body[n++] = '0';
-    }
-    for (int d = 0; d < digits; ++d) {
-      if (d == point) body[n++] = '.';
-      body[n++] = char('0' + rng() % 10);
-    }
-    text.append(body, size_t(n));
-    if (rng() % 8 == 0) {
-      char exponent[8];
-      text.append(exponent,
-                  size_t(std::snprintf(exponent, sizeof exponent, "E%d", int(rng() % 21) - 10)));
-    }
     Real value = 0;
-    bool shown = false;
-    if (!zel::CheckNumberShown(text, value, shown) || !shown) continue;
-    ++claimed;
-    char cell[zel::NumCharsMax];
+    std::uint64_t mantissa = rng() | (std::uint64_t(1) << 63);
+    std::uint16_t exponent = std::uint16_t(rng() % 0x7ffe);
+    if (i % 7 == 0) mantissa >>= rng() % 64, exponent = 0;  // denormals
+    if (rng() % 2) exponent |= 0x8000;
+    std::memcpy(&value, &mantissa, 8);
+    std::memcpy(reinterpret_cast<char*>(&value) + 8, &exponent, 2);
+    if (i % 3 == 0) value = Real(std::int64_t(rng() % 2000000000)) / Real(1 + rng() % 1000);
+    char text[zel::CopyCharsMax];
+    const std::string_view copied(text, size_t(zel::CopyChars(value, text)));
     Real back = 0;
-    const std::string_view again(cell, size_t(zel::NumToChars(value, 14, cell)));
-    QVERIFY2(zel::CheckNumber(again, back), text.c_str());
-    QVERIFY2(Hex(back) == Hex(value), (text + " shown as " + std::string(again)).c_str());
+    QVERIFY2(zel::CheckNumber(copied, back), std::string(copied).c_str());
+    QVERIFY2(Hex(back) == Hex(value), std::string(copied).c_str());
   }
-  QVERIFY(claimed > 10000);
 }
 
 QTEST_GUILESS_MAIN(TestNumText)

@@ -332,7 +332,8 @@ class TestSeries : public QObject {
   }
 
   // The numbers the sort reads follow every way a cell changes: typing, a rewrite of the grid
-  // from the data (which rounds to the digits shown), removing the fit and added rows.
+  // from the data (which keeps every digit, whatever the cell shows), removing the fit and added
+  // rows.
   void sortReadsTheCellsAsTheyAre() {
     Fixture f;
     f.ShowLineFit();
@@ -343,14 +344,15 @@ class TestSeries : public QObject {
     QCOMPARE(f.s->NumPoints, 2);
     QVERIFY(f.s->DataList[1].YFitValid);
     QCOMPARE(double(f.s->DataList[1].YFit), 8.0);
-    // The grid written from the data holds 12 digits of 1/3; the sort reads those.
+    // The grid written from the data shows 12 digits of 1/3 and holds all of them; the sort
+    // reads the value, not the text.
     f.s->DataList[0].X = 1.0L / 3;
     f.s->DataToGrid();
     f.s->SortData(false);
     Real shown = 0;
     QVERIFY(CheckNumber(f.s->Cell(ColX, 1), shown));
     QVERIFY(shown != 1.0L / 3);
-    QVERIFY(SameBits(f.s->DataList[1].X, shown));
+    QVERIFY(SameBits(f.s->DataList[1].X, 1.0L / 3));
     // Removing the fit empties the fitted values.
     f.s->ClearFit();
     f.s->SortData(true);

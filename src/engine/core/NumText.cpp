@@ -534,31 +534,9 @@ bool ScaleWide(u64 mant, long k, Real& v) {
   return true;
 }
 
-// Whether NumToChars of the value nearest to mant * 10^k (mant > 0, at most 19 digits, none
-// dropped) gives that decimal back, so that the text it shows reads back as the value itself.
-// Only the plain forms are decided: twelve significant digits at most, no digit below the
-// twelfth decimal, and all of them within the fourteen characters the text is cut to. Values
-// near the forms' bounds (2E-9, 2E9) are left undecided.
-bool ShownAsItself(u64 mant, long k, bool neg) {
-  while (mant % 10 == 0) {
-    mant /= 10;
-    ++k;
-  }
-  int digits = 1;
-  while (digits < 20 && mant >= kPow10.p[digits])
-    ++digits;
-  const long lead = k + digits - 1;  // the power of ten of the first digit
-  if (lead < -8 || lead > 8 || digits > 12) return false;
-  if (k >= 0) return true;  // an integer below 1E9: written as one
-  if (k < -12) return false;
-  const long intChars = lead >= 0 ? lead + 1 : 1;
-  return (neg ? 1 : 0) + intChars + 1 + (-k) <= 14;
-}
-
 // Sign, digits with an optional point, optional exponent, and nothing after. The point may
-// end the text only when PointMayEnd is set. `shown` (if given) tells whether the value's text
-// as NumToChars writes it is known to read back as the value itself.
-bool ParseReal(const char* s, std::size_t n, bool pointMayEnd, Real& value, bool* shown = nullptr) {
+// end the text only when PointMayEnd is set.
+bool ParseReal(const char* s, std::size_t n, bool pointMayEnd, Real& value) {
   std::size_t i = 0;
   bool neg = false;
   if (i < n && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
@@ -635,7 +613,6 @@ bool ParseReal(const char* s, std::size_t n, bool pointMayEnd, Real& value, bool
 
   Real v;
   const long k = exp + scale;
-  if (shown) *shown = mant != 0 && !dropped && ShownAsItself(mant, k, neg);
   if (mant == 0) {
     v = 0;
   } else if (!dropped && k >= 0 && k <= 27) {
@@ -650,11 +627,11 @@ bool ParseReal(const char* s, std::size_t n, bool pointMayEnd, Real& value, bool
   return true;
 }
 
-bool CheckAscii(const char* s, std::size_t n, Real& value, bool* shown = nullptr) {
+bool CheckAscii(const char* s, std::size_t n, Real& value) {
   std::size_t i = 0;
   while (i < n && s[i] == ' ')
     ++i;
-  return ParseReal(s + i, n - i, false, value, shown);
+  return ParseReal(s + i, n - i, false, value);
 }
 
 }  // namespace
@@ -679,11 +656,6 @@ QString NumToText(Real value, int width) {
 
 bool CheckNumber(std::string_view text, Real& value) {
   return CheckAscii(text.data(), text.size(), value);
-}
-
-bool CheckNumberShown(std::string_view text, Real& value, bool& shown) {
-  shown = false;
-  return CheckAscii(text.data(), text.size(), value, &shown);
 }
 
 bool CheckNumber(QStringView text, Real& value) {
@@ -730,19 +702,26 @@ int FileRealToChars(Real value, char* out) {
 }
 
 bool ParseFileReal(std::string_view text, Real& value) {
-  bool shown = false;
-  return ParseFileReal(text, value, shown);
-}
-
-bool ParseFileReal(std::string_view text, Real& value, bool& shown) {
-  shown = false;
   std::size_t i = 0, n = text.size();
   auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
   while (i < n && blank(text[i]))
     ++i;
   while (n > i && blank(text[n - 1]))
     --n;
-  return ParseReal(text.data() + i, n - i, true, value, &shown);
+  return ParseReal(text.data() + i, n - i, true, value);
+}
+
+int CopyChars(Real value, char* out) {
+  // The library's shortest form reads back exactly under a correctly rounded reading, which
+  // the number check is; both use the same 64-bit significand.
+  const auto [end, ec] = std::to_chars(out, out + CopyCharsMax, value);
+  if (ec != std::errc()) return NumToChars(value, 14, out);
+  return int(end - out);
+}
+
+QString CopyText(Real value) {
+  char text[CopyCharsMax];
+  return QString::fromLatin1(text, CopyChars(value, text));
 }
 
 QString FullDigits(Real value) {

@@ -16,6 +16,14 @@ QString NumToText(Real value, int width = 14);
 inline constexpr int NumCharsMax = 48;
 int NumToChars(Real value, int width, char* out);
 
+// The shortest text that the number check reads back as the value itself, bit for bit
+// ("2.718281828459045", "1.334567891e-10", "0.5"): what Copy puts on the clipboard, so that a
+// value copied to another program and back, or within this one, keeps every digit it has.
+// Only for finite values.
+inline constexpr int CopyCharsMax = 48;
+int CopyChars(Real value, char* out);
+QString CopyText(Real value);
+
 // Eighteen significant digits in scientific form ("2.15232624678169681e+03"), all that an
 // 80-bit real carries, whatever the locale: for values a user copies into another program.
 QString FullDigits(Real value);
@@ -25,10 +33,6 @@ QString FullDigits(Real value);
 // nothing after. On success Value holds the number.
 bool CheckNumber(QStringView text, Real& value);
 bool CheckNumber(std::string_view text, Real& value);
-// The same, telling as well whether NumToText of the value is known to read back as the value
-// itself (a file's "1.500" or "1,5E3" shown as "1.5" or "1500"): a reader can then make the
-// cell without writing and reading its text. False means only that it is not known.
-bool CheckNumberShown(std::string_view text, Real& value, bool& shown);
 
 // An empty X or Y in the graph and data files.
 inline constexpr Real MissingValue = 1.0E+4932L;
@@ -44,7 +48,5 @@ inline constexpr int FileRealChars = 23;
 int FileRealToChars(Real value, char* out);
 // Reads any decimal real (as the files hold them); false when the text is not one.
 bool ParseFileReal(std::string_view text, Real& value);
-// The same with `shown` as CheckNumberShown tells it.
-bool ParseFileReal(std::string_view text, Real& value, bool& shown);
 
 }  // namespace zel

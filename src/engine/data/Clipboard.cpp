@@ -43,7 +43,7 @@ QString CopyCells(const Series& s, const QRect& block) {
   for (int r = b.top(); r <= b.bottom(); ++r) {
     for (int c = b.left(); c <= b.right(); ++c) {
       if (c > b.left()) text += QLatin1Char('\t');
-      s.AppendCell(c, r, text);
+      s.AppendCopyText(c, r, text);
     }
     text += QLatin1String("\r\n");
   }
@@ -116,7 +116,7 @@ LineCount CountLines(QStringView text, qsizetype from) {
 // or an X beside a Y, clears it; an X without Y reads its Y off the fit when `fillFromFit`.
 void PutNumber(Series& s, int col, int row, Real value, bool fillFromFit, ChangedRows& changed) {
   s.LastValue = value;
-  if (s.SetCellQuiet(col, row, NumToText(value, 14))) changed.Note(row);
+  if (s.SetValueQuiet(col, row, value)) changed.Note(row);
   if (col != ColX) {
     s.ClearFit();
     return;
@@ -127,8 +127,7 @@ void PutNumber(Series& s, int col, int row, Real value, bool fillFromFit, Change
     // An X without Y reads its Y off the fit, which stays. A curve value too large for a real
     // has no cell text and leaves the Y empty.
     const Real y = s.FitObj.YFIT(value);
-    if (s.FitObj.EvalOK && std::isfinite(y) && s.SetCellQuiet(ColY, row, NumToText(y, 14)))
-      changed.Note(row);
+    if (s.FitObj.EvalOK && std::isfinite(y) && s.SetValueQuiet(ColY, row, y)) changed.Note(row);
   }
 }
 
@@ -422,9 +421,9 @@ QString DuplicateText(const Series& s) {
   QString text;
   text.reserve(qsizetype(s.MaxIndex) * 32);
   for (int r = 1; r <= s.MaxIndex; ++r) {
-    s.AppendCell(ColX, r, text);
+    s.AppendCopyText(ColX, r, text);
     text += QLatin1Char('\t');
-    s.AppendCell(ColY, r, text);
+    s.AppendCopyText(ColY, r, text);
     text += QLatin1String("\r\n");
   }
   return text;
@@ -443,16 +442,16 @@ Series* DuplicateData(Series& s, QString& clipboardText) {
   ws.NewRowCount = rowCount;
   ws.SortSpreadList();
 
-  // Cell by cell rather than through the text: each cell gets what a paste of the text would
-  // write, without reading the numbers back out of it.
+  // Cell by cell rather than through the text: each cell gets the value a paste of the text
+  // would write, without reading the numbers back out of it.
   ChangedRows changed;
   const int rows = std::min(s.MaxIndex, copy->MaxIndex);
   for (int r = 1; r <= rows; ++r) {
     for (int c : {int(ColX), int(ColY)}) {
       Real value;
-      if (CheckNumber(QStringView(s.Cell(c, r)), value)) {
+      if (s.CellValue(c, r, value)) {
         copy->LastValue = value;
-        if (copy->SetCellQuiet(c, r, NumToText(value, 14))) changed.Note(r);
+        if (copy->SetValueQuiet(c, r, value)) changed.Note(r);
       }
     }
   }

@@ -185,7 +185,7 @@ bool OperateCells(Series& s, const CellsUsed& used, CellOperation op, Real k) {
   ForEachCellUsed(s, used, [&](int c, int r, Real v) {
     Real result;
     if (!CellResult(op, v, k, result)) allDefined = false;
-    if (s.SetCellQuiet(c, r, NumToText(result, 14))) changed.Note(r);
+    if (s.SetValueQuiet(c, r, result)) changed.Note(r);
   });
   changed.Tell(s);
   return allDefined;
@@ -394,7 +394,7 @@ bool FillCommand(Series& s, int column, FillFields& f) {
       failedRow = r;
       break;
     }
-    if (s.SetCellQuiet(column, r, NumToText(value, 14))) changed.Note(r);
+    if (s.SetValueQuiet(column, r, value)) changed.Note(r);
     value = value + step;
   }
   changed.Tell(s);

@@ -58,8 +58,7 @@ void GridEdit::KeyUp(int key, int shift) {
     // the text it had when the editor opened.
     std::optional<UndoStep> step;
     if (series_.ws.History()) {
-      if (series_.EditCol == Col && series_.EditRow == Row)
-        series_.SetCellQuiet(Col, Row, series_.EditOldText);
+      if (series_.EditCol == Col && series_.EditRow == Row) series_.PutBackEditCell();
       step.emplace(series_, QStringLiteral("Delete"));
     }
     const QRect sel = Selection.normalized();

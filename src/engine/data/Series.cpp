@@ -72,17 +72,33 @@ QString Series::Cell(int col, int row) const {
   return {};
 }
 
-void Series::AppendCell(int col, int row, QString& out) const {
-  const size_t slot = Slot(col, row);
+void Series::AppendCopyText(int col, int row, QString& out) const {
   const unsigned char flags = numbers_[size_t(row - 1)].flags;
-  if (flags & OwnBit(col)) {
-    const OwnText* own = FindOwn(slot);
+  if (flags & ValidBit(col)) {
+    char text[CopyCharsMax];
+    out.append(QLatin1StringView(text, CopyChars(Number(col, row), text)));
+  } else if (flags & OwnBit(col)) {
+    const OwnText* own = FindOwn(Slot(col, row));
     out.append(reinterpret_cast<const QChar*>(ownChars_.data() + own->offset),
                qsizetype(own->length));
-  } else if (flags & ValidBit(col)) {
-    char shown[NumCharsMax];
-    out.append(QLatin1StringView(shown, NumToChars(Number(col, row), 14, shown)));
   }
+}
+
+void Series::SetValue(int col, int row, Real value) {
+  if (SetValueQuiet(col, row, value)) NotifyCells(row, row);
+}
+
+bool Series::SetValueQuiet(int col, int row, Real value) {
+  if (col < ColX || col > ColYFit || row < 1 || row > MaxIndex) return false;
+  const unsigned char flags = numbers_[size_t(row - 1)].flags;
+  if (std::isfinite(value) && (flags & (ValidBit(col) | OwnBit(col))) == ValidBit(col)) {
+    const Real now = Number(col, row);
+    if (std::memcmp(&now, &value, 10) == 0) return false;
+  }
+  const QString before = std::isfinite(value) ? QString() : Cell(col, row);
+  ShowValue(col, row, value, true);
+  sortValid_ = false;
+  return std::isfinite(value) || Cell(col, row) != before;
 }
 
 bool Series::CellEmpty(int col, int row) const {
@@ -166,12 +182,6 @@ Real LoadReal(const unsigned char* from) {
   return v;
 }
 
-bool NearAFormBoundary(Real v) {
-  const Real a = std::fabs(v);
-  return (a >= 1E9L && a < 1E10L) || (a > 1E-10L && a <= 1E-8L) ||
-         (a != 0 && a < std::numeric_limits<Real>::min());
-}
-
 bool SameChars(const char* a, int n, QStringView b) {
   if (qsizetype(n) != b.size()) return false;
   for (int i = 0; i < n; ++i)
@@ -196,7 +206,7 @@ void Series::PutNumber(int col, int row, Real value) {
     StoreReal(n.y, value);
   } else {
     if (yFit_.empty()) {
-      if (value == 0) return;  // what an absent column reads as
+      if (value == 0 && !std::signbit(value)) return;  // what an absent column reads as
       yFit_.resize(size_t(MaxIndex));
     }
     StoreReal(yFit_[size_t(row - 1)].b, value);
@@ -212,28 +222,15 @@ void Series::ShowValue(int col, int row, Real value, bool valid) {
     PutNumber(col, row, 0);
     return;
   }
-  char text[NumCharsMax];
-  const int length = NumToChars(value, 14, text);
-  Real shown = 0;
-  if (!CheckNumber(std::string_view(text, size_t(length)), shown)) {
-    // No number a cell can hold (not finite): the text stands as it is.
-    PutNumber(col, row, 0);
-    char16_t chars[NumCharsMax];
-    for (int i = 0; i < length; ++i)
-      chars[i] = char16_t(static_cast<unsigned char>(text[i]));
-    SetOwn(slot, chars, size_t(length));
-    n.flags |= OwnBit(col);
+  if (std::isfinite(value)) {
+    PutNumber(col, row, value);
+    n.flags |= ValidBit(col);
     return;
   }
-  PutNumber(col, row, shown);
-  n.flags |= ValidBit(col);
-  // The text of the same value again is the same text. So is the text of the number read from
-  // it, away from where NumToText changes its form (2E9, 2E-9) and from the denormals, whose
-  // few bits may not hold six digits: a normal number is within 2^-64 of its text.
-  if (shown == value || !NearAFormBoundary(shown)) return;
-  char again[NumCharsMax];
-  const int againLength = NumToChars(shown, 14, again);
-  if (againLength == length && std::memcmp(again, text, size_t(length)) == 0) return;
+  // No number a cell can hold: the text stands as it is.
+  PutNumber(col, row, 0);
+  char text[NumCharsMax];
+  const int length = NumToChars(value, 14, text);
   char16_t chars[NumCharsMax];
   for (int i = 0; i < length; ++i)
     chars[i] = char16_t(static_cast<unsigned char>(text[i]));
@@ -372,16 +369,14 @@ void Series::PackData() {
   std::fill(end, DataList.end(), Tdata{});
 }
 
-void Series::PutReadValues(int row, bool xRead, Real x, bool xValid, Real y, bool yValid,
-                           bool xShown, bool yShown) {
+void Series::PutReadValues(int row, bool xRead, Real x, bool xValid, Real y, bool yValid) {
   if (row < 1 || row > MaxIndex) return;
   RowNumbers& n = numbers_[size_t(row - 1)];
   StoreReal(n.x, xValid ? x : Real(0));
   StoreReal(n.y, yValid ? y : Real(0));
-  n.flags = static_cast<unsigned char>(
-      (xRead ? kXRead : 0) | (xRead && xValid ? ValidBit(ColX) : 0) |
-      (yValid ? ValidBit(ColY) : 0) | (xRead && xValid && xShown ? kXShown : 0) |
-      (yValid && yShown ? kYShown : 0));
+  n.flags =
+      static_cast<unsigned char>((xRead ? kXRead : 0) | (xRead && xValid ? ValidBit(ColX) : 0) |
+                                 (yValid ? ValidBit(ColY) : 0));
   if (size_t(row) <= DataList.size()) {
     Tdata& p = DataList[size_t(row - 1)];
     if (xRead) {
@@ -393,38 +388,26 @@ void Series::PutReadValues(int row, bool xRead, Real x, bool xValid, Real y, boo
   }
 }
 
-void Series::ReadValuesToGrid(const Series* shownX) {
+void Series::ReadValuesToGrid() {
   sortValid_ = false;
   DropOwnColumns(7);
   yFit_.clear();
-  const bool share = shownX && shownX != this && shownX->MaxIndex >= MaxIndex;
   for (int r = 1; r <= MaxIndex; ++r) {
     RowNumbers& n = numbers_[size_t(r - 1)];
     const unsigned char read = n.flags;
-    const bool xRead = (read & kXRead) != 0;
-    const bool xValid = (read & ValidBit(ColX)) != 0;
+    const bool xValid = (read & kXRead) && (read & ValidBit(ColX));
     const bool yValid = (read & ValidBit(ColY)) != 0;
-    const RowNumbers* other = share ? &shownX->numbers_[size_t(r - 1)] : nullptr;
     n.flags = 0;
-    // A value whose text reads back as the value itself is its cell's number as it stands, and
-    // ShowValue would store it so.
-    if (xRead && xValid && (read & kXShown)) {
+    // The values are the cells' own; only one beyond a real needs a text of its own.
+    const Real x = LoadReal(n.x), y = LoadReal(n.y);
+    if (xValid && std::isfinite(x))
       n.flags |= ValidBit(ColX);
-    } else {
-      const Real x = LoadReal(n.x);
-      // Such a value also makes the cell that the other series already shows for it.
-      if (xRead && xValid && other && (other->flags & ValidBit(ColX)) &&
-          !(other->flags & OwnBit(ColX)) && LoadReal(other->x) == x) {
-        std::memcpy(n.x, other->x, sizeof n.x);
-        n.flags |= ValidBit(ColX);
-      } else {
-        ShowValue(ColX, r, x, xRead && xValid);
-      }
-    }
-    if (yValid && (read & kYShown))
+    else
+      ShowValue(ColX, r, x, xValid);
+    if (yValid && std::isfinite(y))
       n.flags |= ValidBit(ColY);
     else
-      ShowValue(ColY, r, LoadReal(n.y), yValid);
+      ShowValue(ColY, r, y, yValid);
   }
 }
 
@@ -795,6 +778,23 @@ void Series::BeginEdit(int col, int row) {
   EditOldText = CellText(col, row);
   EditRow = row;
   EditCol = col;
+  editOld_ = CellContent{};
+  if (col < ColX || col > ColYFit || row < 1 || row > MaxIndex) return;
+  const unsigned char flags = numbers_[size_t(row - 1)].flags;
+  editOld_.bits = flags & (ValidBit(col) | OwnBit(col));
+  const Real value = Number(col, row);
+  std::memcpy(editOld_.value, &value, sizeof editOld_.value);
+  if (flags & OwnBit(col)) editOld_.own = Cell(col, row);
+}
+
+void Series::PutBackEditCell() {
+  if (EditCol < ColX || EditCol > ColYFit || EditRow < 1 || EditRow > MaxIndex) return;
+  if (editOld_.bits & OwnBit(EditCol)) {
+    StoreText(EditCol, EditRow, QStringView(editOld_.own));
+  } else {
+    ShowValue(EditCol, EditRow, LoadReal(editOld_.value), (editOld_.bits & ValidBit(EditCol)) != 0);
+  }
+  sortValid_ = false;
 }
 
 void Series::CommitEdit() {
@@ -803,27 +803,29 @@ void Series::CommitEdit() {
   EditNewText = Cell(EditCol, EditRow);
   if (EditNewText == EditOldText) return;
   // The editor has written the typed text into the cell already: the history takes the cell
-  // with the text it had when the editor opened.
+  // as it was when the editor opened. The typed text, a number with all its digits or not, is
+  // what the cell holds now.
   std::optional<UndoStep> step;
   if (ws.History()) {
-    SetCellQuiet(EditCol, EditRow, EditOldText);
+    PutBackEditCell();
     step.emplace(*this, QStringLiteral("Typing"));
-    SetCellQuiet(EditCol, EditRow, EditNewText);
+    StoreText(EditCol, EditRow, QStringView(EditNewText));
   }
   if (EditNewText.isEmpty()) return;
   if (!CheckNumber(QStringView(EditNewText), LastValue)) {
-    SetCell(EditCol, EditRow, EditOldText);
+    PutBackEditCell();
+    NotifyCells(EditRow, EditRow);
     ws.prompter.Beep();
     return;
   }
-  SetCell(EditCol, EditRow, NumToText(LastValue, 14));
+  SetValue(EditCol, EditRow, LastValue);
   if (EditCol == ColX) {
     if (!CellEmpty(ColY, EditRow)) {
       ClearFit();
     } else if (FitObj.FitKind != 0) {
       const Real y = FitObj.YFIT(LastValue);
       // A fitted value beyond the range of a real is no number a cell can hold.
-      if (FitObj.EvalOK && std::isfinite(y)) SetCell(ColY, EditRow, NumToText(y, 14));
+      if (FitObj.EvalOK && std::isfinite(y)) SetValue(ColY, EditRow, y);
     }
   } else {
     ClearFit();

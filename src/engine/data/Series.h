@@ -21,13 +21,14 @@ class Workspace;
 // Grid columns of a data window.
 enum SeriesColumn { ColIndex = 0, ColX = 1, ColY = 2, ColYFit = 3 };
 
-// One series: the engine side of a data window. The cell texts are the master copy of the data;
+// One series: the engine side of a data window. The cells are the master copy of the data;
 // DataList is the working copy that computations rebuild from them (GridToData) and write back
-// (DataToGrid). A cell is empty or holds a text that passed the number check. The number of a
-// cell is read once, when the cell is written, so that rebuilding DataList and sorting never
-// parse the texts again; the text itself is made again from that number when asked for, since
-// NumToText gives it back exactly (the few texts it does not give back are held as they are).
-// A row thus costs 21 bytes beside its point in DataList.
+// (DataToGrid). A cell is empty or holds a number: the value it was given, with every digit of
+// the text it came from (a file, a paste, typing) or of the computation that made it. What the
+// cell shows is NumToText of that value, made when asked for; the shown text is never read
+// back into the value, so a value that passes through the grid loses nothing. A text that is
+// not a number (while the editor has not yet committed it, or a result beyond a real) is held
+// as it is. A row thus costs 21 bytes beside its point in DataList.
 class Series {
  public:
   // Creation as a data window does it: joins SpreadList, takes its series number (the one the
@@ -62,17 +63,25 @@ class Series {
 
   // Cells: col 1..3 (X, Y, YFit), row 1..MaxIndex. Column 0 and row 0 are the fixed texts.
   QString Cell(int col, int row) const;
-  // The same text added to the end of Out, without a string of its own (copying many cells).
-  void AppendCell(int col, int row, QString& out) const;
+  // The cell as Copy puts it on the clipboard, added to the end of `out` without a string of
+  // its own: a number as the shortest text that reads back as its value (CopyText), any other
+  // text as it is.
+  void AppendCopyText(int col, int row, QString& out) const;
   bool CellEmpty(int col, int row) const;
-  // The number of a cell as the number check reads its text; false (and 0) for an empty cell or
-  // a text that is not a number.
+  // The value of a cell; false (and 0) for an empty cell or a text that is not a number.
   bool CellValue(int col, int row, Real& value) const;
-  // Stores a text as it is; callers that take user input check it first (CommitEdit).
+  // Stores a text: a number keeps the value of all its digits, whatever the cell shows; any
+  // other text is held as it is (callers that take user input check it: CommitEdit). A text
+  // equal to what the cell shows changes nothing, so that the shown text of a value with more
+  // digits never replaces it.
   void SetCell(int col, int row, const QString& text);
   // The same without telling the window: commands that change many cells (paste, cut) tell it
   // once with NotifyCells afterwards. True when the cell changed.
   bool SetCellQuiet(int col, int row, const QString& text);
+  // Stores a value as it is; the cell shows NumToText of it. A value beyond a real (an infinity
+  // or NaN a computation gave) is no number a cell can hold: its text stands in the cell.
+  void SetValue(int col, int row, Real value);
+  bool SetValueQuiet(int col, int row, Real value);
   QString CellText(int col, int row) const;  // any cell, headings and Index included
   QString Heading(int col) const;
   QString Caption() const { return caption_; }
@@ -92,15 +101,11 @@ class Series {
 
   // The file readers: a row's values as read, then, once all rows are in, the grid as
   // DataToGrid would write it from those values. Only the X of a row that the file gave this
-  // series is stored (xRead); a point list that is held gets the point as well. xShown and
-  // yShown say that the value's text is known to read back as the value itself (the reader saw
-  // it in the file: CheckNumberShown), so that its cell is made without writing the text.
-  void PutReadValues(int row, bool xRead, Real x, bool xValid, Real y, bool yValid,
-                     bool xShown = false, bool yShown = false);
-  // `shownX` (if given) is another series of the same file whose grid is already made, so that
-  // each X is made once. Tells the window nothing: series may be filled side by side, and the
-  // caller tells each window afterwards.
-  void ReadValuesToGrid(const Series* shownX = nullptr);
+  // series is stored (xRead); a point list that is held gets the point as well.
+  void PutReadValues(int row, bool xRead, Real x, bool xValid, Real y, bool yValid);
+  // Tells the window nothing: series may be filled side by side, and the caller tells each
+  // window afterwards.
+  void ReadValuesToGrid();
 
   // Bytes this series holds for its rows: points, cell numbers and cell texts.
   size_t RowBytes() const;
@@ -139,10 +144,14 @@ class Series {
   // Rows removed at the end, from oldRows down to newRows (undo of a paste that grew the grid).
   std::function<void(int oldRows, int newRows)> OnRowsRemoved;
 
-  // The grid opened its editor on a cell.
+  // The grid opened its editor on a cell: its text and its value are kept.
   void BeginEdit(int col, int row);
-  // Validates and reformats the cell whose editor opened last.
+  // Validates and reformats the cell whose editor opened last: a typed number keeps the digits
+  // it was typed with.
   void CommitEdit();
+  // Puts back, without telling the window, the cell whose editor opened last as it was then
+  // (its value with all its digits, not the text it showed): what the history takes of an edit.
+  void PutBackEditCell();
 
   // Observers of the window that shows this series.
   std::function<void(int firstRow, int lastRow)> OnCellsChanged;
@@ -158,11 +167,10 @@ class Series {
   }
 
  private:
-  // The cells of a row. A cell's text is NumToText of the number read from it (as far as that
-  // gives the text back exactly, which is almost always), so only the numbers are kept: the ten
-  // bytes of each extended real and two flags a cell, whether the text is a number and whether
-  // the text is held as it is instead (a text NumToText does not give back, or one that is not
-  // a number). 21 bytes a row; the YFit numbers, needed only while a fit is shown, apart.
+  // The cells of a row: the ten bytes of each extended real and two flags a cell, whether it
+  // holds a number and whether a text is held as it is instead (a number typed or pasted in
+  // another form than NumToText writes, until it is committed, or a text that is not a
+  // number). 21 bytes a row; the YFit numbers, needed only while a fit is shown, apart.
   struct RowNumbers {
     unsigned char x[10] = {};
     unsigned char y[10] = {};
@@ -176,10 +184,6 @@ class Series {
   }
   // A row's X that the file reader has put in and ReadValuesToGrid has not yet made a cell.
   static constexpr unsigned char kXRead = 64;
-  // Read values whose text reads back as themselves. Only while the row waits for
-  // ReadValuesToGrid, when its YFit cell is empty and has no use for its valid bit.
-  static constexpr unsigned char kXShown = 128;
-  static constexpr unsigned char kYShown = 16;
   struct RealBytes {
     unsigned char b[10] = {};
   };
@@ -193,7 +197,7 @@ class Series {
   size_t Slot(int col, int row) const { return size_t(row - 1) * 3 + size_t(col - 1); }
   Real Number(int col, int row) const;
   void PutNumber(int col, int row, Real value);
-  // Writes a cell the way DataToGrid does: NumToText of the value, and the number of that text.
+  // Writes a cell the way DataToGrid does: the value itself, or empty when not valid.
   void ShowValue(int col, int row, Real value, bool valid);
   // Writes a cell with the given text.
   void StoreText(int col, int row, QStringView text);
@@ -212,6 +216,13 @@ class Series {
   std::vector<OwnText> own_;         // ascending slot
   std::vector<char16_t> ownChars_;
   size_t ownGarbage_ = 0;  // characters in ownChars_ no text uses any more
+  // The cell the editor opened on, as it was then.
+  struct CellContent {
+    unsigned char value[10] = {};
+    unsigned char bits = 0;  // its valid and own bits
+    QString own;
+  };
+  CellContent editOld_;
   bool sortValid_ = false;
   bool sortAscending_ = true;
   bool sortLogX_ = false;

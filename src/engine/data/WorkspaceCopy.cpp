@@ -6,10 +6,9 @@
 
 namespace zel {
 
-// The texts and points of one series, until the copy is built.
+// The cells and points of one series, until the copy is built.
 struct WorkspaceCopy::SeriesTexts {
-  int Rows = 0;
-  std::vector<QString> Cells;  // X, Y, YFit of each row in turn
+  Series::Rows Cells;  // every row, with its values as they are stored
   std::vector<Tdata> Points;
 };
 
@@ -67,11 +66,7 @@ WorkspaceCopy::WorkspaceCopy(const Workspace& from, bool withPoints)
     to.NewRowCount = 0;
     Series* c = to.CreateSeries();
     SeriesTexts texts;
-    texts.Rows = s->MaxIndex;
-    texts.Cells.reserve(size_t(std::max(s->MaxIndex, 0)) * 3);
-    for (int r = 1; r <= s->MaxIndex; ++r)
-      for (int col = ColX; col <= ColYFit; ++col)
-        texts.Cells.push_back(s->CellEmpty(col, r) ? QString() : s->Cell(col, r));
+    texts.Cells = s->TakeRows(1, s->MaxIndex);
     // The points as they stand (the last sort's order, or what a command left there), and
     // everything else the drawing and the tables read.
     if (withPoints && s->FitObj.FitKind != 0) texts.Points = s->DataList;
@@ -100,11 +95,7 @@ Workspace& WorkspaceCopy::ws() {
   for (size_t i = 0; i < pending_.size(); ++i) {
     Series* c = ws_->SpreadList[i];
     SeriesTexts& texts = pending_[i];
-    c->GrowRows(texts.Rows);
-    size_t at = 0;
-    for (int r = 1; r <= texts.Rows; ++r)
-      for (int col = ColX; col <= ColYFit; ++col, ++at)
-        if (!texts.Cells[at].isEmpty()) c->SetCellQuiet(col, r, texts.Cells[at]);
+    c->PutRows(texts.Cells);
     if (!texts.Points.empty()) c->DataList = std::move(texts.Points);
     c->InvalidateSort();
   }

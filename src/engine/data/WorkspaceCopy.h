@@ -13,10 +13,10 @@ namespace zel {
 // only the copy while the user goes on editing the original. The copy tells no window of
 // anything and asks nobody: its beeps and messages go nowhere.
 //
-// Taking the copy only shares the original's texts (and copies the points of fitted series when
+// Taking the copy only copies the original's stored cells (and the points of fitted series when
 // the printout reads them as they stand: the data tables do; the graph sorts the points afresh
-// from the cells), which is quick; the series are built from the texts (their numbers read) the
-// first time ws() is asked for, on the printout's own thread.
+// from the cells), which is quick; the series are built from them the first time ws() is asked
+// for, on the printout's own thread.
 class WorkspaceCopy {
  public:
   explicit WorkspaceCopy(const Workspace& from, bool withPoints = true);

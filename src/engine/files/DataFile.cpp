@@ -55,15 +55,8 @@ bool OpenDataFile(QFile& file, QString& why) {
 }  // namespace
 
 bool PrnFieldValue(std::string_view text, Real& value) {
-  bool shown = false;
-  return PrnFieldValue(text, value, shown);
-}
-
-bool PrnFieldValue(std::string_view text, Real& value, bool& shown) {
-  if (CheckNumberShown(text, value, shown) && std::isfinite(value) && value < DataMissingThreshold)
-    return true;
+  if (CheckNumber(text, value) && std::isfinite(value) && value < DataMissingThreshold) return true;
   value = 0;
-  shown = false;
   return false;
 }
 
@@ -182,19 +175,17 @@ bool ReadDataFile(Workspace& ws, const QString& fileName, const std::vector<Seri
     LineReader in(file, MaxDataFileBytes, false);
     const size_t count = newWindows.size();
     Real x = 0;
-    bool xValid = false, xShown = false;
+    bool xValid = false;
     // A line without fields gives no row: the next line fills it.
     for (int r = 0; r < lineCount;) {
       const int fields = ReadPrnRow(in, [&](int index, std::string_view field) {
         if (index == 0) {
-          xValid = PrnFieldValue(field, x, xShown);
+          xValid = PrnFieldValue(field, x);
           return count > 0;
         }
         Real y = 0;
-        bool yShown = false;
-        const bool yValid = PrnFieldValue(field, y, yShown);
-        newWindows[size_t(index - 1)]->PutReadValues(r + 1, true, x, xValid, y, yValid, xShown,
-                                                     yShown);
+        const bool yValid = PrnFieldValue(field, y);
+        newWindows[size_t(index - 1)]->PutReadValues(r + 1, true, x, xValid, y, yValid);
         return size_t(index) < count;
       });
       if (fields < 0) break;  // nothing left for this or any later row
@@ -243,16 +234,12 @@ void ShowReadSeries(Workspace& ws, const QString& fileName, const std::vector<Se
   newWindows.back()->DataFileName = fileName;
   for (Series* w : newWindows)
     w->SetFileCaption(fileName);
-  // The grids as DataToGrid writes them. Every new series holds the X of a line or none, so
-  // the first series makes the X cells and the others take them from it.
-  Series* first = newWindows.front();
-  first->ReadValuesToGrid();
-  const std::vector<Series*> rest(newWindows.begin() + 1, newWindows.end());
-  auto fill = [first](Series* w) { w->ReadValuesToGrid(first); };
+  // The grids as DataToGrid writes them.
+  auto fill = [](Series* w) { w->ReadValuesToGrid(); };
   if (each) {
-    if (!rest.empty()) each(rest, fill);
+    each(newWindows, fill);
   } else {
-    for (Series* w : rest)
+    for (Series* w : newWindows)
       fill(w);
   }
   for (Series* w : newWindows)

@@ -70,8 +70,6 @@ int ReadPrnRow(LineReader& in, OnField&& onField) {
 // A field as a cell value: false (and 0) for anything that is not a number, for a value at or
 // above the missing-value threshold, and for a value too large for a Real.
 bool PrnFieldValue(std::string_view text, Real& value);
-// The same with `shown` as CheckNumberShown tells it (false for a field that is no cell value).
-bool PrnFieldValue(std::string_view text, Real& value, bool& shown);
 
 // What the Open command needs to know before it creates the windows for a data file.
 struct DataFileScan {

@@ -21,10 +21,8 @@ constexpr qint64 HeadBytes = ImportLineMax + 2;
 
 enum class FieldKind { Empty, Number, Missing, Text };
 
-FieldKind Classify(std::string_view text, bool cut, DecimalMark decimal, Real& value,
-                   bool* shown = nullptr) {
+FieldKind Classify(std::string_view text, bool cut, DecimalMark decimal, Real& value) {
   value = 0;
-  bool readsBack = false;
   if (text.empty()) return FieldKind::Empty;
   if (cut) return FieldKind::Text;
   char buf[ImportFieldMax];
@@ -35,7 +33,7 @@ FieldKind Classify(std::string_view text, bool cut, DecimalMark decimal, Real& v
       buf[i] = text[i] == ',' ? '.' : text[i] == '.' ? ',' : text[i];
     text = std::string_view(buf, text.size());
   }
-  if (!CheckNumberShown(text, value, readsBack)) {
+  if (!CheckNumber(text, value)) {
     value = 0;
     return FieldKind::Text;
   }
@@ -43,7 +41,6 @@ FieldKind Classify(std::string_view text, bool cut, DecimalMark decimal, Real& v
     value = 0;
     return FieldKind::Missing;
   }
-  if (shown) *shown = readsBack;
   return FieldKind::Number;
 }
 
@@ -354,8 +351,7 @@ bool ReadImportTable(const QString& path, const ImportFormat& format, int maxY,
     const ImportRowEnd end =
         ReadImportRow(in, format.separator, [&](int field, std::string_view text, bool cut) {
           Real v = 0;
-          bool shown = false;
-          const FieldKind kind = Classify(text, cut, format.decimal, v, &shown);
+          const FieldKind kind = Classify(text, cut, format.decimal, v);
           if (kind == FieldKind::Empty) return true;
           lastFilled = field;
           if (kind == FieldKind::Text && table.textCells++ == 0) table.firstTextLine = line;
@@ -364,7 +360,7 @@ bool ReadImportTable(const QString& path, const ImportFormat& format, int maxY,
           if (j >= 0 && kind == FieldKind::Number) ++numbers;
           if (j < maxY && kind == FieldKind::Number) {
             row[size_t(j + 1)] = v;
-            rowValid[size_t(j + 1)] = shown ? ImportedTable::ValidShown : ImportedTable::Valid;
+            rowValid[size_t(j + 1)] = 1;
           }
           return true;
         });
@@ -386,7 +382,7 @@ bool ReadImportTable(const QString& path, const ImportFormat& format, int maxY,
     ++table.rows;
     if (x <= 0) {
       row[0] = table.rows;
-      rowValid[0] = ImportedTable::ValidShown;  // a whole number below 1E9
+      rowValid[0] = 1;
     }
     table.columns = std::max(table.columns, lastFilled + 1);
     table.values.insert(table.values.end(), row.begin(), row.end());
@@ -458,8 +454,7 @@ std::vector<Series*> MakeImportedSeries(Workspace& ws, const QString& path,
       // A row without this Y leaves the series' row empty, X included.
       if (!yValid) continue;
       s->PutReadValues(int(r) + 1, true, table.values[at], xValid != 0, table.values[at + k + 1],
-                       true, xValid == ImportedTable::ValidShown,
-                       yValid == ImportedTable::ValidShown);
+                       true);
     }
   }
   ShowReadSeries(ws, path, created, each);

@@ -220,11 +220,8 @@ struct ImportedTable {
   int columns = 0;           // the most columns on a data row (trailing empty fields not counted)
   QStringList titles;        // one per Y column read
   std::vector<Real> values;  // rows × (1 + yColumns): the X, then the Ys
-  // The same shape: 0 for an empty cell, Valid for a number, ValidShown for one whose text
-  // reads back as the number itself (CheckNumberShown).
+  // The same shape: 0 for an empty cell, 1 for a number.
   std::vector<unsigned char> valid;
-  static constexpr unsigned char Valid = 1;
-  static constexpr unsigned char ValidShown = 3;
   int textCells = 0;         // text among the numbers, left empty
   qint64 firstTextLine = 0;  // the line of the first of them
 };

@@ -161,16 +161,16 @@ void FitErrorCommand(Series& s) {
   s.SetYFitHeading(QStringLiteral("   % Error YFit"));
   for (int r = 1; r <= s.MaxIndex; ++r) {
     const Tdata& p = s.DataList[size_t(r - 1)];
-    QString text;
     if (p.XValid && p.YValid) {
       Real e;
       if (p.Y != 0)
         e = (p.YFit - p.Y) * 100 / p.Y;
       else
         e = p.YFit < 0 ? -1E1000L : 1E1000L;
-      text = NumToText(e, 14);
+      s.SetValue(ColYFit, r, e);
+    } else {
+      s.SetCell(ColYFit, r, QString());
     }
-    s.SetCell(ColYFit, r, text);
   }
 }
 
