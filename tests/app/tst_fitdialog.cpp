@@ -381,6 +381,11 @@ class TestFitDialog : public QObject {
       ClickRadio(d.RadioFit1->Button(kind));
       QCOMPARE(d.StatNote->isVisible(), !note.isEmpty());
       if (!note.isEmpty()) QVERIFY(d.StatNote->text().contains(note));
+      // Power and exponential fits name the error of ln A beside that of A.
+      const bool lnA = kind == 6 || kind == 7;
+      QCOMPARE(d.StatLnAError->isVisible(), lnA);
+      QCOMPARE(d.StatLnALabel->text(), QString("SE of ln A"));
+      if (lnA) QVERIFY(d.StatLnAError->text().contains(kFullDigits));
       QCOMPARE(d.StatError[0]->text().contains(kFullDigits), errors);
       QCOMPARE(d.StatSD->text().contains(kFullDigits), errors);
       if (!errors) {

@@ -425,10 +425,21 @@ class TestFitStats : public QObject {
     f.Fill(Range(1, 10), {"2.5", "3.1", "4.4", "4.9", "6.3", "6.8", "8.4", "8.8", "10.5", "11"});
     const FitStatistics& st = f.Fit(kind);
     const StatisticsTexts t = FitStatisticsTexts(f.fit());
+    const bool lnA = kind == 6 || kind == 7;
     for (int j = 0; j < 6; ++j) {
       const bool used = j < CoefficientCount(kind);
       QCOMPARE(t.Value[size_t(j)], used ? FullDigits(f.fit().Coef[size_t(j + 1)]) : QString());
+      if (j == 0 && lnA) continue;
       QCOMPARE(t.Error[size_t(j)], used ? FullDigits(st.StdError[size_t(j + 1)]) : QString());
+    }
+    // Where the line's intercept is ln A, its error is named so, and A's own error is A times
+    // it: for a small error, half the distance between e^(ln A ± SE).
+    QCOMPARE(t.LnAError, lnA ? FullDigits(st.StdError[1]) : QString());
+    if (lnA) {
+      const Real a = f.fit().Coef[1], se = st.StdError[1];
+      QCOMPARE(t.Error[0], FullDigits(a * se));
+      const double spread = double(a * (std::exp(se) - std::exp(-se)) / 2);
+      QVERIFY(std::fabs(double(a * se) - spread) < 1e-3 * spread);
     }
     QCOMPARE(t.R2, FullDigits(f.fit().Coef[7]));
     QCOMPARE(t.ResidualSD, FullDigits(st.ResidualSD));
@@ -494,6 +505,8 @@ class TestFitStats : public QObject {
                       "Degrees of freedom\t15\n"));
     QVERIFY(text.contains("\nSeries 2\nPower Fit:  Y = A*X^B\n"));
     QVERIFY(text.contains("Ln(A)"));
+    QVERIFY(text.contains("\nSE of ln A\t" + FitStatisticsTexts(power->FitObj).LnAError + "\n"));
+    QCOMPARE(text.count("SE of ln A\t"), 1);
     QVERIFY(!text.contains("Series 3"));
     QVERIFY(text.contains("\nSeries 4\n1st  Order Polynominal:  Y = A + B*X\n"));
     QVERIFY(text.contains(QString("\nB\t2.00000000000000000e+00\t") + NoValue + "\n"));

@@ -137,6 +137,10 @@ void TFitF::BuildStatistics() {
     *edit = field();
     grid->addWidget(*edit, row++, 1);
   }
+  StatLnALabel = label(QStringLiteral("SE of ln A"));
+  StatLnAError = field();
+  grid->addWidget(StatLnALabel, row, 0);
+  grid->addWidget(StatLnAError, row++, 2);
   StatNote = label(QString());
   StatNote->setWordWrap(true);
   grid->addWidget(StatNote, row, 0, 1, 3);
@@ -219,6 +223,9 @@ void TFitF::ShowStatistics(TFitObj& fit) {
   StatSD->setText(t.ResidualSD);
   StatPoints->setText(t.Points);
   StatFreedom->setText(t.Freedom);
+  StatLnAError->setText(t.LnAError);
+  StatLnALabel->setVisible(!t.LnAError.isEmpty());
+  StatLnAError->setVisible(!t.LnAError.isEmpty());
   StatNote->setText(t.Note);
   StatNote->setVisible(!t.Note.isEmpty());
 }

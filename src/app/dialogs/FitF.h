@@ -45,6 +45,9 @@ class TFitF : public QDialog {
   QLineEdit* StatPoints = nullptr;
   QLineEdit* StatFreedom = nullptr;
   QLabel* StatNote = nullptr;
+  // Power and exponential fits: the standard error of ln A, beside A's own.
+  QLabel* StatLnALabel = nullptr;
+  QLineEdit* StatLnAError = nullptr;
 
   int SaveKind = 0;
   int SaveGraphType = 0;

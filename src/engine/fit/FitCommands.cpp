@@ -1,5 +1,7 @@
 #include "engine/fit/FitCommands.h"
 
+#include <cmath>
+
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
@@ -85,6 +87,12 @@ StatisticsTexts FitStatisticsTexts(TFitObj& fit) {
     t.Value[size_t(j)] = FullDigits(fit.Coef[size_t(j + 1)]);
     t.Error[size_t(j)] = st.Errors ? FullDigits(st.StdError[size_t(j + 1)]) : NoValue;
   }
+  if (fit.FitKind == 6 || fit.FitKind == 7) {
+    // The line's intercept is ln A: its error is the fit's, and A's own error follows from it
+    // to first order, as a result is quoted.
+    t.LnAError = t.Error[0];
+    if (st.Errors) t.Error[0] = FullDigits(std::fabs(fit.Coef[1]) * st.StdError[1]);
+  }
   t.R2 = FullDigits(fit.Coef[7]);
   t.ResidualSD = st.Errors ? FullDigits(st.ResidualSD) : NoValue;
   t.Points = QString::number(st.Points);
@@ -92,13 +100,13 @@ StatisticsTexts FitStatisticsTexts(TFitObj& fit) {
   switch (fit.FitKind) {
     case 6:
       t.Note = QStringLiteral(
-          "Errors, SD and R^2 belong to the line Ln(Y) = Ln(A) + B*Ln(X); the error of A is that "
-          "of Ln(A).");
+          "Errors, SD and R^2 belong to the line Ln(Y) = Ln(A) + B*Ln(X); the error of A is "
+          "A times the SE of ln A, to first order.");
       break;
     case 7:
       t.Note = QStringLiteral(
-          "Errors, SD and R^2 belong to the line Ln(Y) = Ln(A) + B*X; the error of A is that of "
-          "Ln(A).");
+          "Errors, SD and R^2 belong to the line Ln(Y) = Ln(A) + B*X; the error of A is A times "
+          "the SE of ln A, to first order.");
       break;
     case 8:
       t.Note = QStringLiteral("Errors, SD and R^2 belong to the line in Ln(X) and Y.");
@@ -137,6 +145,7 @@ QStringList FitReportLines(Workspace& ws) {
     for (int j = 0; j < CoefficientCount(fit.FitKind); ++j)
       lines << QLatin1String(names[j]) + QLatin1Char('\t') + t.Value[size_t(j)] +
                    QLatin1Char('\t') + t.Error[size_t(j)];
+    if (!t.LnAError.isEmpty()) lines << QStringLiteral("SE of ln A\t") + t.LnAError;
     lines << QStringLiteral("R^2\t") + t.R2;
     lines << QStringLiteral("Residual SD\t") + t.ResidualSD;
     lines << QStringLiteral("Points (n)\t") + t.Points;

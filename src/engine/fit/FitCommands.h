@@ -29,6 +29,9 @@ const std::array<QString, 9>& FitKindNames();
 struct StatisticsTexts {
   std::array<QString, 6> Value, Error;
   QString R2, ResidualSD, Points, Freedom;
+  // Kinds 6 and 7, fitted as a line in Ln(Y): the standard error of ln A, which the fit gives;
+  // the error of A itself (Error[0]) is then A times it, to first order. Empty for other kinds.
+  QString LnAError;
   // Kinds 6 to 8: what the errors, the SD and R² belong to; empty for the polynomials.
   QString Note;
 };
