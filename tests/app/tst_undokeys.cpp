@@ -67,6 +67,42 @@ class TestUndoKeys : public QObject {
     QCOMPARE(f->Model()->data(f->Model()->index(0, 1), Qt::DisplayRole).toString(), QString("2"));
   }
 
+  void typedDigitsStayBehindTheShownText() {
+    // A value typed with more digits than the cell shows keeps them; moving onto the cell and
+    // pressing Enter changes nothing; undo of a later edit brings the whole value back.
+    AppFixture a;
+    Series* s = a.NewSeries();
+    TSpreadF* f = a.Form(1);
+    f->StringGrid1()->setFocus();
+    TypeInFocus("2.718281828459045", Qt::Key_Tab);
+    Real typed = 0, held = 0;
+    QVERIFY(CheckNumber(QStringView(u"2.718281828459045"), typed));
+    QVERIFY(s->CellValue(ColX, 1, held));
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(&held), 10),
+             QByteArray(reinterpret_cast<const char*>(&typed), 10));
+    QCOMPARE(s->Cell(ColX, 1), QString("2.71828182846"));
+    QCOMPARE(f->Model()->data(f->Model()->index(0, 0), Qt::DisplayRole).toString(),
+             QString("2.71828182846"));
+
+    // Back on the cell, the editor opens with the shown text; Enter commits nothing new.
+    QTest::keyClick(FocusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(FocusWidget(), Qt::Key_Return);
+    QTest::keyClick(FocusWidget(), Qt::Key_Return);
+    QVERIFY(s->CellValue(ColX, 1, held));
+    QVERIFY(held == typed);
+    QVERIFY(!a.ws.History()->CanRedo());
+
+    // A new value typed over the shown text, then Ctrl+Z: the old value with all its digits,
+    // not its shown text.
+    QVERIFY(qobject_cast<QLineEdit*>(FocusWidget()));
+    QTest::keyClick(FocusWidget(), Qt::Key_A, Qt::ControlModifier);
+    TypeInFocus("5");
+    QVERIFY2(s->CellValue(ColX, 1, held) && held == 5, qPrintable(s->Cell(ColX, 1)));
+    QTest::keyClick(FocusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(s->CellValue(ColX, 1, held));
+    QVERIFY(held == typed);
+  }
+
   void ctrlZWhileTypingTakesBackTheTypedValue() {
     AppFixture a;
     Series* s = a.NewSeries({{1, 10}});
