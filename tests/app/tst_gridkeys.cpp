@@ -135,6 +135,17 @@ class TestGridKeys : public QObject {
         << 10 << four << QPoint(1, 1) << copy << QPoint(2, 3) << false << false << QRect(1, 1, 2, 3)
         << 0 << "1:9|10 2:2|20 3:3|30 4:4|40"
         << "9\t10\r\n2\t20\r\n3\t30\r\n";
+    QTestEventList cut = keys;
+    cut.addKeyClick(Qt::Key_X, Qt::ControlModifier);
+    QTest::newRow("Ctrl+X empties the block and makes its top-left cell current")
+        << 10 << four << QPoint(1, 1) << cut << QPoint(1, 1) << false << false << QRect(1, 1, 1, 1)
+        << 0 << "4:4|40"
+        << "9\t10\r\n2\t20\r\n3\t30\r\n";
+    cut.addKeyClick(Qt::Key_V, Qt::ControlModifier);
+    QTest::newRow("Ctrl+X then Ctrl+V puts the block back where it was")
+        << 10 << four << QPoint(1, 1) << cut << QPoint(1, 1) << false << false << QRect(1, 1, 1, 1)
+        << 0 << "1:9|10 2:2|20 3:3|30 4:4|40"
+        << "9\t10\r\n2\t20\r\n3\t30\r\n";
     keys.addKeyClick(Qt::Key_Delete);
     QTest::newRow("Delete empties the whole block and opens the editor")
         << 10 << four << QPoint(1, 1) << keys << QPoint(1, 1) << true << true << QRect(1, 1, 1, 1)

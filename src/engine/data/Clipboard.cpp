@@ -63,7 +63,11 @@ QString CutCells(Series& s, GridEdit& g) {
   }
   changed.Tell(s);
   s.ClearFit();
+  // The selection shrinks to its top-left cell, which becomes the current cell, so that a
+  // paste puts the block back where it was.
   g.Selection = QRect(sel.left(), sel.top(), 1, 1);
+  g.Col = sel.left();
+  g.Row = sel.top();
   s.GridToData();
   s.ws.RedrawGraph();
   return text;
