@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "ExactCheck.h"
 #include "ScriptedPrompter.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
@@ -204,6 +205,67 @@ class TestValueDigits : public QObject {
     const QString direct = dir.filePath("direct.prn");
     QVERIFY(WriteDataFile(*pasted, direct));
     QCOMPARE(Contents(direct), Contents(out));
+  }
+
+  void fitOfFourteenDigitsIsTheExactFitOfTheFile() {
+    // A line through data measured to 14 digits: the coefficients are those of the least
+    // squares line of the file's own decimals, worked out in exact arithmetic, to the last
+    // digits an 80-bit real carries.
+    const char* const xs[] = {"1.0000000000001", "2.0000000000003", "2.9999999999996",
+                              "4.0000000000007", "5.0000000000002", "6.9999999999998"};
+    const char* const ys[] = {"1.3345678912345E-10", "2.6691357824689E-10", "4.0037036737036E-10",
+                              "5.3382715649381E-10", "6.6728394561727E-10", "9.3419752386419E-10"};
+    QTemporaryDir dir;
+    QByteArray bytes;
+    for (int i = 0; i < 6; ++i)
+      bytes += QByteArray(xs[i]) + ' ' + QByteArray(ys[i]) + '\n';
+    ScriptedPrompter p;
+    Workspace ws(p);
+    Series* s = OpenPrn(ws, WriteFile(dir, "current.prn", bytes));
+    QVERIFY(s);
+    s->FitObj.FitKind = 1;
+    s->FitObj.RunFit();
+    QVERIFY(s->FitShown && s->FitObj.FitOK);
+
+    // The decimals as exact fractions.
+    auto exact = [](const char* text) {
+      const std::string t(text);
+      const size_t e = t.find('E');
+      std::string mantissa = t.substr(0, e);
+      const long exponent = e == std::string::npos ? 0 : std::stol(t.substr(e + 1));
+      const size_t point = mantissa.find('.');
+      long scale = 0;
+      if (point != std::string::npos) {
+        scale = long(mantissa.size() - point - 1);
+        mantissa.erase(point, 1);
+      }
+      mpq_class q(mpz_class(mantissa), 1);
+      const long p10 = exponent - scale;
+      mpz_class ten;
+      mpz_ui_pow_ui(ten.get_mpz_t(), 10, (unsigned long)std::labs(p10));
+      if (p10 >= 0)
+        q *= ten;
+      else
+        q /= ten;
+      q.canonicalize();
+      return q;
+    };
+    mpq_class sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (int i = 0; i < 6; ++i) {
+      const mpq_class x = exact(xs[i]), y = exact(ys[i]);
+      sx += x, sy += y, sxx += x * x, sxy += x * y;
+    }
+    const mpq_class b = (6 * sxy - sx * sy) / (6 * sxx - sx * sx);
+    const mpq_class a = (sy - b * sx) / 6;
+    // Within 1E-18 of the scale each coefficient is measured on: the slope of itself, the
+    // intercept (nearly 0 here) of the Ys it is read from.
+    auto close = [](Real got, const mpq_class& want, const mpq_class& scale) {
+      const mpq_class diff = abs(test::ToRational(got) - want);
+      return diff <= abs(scale) * mpq_class(1, 1000000000000000000);
+    };
+    const mpq_class yScale = exact(ys[5]);
+    QVERIFY2(close(s->FitObj.Coef[1], a, yScale), qPrintable(FullDigits(s->FitObj.Coef[1])));
+    QVERIFY2(close(s->FitObj.Coef[2], b, b), qPrintable(FullDigits(s->FitObj.Coef[2])));
   }
 
   void computedValuesKeepTheirDigits() {
