@@ -223,6 +223,64 @@ class TestFileReplace : public QObject {
     QCOMPARE(Entries(dir.filePath("real")), QStringList{"data.prn"});
   }
 
+  // A link in a shared folder (sticky and writable by all, as /tmp is) is followed only when
+  // the folder's owner or the user saving made it; another user's link is refused, with the
+  // folder named, and neither the link nor the file it points to changes.
+  void linkPlantedInASharedFolder_data() {
+    QTest::addColumn<int>("folderMode");
+    // Owners: 0 the user saving, else that user id.
+    QTest::addColumn<int>("folderOwner");
+    QTest::addColumn<int>("linkOwner");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("another user's link, shared folder") << 01777 << 0 << 65534 << true;
+    QTest::newRow("a third user's link, another's shared folder")
+        << 01777 << 65533 << 65534 << true;
+    QTest::newRow("own link, shared folder") << 01777 << 0 << 0 << false;
+    QTest::newRow("own link, another's shared folder") << 01777 << 65534 << 0 << false;
+    QTest::newRow("the folder owner's link") << 01777 << 65534 << 65534 << false;
+    QTest::newRow("another user's link, not sticky") << 0777 << 0 << 65534 << false;
+    QTest::newRow("another user's link, sticky, not writable by all")
+        << 01775 << 0 << 65534 << false;
+  }
+  void linkPlantedInASharedFolder() {
+    QFETCH(int, folderMode);
+    QFETCH(int, folderOwner);
+    QFETCH(int, linkOwner);
+    QFETCH(bool, refused);
+    if ((folderOwner || linkOwner) && ::geteuid() != 0)
+      QSKIP("giving a link or a folder to another user needs root");
+    QTemporaryDir dir;
+    const QString shared = dir.filePath("shared");
+    QVERIFY(QDir().mkdir(shared));
+    const QByteArray sharedName = QFile::encodeName(shared);
+    QCOMPARE(::chmod(sharedName.constData(), mode_t(folderMode)), 0);
+    if (folderOwner) QCOMPARE(::chown(sharedName.constData(), uid_t(folderOwner), gid_t(-1)), 0);
+    const QString victim = dir.filePath("victim.gra");
+    QVERIFY(WriteBytes(victim, "precious"));
+    const QString link = shared + "/out.gra";
+    QVERIFY(QFile::link(victim, link));
+    if (linkOwner)
+      QCOMPARE(::lchown(QFile::encodeName(link).constData(), uid_t(linkOwner), gid_t(-1)), 0);
+    QString why;
+    const bool saved = ReplaceFile(link, "new", &why);
+    QCOMPARE(saved, !refused);
+    QCOMPARE(KindOf(link, false), mode_t(S_IFLNK));
+    QCOMPARE(Contents(victim), refused ? QByteArray("precious") : QByteArray("new"));
+    if (!refused) return;
+    QCOMPARE(why, QStringLiteral("Is a link that another user made in the shared folder %1; it "
+                                 "is not followed")
+                      .arg(shared));
+    QCOMPARE(Entries(shared), QStringList{"out.gra"});
+    // A command that saves says so in its message.
+    ScriptedPrompter p;
+    Workspace ws(p);
+    QVERIFY(!WriteGraph(ws, link));
+    QCOMPARE(p.messages.size(), size_t(1));
+    QCOMPARE(p.messages[0].text,
+             QStringLiteral("The file %1 could not be written: %2.").arg(link, why));
+    QCOMPARE(Contents(victim), QByteArray("precious"));
+  }
+
   void piecesMakeTheFile_data() {
     QTest::addColumn<bool>("inPlace");
     QTest::addColumn<int>("oldSize");

@@ -78,6 +78,34 @@ QByteArray FollowLinks(QByteArray path) {
   return path;
 }
 
+// The folder a name stands in.
+QByteArray FolderOf(const QByteArray& path) {
+  const qsizetype slash = path.lastIndexOf('/');
+  return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+// The first link on the way from `path` to its file that another user planted in a shared
+// folder (sticky and writable by all, as /tmp is), or empty. Such a link is followed neither by
+// the system's own protection (protected_symlinks) nor here: whoever made it chose what a save
+// would overwrite. A link of the folder's owner or of the user saving is theirs to follow.
+QByteArray PlantedLink(QByteArray path) {
+  const uid_t self = ::geteuid();
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat link;
+    if (::lstat(path.constData(), &link) != 0 || !S_ISLNK(link.st_mode)) break;
+    struct stat dir;
+    if (::stat(FolderOf(path).constData(), &dir) == 0 && (dir.st_mode & S_ISVTX) &&
+        (dir.st_mode & S_IWOTH) && link.st_uid != dir.st_uid && link.st_uid != self)
+      return path;
+    QByteArray target(qsizetype(std::max<off_t>(link.st_size, 0)) + 256, '\0');
+    const ssize_t n = ::readlink(path.constData(), target.data(), size_t(target.size()));
+    if (n <= 0 || n >= target.size()) break;
+    target.truncate(n);
+    path = target.startsWith('/') ? target : path.left(path.lastIndexOf('/') + 1) + target;
+  }
+  return {};
+}
+
 // A fresh name for the temporary file of `target`.
 QByteArray TemporaryName(const QByteArray& target) {
   static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -150,6 +178,10 @@ bool FileReplacer::Open() {
   error_.clear();
   const QByteArray name = QFile::encodeName(path_);
   if (name.isEmpty()) return Fail(ENOENT);
+  if (const QByteArray planted = PlantedLink(name); !planted.isEmpty())
+    return Fail(QStringLiteral("Is a link that another user made in the shared folder %1; it is "
+                               "not followed")
+                    .arg(QFile::decodeName(FolderOf(planted))));
   struct stat st;
   existed_ = ::stat(name.constData(), &st) == 0;
   if (!existed_ && errno != ENOENT) return Fail(errno);
@@ -280,8 +312,10 @@ bool FileReplacer::Commit() {
       ok = CommitThrough();
       break;
   }
-  if (ok) mode_ = Mode::Closed;
-  return ok;
+  if (!ok) return false;
+  mode_ = Mode::Closed;
+  if (const SaveNote note = AfterSave.load()) note(path_);
+  return true;
 }
 
 bool FileReplacer::CommitTemporary() {

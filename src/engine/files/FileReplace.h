@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 
 namespace zel {
 
@@ -26,6 +27,10 @@ namespace zel {
 // it, naming what it is ("Is a named pipe (FIFO), not a file", "Is a directory"), unless
 // WriteIntoPipesAndDevices is set, when a named pipe or a character device is written straight
 // into.
+//
+// A link that another user made in a shared folder (sticky and writable by all, as /tmp is) is
+// not followed, as the system's protected_symlinks does not follow it: Open refuses it, naming
+// the folder. Links of the folder's owner or of the user saving are followed.
 class FileReplacer {
  public:
   // Whether a folder that refuses the temporary file may have the file written where it is.
@@ -59,6 +64,11 @@ class FileReplacer {
   // A command-line program sets this: an output named by a named pipe or a character device
   // (after following links) is then written straight into it, as other command-line tools do.
   static inline bool WriteIntoPipesAndDevices = false;
+
+  // Called after every save that succeeded, with the file's name as it was given, on the thread
+  // that saved: the program keeps the folder of a save dialog only once a save into it worked.
+  using SaveNote = void (*)(const QString& fileName);
+  static inline std::atomic<SaveNote> AfterSave{nullptr};
 
   // Tests set this to have every folder refuse temporary files.
   static inline bool FoldersRefuseTemporaryFiles = false;
