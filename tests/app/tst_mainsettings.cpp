@@ -12,6 +12,7 @@
 #include "app/core/UserSettings.h"
 #include "app/graph/GraphF.h"
 #include "engine/files/DataFile.h"
+#include "engine/files/FileReplace.h"
 #include "engine/files/GraphFile.h"
 
 using namespace zel;
@@ -165,6 +166,7 @@ class TestMainSettings : public QObject {
     FileDialogRequest open;
     open.Title = "Open";
     open.Filter = "Data File|*.prn|Graph File|*.gra";
+    open.MustExist = true;  // as Open asks: the file chosen is there to be read
     FileDialogRequest save;
     save.Filter = "Graph File|*.gra";
     QVERIFY(folders.Folder(open).isEmpty());
@@ -172,6 +174,8 @@ class TestMainSettings : public QObject {
     const QString a = config.dir.filePath("a"), b = config.dir.filePath("a/b");
     folders.Remember(open, a + "/x.prn");
     folders.Remember(save, b + "/y.gra");
+    // A save dialog's folder is kept once a save into it has worked.
+    QVERIFY(ReplaceFile(b + "/y.gra", "saved"));
     QCOMPARE(DialogFolders(UserSettingsPath()).Folder(open), a);
     QCOMPARE(DialogFolders(UserSettingsPath()).Folder(save), b);
     // A folder that is gone is not offered.
