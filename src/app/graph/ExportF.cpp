@@ -137,6 +137,11 @@ void StoreExportChoice(const ExportChoice& c) {
   settings.sync();
 }
 
+QSize WindowPixels(const GraphPage& window) {
+  const qreal r = window.DevicePixelRatio > 0 ? window.DevicePixelRatio : 1;
+  return QSize(qRound(window.Width * r), qRound(window.Height * r));
+}
+
 PictureSpec SpecOf(const ExportChoice& c, const GraphPage& window) {
   PictureSpec wanted;
   wanted.Format = c.Format;
@@ -144,9 +149,11 @@ PictureSpec SpecOf(const ExportChoice& c, const GraphPage& window) {
   wanted.Dpi = std::max(c.Dpi, 1);
   wanted.MenuBarHeight = std::max(0, (window.Height - window.PageHeight) / 2);
   wanted.ScreenClass = window.ScreenClass;
+  wanted.DevicePixelRatio = window.DevicePixelRatio > 0 ? window.DevicePixelRatio : 1;
   if (c.Width <= 0 || c.Height <= 0) {
-    wanted.Width = window.Width;
-    wanted.Height = window.Height;
+    const QSize pixels = WindowPixels(window);
+    wanted.Width = pixels.width();
+    wanted.Height = pixels.height();
     return wanted;
   }
   wanted.Width = PixelLength(c.Width, c.Unit, wanted.Dpi);
@@ -246,7 +253,7 @@ TExportF::TExportF(Workspace& ws, const GraphPage& window, const ExportChoice& c
   PageBox->setCurrentIndex(std::clamp(choice.Page, 0, int(PageSizes().size()) - 1));
   followWindow_ = choice.Width <= 0 || choice.Height <= 0;
   if (followWindow_)
-    ShowSize(window.Width, window.Height, SizeUnit::Pixels);
+    ShowSize(WindowPixels(window).width(), WindowPixels(window).height(), SizeUnit::Pixels);
   else
     ShowSize(choice.Width, choice.Height, choice.Unit);
 
@@ -306,7 +313,7 @@ void TExportF::WindowSizeBClick() {
   filling_ = true;
   PageBox->setCurrentIndex(0);
   filling_ = false;
-  ShowSize(window_.Width, window_.Height, SizeUnit::Pixels);
+  ShowSize(WindowPixels(window_).width(), WindowPixels(window_).height(), SizeUnit::Pixels);
   Update();
 }
 
@@ -388,6 +395,8 @@ void TExportF::DrawPreview() {
     wanted.Width = std::max(1, int(std::lround(wanted.Width * f)));
     wanted.Height = std::max(1, int(std::lround(wanted.Height * f)));
     wanted.Dpi = std::max(1, int(std::lround(wanted.Dpi * f)));
+    // The screen's page keeps its units, each of fewer pixels.
+    wanted.DevicePixelRatio *= f;
   }
   const QImage picture = RenderPicture(ws_, wanted);
   const qreal ratio = Preview->devicePixelRatioF();

@@ -32,8 +32,12 @@ struct ExportChoice {
 ExportChoice LoadExportChoice();
 void StoreExportChoice(const ExportChoice& choice);
 
-// The picture a choice makes of the graph window's page: the window's size when the choice
-// names none, a PDF's page exactly the size given.
+// The window's picture in device pixels: its size in units times its device pixel ratio.
+QSize WindowPixels(const GraphPage& window);
+
+// The picture a choice makes of the graph window's page: the window's device pixels when the
+// choice names no size, a PDF's page exactly the size given. A screen picture is laid out at the
+// window's device pixel ratio, so that it looks as the window does at any size.
 PictureSpec SpecOf(const ExportChoice& choice, const GraphPage& window);
 
 // The largest side of an exported picture in pixels: larger ones could not be held in memory.

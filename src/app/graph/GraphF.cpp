@@ -219,9 +219,12 @@ void TGraphF::DrawGraph() {
 }
 
 GraphPage TGraphF::Page() const {
-  // The window's size at its last redraw, on its screen's width class.
-  return GraphWindowPage(ws_.GraphWidth, ws_.GraphHeight, MainForm().MenuBarHeight(),
-                         ws_.ScreenSize);
+  // The window's size at its last redraw, on its screen's width class, at the device pixels it
+  // was drawn with.
+  GraphPage page =
+      GraphWindowPage(ws_.GraphWidth, ws_.GraphHeight, MainForm().MenuBarHeight(), ws_.ScreenSize);
+  if (!ws_.GraphBitmap.isNull()) page.DevicePixelRatio = ws_.GraphBitmap.devicePixelRatio();
+  return page;
 }
 
 void TGraphF::resizeEvent(QResizeEvent* event) {
@@ -274,10 +277,13 @@ void TGraphF::ExportGraph1Click() {
   bool written = false;
   if (wanted.Style == PictureStyle::Screen &&
       (wanted.Format == PictureFormat::Png || wanted.Format == PictureFormat::Bmp) &&
-      wanted.Width == window.Width && wanted.Height == window.Height && wanted.Dpi == 96 &&
-      ws_.GraphBitmap.devicePixelRatio() == 1) {
-    // The window's own pixels (on a scaled screen they are more than the size asked for).
-    written = WriteRasterPicture(BitmapPicture(ws_), *name, wanted.Format, &why);
+      QSize(wanted.Width, wanted.Height) == WindowPixels(window) &&
+      wanted.DevicePixelRatio == window.DevicePixelRatio) {
+    // The window's own device pixels, with the resolution asked for.
+    QImage picture = BitmapPicture(ws_);
+    picture.setDotsPerMeterX(qRound(wanted.Dpi / 0.0254));
+    picture.setDotsPerMeterY(qRound(wanted.Dpi / 0.0254));
+    written = WriteRasterPicture(picture, *name, wanted.Format, &why);
   } else {
     written = WritePicture(ws_, wanted, *name, &why);
   }
@@ -295,7 +301,10 @@ void TGraphF::CopyGraph1Click() {
   // drawing.
   ExportChoice choice;
   choice.Style = LoadExportChoice().Style;
-  const PictureSpec wanted = SpecOf(choice, Page());
+  const GraphPage window = Page();
+  // The window's size and resolution: the image and the drawing are the same size on paper.
+  choice.Dpi = qRound(96 * window.DevicePixelRatio);
+  const PictureSpec wanted = SpecOf(choice, window);
   auto* data = new QMimeData;
   data->setImageData(wanted.Style == PictureStyle::Screen ? BitmapPicture(ws_)
                                                           : RenderPicture(ws_, wanted));

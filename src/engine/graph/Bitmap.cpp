@@ -15,11 +15,9 @@ QImage BitmapPicture(const Workspace& ws) {
   const int h = std::max(1, qRound(std::max(1, ws.GraphHeight) * ratio));
   QImage picture(w, h, QImage::Format_RGB32);
   picture.fill(Qt::black);
-  if (ratio != 1) {
-    // As many more dots to the metre as the screen has pixels to a unit: the same size on paper.
-    picture.setDotsPerMeterX(ws.GraphBitmap.dotsPerMeterX());
-    picture.setDotsPerMeterY(ws.GraphBitmap.dotsPerMeterY());
-  }
+  // As many more dots to the metre as the screen has pixels to a unit: the same size on paper.
+  picture.setDotsPerMeterX(qRound(GraphDotsPerMeter * ratio));
+  picture.setDotsPerMeterY(qRound(GraphDotsPerMeter * ratio));
   QPainter p(&picture);
   p.setCompositionMode(QPainter::CompositionMode_Source);
   QImage source = ws.GraphBitmap;

@@ -117,9 +117,19 @@ bool WritePng(const QImage& source, const QString& fileName, QString* why) {
 // Draws a picture on a device of the given pixels.
 using PictureDrawing = std::function<void(QPainter&, QSize)>;
 
+// A drawing on a device of `size` pixels, `ratio` of them to a unit: laid out in units.
+void DrawScaled(QPainter& p, QSize size, qreal ratio, const PictureDrawing& draw) {
+  if (ratio == 1) {
+    draw(p, size);
+    return;
+  }
+  p.scale(ratio, ratio);
+  draw(p, QSize(qRound(size.width() / ratio), qRound(size.height() / ratio)));
+}
+
 // The vector writers draw into memory first: they may close the device they write to, which a
 // file that is only replaced on success must not see. Fonts are sized at `dpi`.
-bool DrawSvg(QBuffer& out, QSize size, int dpi, const PictureDrawing& draw) {
+bool DrawSvg(QBuffer& out, QSize size, int dpi, qreal ratio, const PictureDrawing& draw) {
   QSvgGenerator svg;
   svg.setOutputDevice(&out);
   svg.setSize(size);
@@ -129,7 +139,7 @@ bool DrawSvg(QBuffer& out, QSize size, int dpi, const PictureDrawing& draw) {
   svg.setDescription(QStringLiteral("Zelvo Graphics"));
   QPainter p;
   if (!p.begin(&svg)) return false;
-  draw(p, size);
+  DrawScaled(p, size, ratio, draw);
   return p.end();
 }
 
@@ -167,7 +177,7 @@ QByteArray XmlCharactersOnly(const QByteArray& svg) {
 }
 
 // One page of the given size in points, drawn at `dpi`.
-bool DrawPdf(QBuffer& out, QSizeF points, int dpi, const PictureDrawing& draw) {
+bool DrawPdf(QBuffer& out, QSizeF points, int dpi, qreal ratio, const PictureDrawing& draw) {
   QPdfWriter pdf(&out);
   pdf.setCreator(QStringLiteral("Zelvo Graphics"));
   pdf.setTitle(QStringLiteral("Graph"));
@@ -177,18 +187,18 @@ bool DrawPdf(QBuffer& out, QSizeF points, int dpi, const PictureDrawing& draw) {
   pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
   QPainter p;
   if (!p.begin(&pdf)) return false;
-  draw(p, QSize(pdf.width(), pdf.height()));
+  DrawScaled(p, QSize(pdf.width(), pdf.height()), ratio, draw);
   return p.end();
 }
 
 // The vector picture in memory, SVG with only the characters XML allows; empty on failure.
-QByteArray VectorPicture(PictureFormat format, QSize size, QSizeF points, int dpi,
+QByteArray VectorPicture(PictureFormat format, QSize size, QSizeF points, int dpi, qreal ratio,
                          const PictureDrawing& draw) {
   QByteArray bytes;
   QBuffer out(&bytes);
   if (!out.open(QIODevice::WriteOnly)) return QByteArray();
-  const bool drawn = format == PictureFormat::Svg ? DrawSvg(out, size, dpi, draw)
-                                                  : DrawPdf(out, points, dpi, draw);
+  const bool drawn = format == PictureFormat::Svg ? DrawSvg(out, size, dpi, ratio, draw)
+                                                  : DrawPdf(out, points, dpi, ratio, draw);
   if (!drawn) return QByteArray();
   return format == PictureFormat::Svg ? XmlCharactersOnly(bytes) : bytes;
 }
@@ -221,6 +231,19 @@ PictureDrawing DrawingOf(Workspace& ws, const PictureSpec& wanted) {
   };
 }
 
+// The device pixels to a unit a picture is laid out with: a scaled screen's for a screen picture.
+qreal DrawingRatio(const PictureSpec& wanted) {
+  const qreal r = wanted.DevicePixelRatio;
+  return wanted.Style == PictureStyle::Screen && r > 0 && r <= 8 ? r : 1;
+}
+
+// The pixels of a screen picture: those asked for, or the smallest window's at the ratio.
+QSize ScreenPictureSize(const PictureSpec& wanted) {
+  const qreal r = DrawingRatio(wanted);
+  return QSize(std::max(wanted.Width, int(std::ceil(MinGraphWindowWidth * r))),
+               std::max(wanted.Height, int(std::ceil(MinGraphWindowHeight * r))));
+}
+
 // The resolution the picture is drawn at: the screen's look at 96 dpi, paper at its own.
 int DrawingDpi(const PictureSpec& wanted) {
   return wanted.Style == PictureStyle::Paper ? std::max(wanted.Dpi, 1) : Dpi;
@@ -230,11 +253,8 @@ QSizeF PdfPagePoints(const PictureSpec& wanted) {
   if (!wanted.PagePoints.isEmpty()) return wanted.PagePoints;
   const double dpi = std::max(wanted.Dpi, 1);
   // A screen page smaller than the smallest window is the enlarged window's.
-  QSize size(wanted.Width, wanted.Height);
-  if (wanted.Style == PictureStyle::Screen) {
-    const GraphPage page = GraphWindowPage(wanted.Width, wanted.Height, 0, wanted.ScreenClass);
-    size = QSize(page.Width, page.Height);
-  }
+  const QSize size = wanted.Style == PictureStyle::Screen ? ScreenPictureSize(wanted)
+                                                          : QSize(wanted.Width, wanted.Height);
   return QSizeF(size) * (PointsPerInch / dpi);
 }
 
@@ -270,9 +290,11 @@ QImage ScreenGraphBitmap(int screenWidth, int screenHeight, int menuBarHeight,
   const int height = std::max(1, screenHeight - 2 * menuBarHeight);
   QImage bitmap(std::max(1, qRound(width * ratio)), std::max(1, qRound(height * ratio)),
                 QImage::Format_RGB32);
+  // Point sizes are those of 96 units to the inch: as many more pixels to the inch would have
+  // every letter drawn ratio times too large for its page.
   bitmap.setDevicePixelRatio(ratio);
-  bitmap.setDotsPerMeterX(qRound(GraphDotsPerMeter * ratio));
-  bitmap.setDotsPerMeterY(qRound(GraphDotsPerMeter * ratio));
+  bitmap.setDotsPerMeterX(GraphDotsPerMeter);
+  bitmap.setDotsPerMeterY(GraphDotsPerMeter);
   return bitmap;
 }
 
@@ -370,8 +392,7 @@ QSize PictureDrawingSize(const PictureSpec& wanted) {
   }
   if (wanted.Style == PictureStyle::Paper)
     return QSize(std::max(wanted.Width, 1), std::max(wanted.Height, 1));
-  const GraphPage page = GraphWindowPage(wanted.Width, wanted.Height, 0, wanted.ScreenClass);
-  return QSize(page.Width, page.Height);
+  return ScreenPictureSize(wanted);
 }
 
 bool PaperTextsCrowded(const Workspace& ws, const PictureSpec& wanted) {
@@ -413,10 +434,14 @@ QImage RenderPicture(Workspace& ws, const PictureSpec& wanted) {
   const int dpi = DrawingDpi(wanted);
   picture.setDotsPerMeterX(DotsPerMeter(dpi));
   picture.setDotsPerMeterY(DotsPerMeter(dpi));
+  // Drawn as the graph window draws its picture on a scaled screen: in units of `ratio` pixels.
+  const qreal ratio = DrawingRatio(wanted);
+  picture.setDevicePixelRatio(ratio);
   {
     QPainter p(&picture);
-    DrawingOf(ws, wanted)(p, size);
+    DrawingOf(ws, wanted)(p, QSize(qRound(size.width() / ratio), qRound(size.height() / ratio)));
   }
+  picture.setDevicePixelRatio(1);
   // A screen picture drawn at 96 dpi carries the resolution it was asked for.
   picture.setDotsPerMeterX(DotsPerMeter(std::max(wanted.Dpi, 1)));
   picture.setDotsPerMeterY(DotsPerMeter(std::max(wanted.Dpi, 1)));
@@ -426,7 +451,8 @@ QImage RenderPicture(Workspace& ws, const PictureSpec& wanted) {
 QByteArray SvgPicture(Workspace& ws, const PictureSpec& wanted) {
   const QSize size = PictureDrawingSize(wanted);
   const int dpi = DrawingDpi(wanted);
-  QByteArray svg = VectorPicture(PictureFormat::Svg, size, QSizeF(), dpi, DrawingOf(ws, wanted));
+  QByteArray svg = VectorPicture(PictureFormat::Svg, size, QSizeF(), dpi, DrawingRatio(wanted),
+                                 DrawingOf(ws, wanted));
   if (!svg.isEmpty() && dpi != wanted.Dpi && wanted.Dpi > 0)
     svg = WithPhysicalSize(std::move(svg), size, wanted.Dpi);
   return svg;
@@ -453,7 +479,7 @@ bool WritePicture(Workspace& ws, const PictureSpec& wanted, const QString& fileN
           wanted.Format == PictureFormat::Svg
               ? SvgPicture(ws, wanted)
               : VectorPicture(PictureFormat::Pdf, QSize(), PdfPagePoints(wanted),
-                              DrawingDpi(wanted), DrawingOf(ws, wanted));
+                              DrawingDpi(wanted), DrawingRatio(wanted), DrawingOf(ws, wanted));
       if (bytes.isEmpty()) return fail(EncodingFailure());
       return ReplaceFile(fileName, bytes, why, PictureInPlace);
     }

@@ -18,6 +18,9 @@ struct GraphPage {
   int PageWidth = 0;  // the page DrawGraph lays out
   int PageHeight = 0;
   int ScreenClass = 1024;  // the screen's width class: it sizes fonts and marks
+  // The screen's device pixels to a unit: the window's picture holds Width x Height units of
+  // this many pixels each way.
+  qreal DevicePixelRatio = 1;
 };
 
 // The smallest window the graph draws in.
@@ -32,8 +35,9 @@ GraphPage GraphWindowPage(int width, int height, int menuBarHeight, int screenCl
 
 // The picture every graph window draws on: as large as the screen less two menu bars, at 96 dpi.
 // Each redraw paints the window's page at its top left. On a scaled screen it holds the screen's
-// device pixels (devicePixelRatio of them to a unit) and is drawn on in units, so that lines and
-// letters are as sharp as the screen can show them.
+// device pixels (devicePixelRatio of them to a unit) and is drawn on in units at 96 units to the
+// inch, so that the window looks as on an unscaled screen, with lines and letters as sharp as
+// the screen can show them.
 QImage ScreenGraphBitmap(int screenWidth, int screenHeight, int menuBarHeight,
                          qreal devicePixelRatio = 1);
 
@@ -88,6 +92,11 @@ struct PictureSpec {
   int ScreenClass = 1024;
   // PDF: the page in points; empty: the picture's size at Dpi.
   QSizeF PagePoints;
+  // A screen picture of a window on a scaled screen: the screen's device pixels to a unit. The
+  // picture's Width x Height pixels are then laid out as the window's page of Width / ratio x
+  // Height / ratio units, so that its letters, lines and marks stand as they do in the window,
+  // device pixel for device pixel. Paper pictures ignore it.
+  qreal DevicePixelRatio = 1;
 };
 
 // The pixels DrawGraph and PrintGraph lay the picture out on. A screen picture is drawn at 96 dpi
