@@ -13,10 +13,15 @@
 #include <QTimer>
 #include <memory>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include "AppFixture.h"
 #include "CupsQueue.h"
 #include "PdfText.h"
 #include "app/core/SharedPrinter.h"
+#include "app/data/SpreadF.h"
 #include "app/graph/GraphF.h"
 #include "app/text/TextF.h"
 #include "engine/data/PrintData.h"
@@ -249,6 +254,138 @@ class TestPrinting : public QObject {
     QCOMPARE(pdftext::PageCount(out), 1);
   }
 
+  // Print Setup while a printout runs is refused with a message, and shows no dialog: the
+  // printout is handed over with the paper and orientation it was drawn for, which stay as they
+  // were prepared also when the printer changes meanwhile.
+  void printSetupRefusedWhileRunning() {
+    AppFixture a;
+    a.NewSeries(Line(3));
+    QPrinter& printer = a.main.Printer().Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir_.filePath("setup-refused.pdf"));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    const QStringList lines(200000, QStringLiteral("A line of text, and one more like it."));
+    QVERIFY(a.main.Printer().StartText(lines, QFont(), &a.main));
+    PrintJob* job = a.main.Printer().Running();
+    QVERIFY(job);
+    bool setupShown = false;
+    QTimer::singleShot(0, &a.main, [&] {
+      if (auto* d = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget())) {
+        setupShown = true;
+        d->reject();
+      }
+    });
+    a.Form(1)->PrintSetup1->trigger();
+    QVERIFY(!setupShown);
+    QCOMPARE(int(a.p.messages.size()), 1);
+    QCOMPARE(a.p.messages[0].type, MsgType::Information);
+    QVERIFY2(a.p.messages[0].text.contains("Print Setup") &&
+                 a.p.messages[0].text.contains("still being printed"),
+             qPrintable(a.p.messages[0].text));
+    // Whatever changes the printer meanwhile, the hand-over keeps what was prepared.
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QCOMPARE(job->Settings().Layout.orientation(), QPageLayout::Portrait);
+    QSignalSpy ended(&a.main.Printer(), &SharedPrinter::PrintoutEnded);
+    job->Cancel();
+    QCOMPARE(ended.count(), 1);
+  }
+
+  // Cancel ends the printout at once: the progress dialog goes, and a new printout is taken
+  // straight away rather than refused; the cancelled one's drawing stops soon after and leaves
+  // nothing behind.
+  void newPrintoutRightAfterCancel() {
+    AppFixture a;
+    a.NewSeries(Line(3));
+    QPrinter& printer = a.main.Printer().Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString out = dir_.filePath("after-cancel.pdf");
+    printer.setOutputFileName(out);
+    const QStringList lines(200000, QStringLiteral("A line of text, and one more like it."));
+    QVERIFY(a.main.Printer().StartText(lines, QFont(), &a.main));
+    QPointer<PrintJob> job = a.main.Printer().Running();
+    QVERIFY(job);
+    QTRY_VERIFY_WITH_TIMEOUT(job->Dialog() && job->Dialog()->isVisible(), 60000);
+    QPointer<QProgressDialog> dialog = job->Dialog();
+    QSignalSpy ended(&a.main.Printer(), &SharedPrinter::PrintoutEnded);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(!a.main.Printer().Running());
+    QVERIFY(!dialog || !dialog->isVisible());
+    QVERIFY(a.main.Printer().StartText({"right after"}, QFont(), &a.main));
+    QVERIFY(a.p.messages.empty());
+    QVERIFY(a.main.Printer().Wait());
+    QCOMPARE(pdftext::PageCount(out), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!job || !job->Drawing(), 5000);
+    QCOMPARE(QDir(dir_.path()).entryList({"*zelvo-print*"}, QDir::Files | QDir::Hidden).size(), 0);
+  }
+
+  // Print to File writes through the file replacer every save uses: a link keeps pointing where
+  // it did and its file takes the printout; a named pipe, a device or a link another user planted
+  // in a shared folder is refused at once, with the reason, and stays as it was.
+  void printToFileKeepsWhatIsNotAFile_data() {
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<QString>("reason");  // empty: printed
+    QTest::newRow("link") << "link"
+                          << "";
+    QTest::newRow("named pipe") << "pipe"
+                                << "Is a named pipe (FIFO), not a file";
+    QTest::newRow("device") << "device"
+                            << "Is a character device, not a file";
+    QTest::newRow("link planted in a shared folder")
+        << "planted"
+        << "Is a link that another user made in the shared folder";
+  }
+  void printToFileKeepsWhatIsNotAFile() {
+    QFETCH(QString, node);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QString target = dir.filePath("out.pdf");
+    const QString real = dir.filePath("real.pdf");
+    const QByteArray name = QFile::encodeName(target);
+    if (node == "link") {
+      QVERIFY(QFile::link("real.pdf", target));
+    } else if (node == "pipe") {
+      QCOMPARE(::mkfifo(name.constData(), 0644), 0);
+    } else if (node == "device") {
+      if (::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        QSKIP("making a device needs root");
+    } else {
+      if (::geteuid() != 0) QSKIP("a link of another user needs root");
+      const QString shared = dir.filePath("shared");
+      QVERIFY(QDir().mkdir(shared));
+      QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+      target = shared + "/out.pdf";
+      QVERIFY(QFile::link(real, target));
+      QCOMPARE(::lchown(QFile::encodeName(target).constData(), 65534, gid_t(-1)), 0);
+    }
+    struct stat before;
+    QCOMPARE(::lstat(QFile::encodeName(target).constData(), &before), 0);
+    AppFixture a;
+    a.NewSeries(Line(3));
+    QPrinter& printer = a.main.Printer().Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(target);
+    QElapsedTimer clock;
+    clock.start();
+    const bool printed = a.main.Printer().PrintGraph();
+    QVERIFY2(clock.elapsed() < 20000, "the printout waited");
+    struct stat after;
+    QCOMPARE(::lstat(QFile::encodeName(target).constData(), &after), 0);
+    QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    if (reason.isEmpty()) {
+      QVERIFY(printed);
+      QVERIFY(a.p.messages.empty());
+      QCOMPARE(pdftext::PageCount(real), 1);
+      return;
+    }
+    QVERIFY(!printed);
+    QCOMPARE(int(a.p.messages.size()), 1);
+    QCOMPARE(a.p.messages[0].type, MsgType::Error);
+    QVERIFY2(a.p.messages[0].text.contains(reason) && a.p.messages[0].text.contains(target),
+             qPrintable(a.p.messages[0].text));
+    QVERIFY(!QFileInfo::exists(real));
+  }
+
   // Through the print server, a cancelled printout never reaches the queue; the next one does.
   void cupsCancelled() {
     CupsQueue* q = Queue();
@@ -394,6 +531,27 @@ class TestPrinting : public QObject {
       QVERIFY2(upright == landscapeSheet, qPrintable(info));
     }
     QVERIFY(found);
+  }
+
+  // Through the print server: a printout prepared upright is queued upright, whatever the
+  // printer is set to while it is drawn.
+  void cupsHandOverAsPrepared() {
+    CupsQueue* q = Queue();
+    if (!q) QSKIP(qPrintable(queueSkip_));
+    AppFixture a;
+    a.NewSeries(Line(3));
+    QPrinter& printer = a.main.Printer().Printer();
+    printer.setPrinterName(q->Name());
+    printer.setPageOrientation(QPageLayout::Portrait);
+    const QStringList before = q->Printed();
+    QVERIFY(a.main.Printer().StartText(QStringList(3000, "An upright line."), QFont(), &a.main));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QVERIFY(a.main.Printer().Wait());
+    printer.setPageOrientation(QPageLayout::Portrait);
+    const QString pdf = q->WaitForPdf(before);
+    QVERIFY2(!pdf.isEmpty(), "no PDF arrived from the print queue within 60 s");
+    const QString info = QString::fromUtf8(pdftext::Run("pdfinfo", {pdf}));
+    QVERIFY2(info.contains("595 x 842"), qPrintable(info));
   }
 
   // The graph through the print server: one page with the black frame and a series in its

@@ -189,6 +189,8 @@ class TestPrintGraph : public QObject {
   void pdfPage();
   void documentStoppedByRequest_data();
   void documentStoppedByRequest();
+  void seriesStoppedByRequest_data();
+  void seriesStoppedByRequest();
   void documentNotStarted();
   void painterUsableAfterFailure();
 };
@@ -527,6 +529,35 @@ void TestPrintGraph::documentStoppedByRequest() {
   // The document is ended either way; a stopped one is the caller's to drop.
   page.writer.reset();
   QVERIFY(page.out.data().trimmed().endsWith("%%EOF"));
+}
+
+void TestPrintGraph::seriesStoppedByRequest_data() {
+  QTest::addColumn<bool>("stop");
+  QTest::newRow("printed") << false;
+  QTest::newRow("stopped") << true;
+}
+
+// A printout cancelled while its page is drawn draws no further series: the page stops at once
+// instead of finishing what nobody will print.
+void TestPrintGraph::seriesStoppedByRequest() {
+  QFETCH(bool, stop);
+  Sheet sheet;
+  for (int n = 1; n <= 3; ++n)
+    AddLine(sheet.ws, {{1, n * 2.0}, {9, n * 2.0}});
+  const PrinterPage page = Page(true);
+  QImage image = PageImage(page);
+  const std::atomic<bool> stopped{stop};
+  GraphFrame f;
+  {
+    QPainter p(&image);
+    f = PrintGraph(p, sheet.ws, page, &stopped);
+  }
+  auto yOf = [&](double v) { return f.PlotBottom - int(f.PlotHeight * v / 10); };
+  const int mid = f.PlotLeft + f.PlotWidth / 2;
+  for (int n = 1; n <= 3; ++n)
+    QCOMPARE(image.pixel(mid, yOf(n * 2.0)) == PrinterSeriesColor(n).rgb(), !stop);
+  // The rest of the page is there either way: the frame's corner.
+  QCOMPARE(image.pixel(f.PlotLeft, f.PlotBottom), kBlack);
 }
 
 void TestPrintGraph::documentNotStarted() {

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/files/FileReplace.h"
+
 namespace zel {
 
 namespace {
@@ -40,22 +42,21 @@ CupsPrintFile PrintFileFunction() {
 // sheet and the like), under the key Qt's printer support keeps them.
 constexpr auto kCupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
-bool SubmitToQueue(const QPrinter& printer, const QString& file) {
+bool SubmitToQueue(const HandOverSettings& h, const QString& file) {
   const CupsPrintFile printFile = PrintFileFunction();
   if (!printFile) return false;
   std::vector<std::pair<QByteArray, QByteArray>> options;
-  const QPageLayout layout = printer.pageLayout();
-  options.emplace_back("media", layout.pageSize().key().toLocal8Bit());
-  if (printer.copyCount() > 1) {
-    options.emplace_back("copies", QByteArray::number(printer.copyCount()));
-    if (printer.collateCopies()) options.emplace_back("Collate", "True");
+  options.emplace_back("media", h.Layout.pageSize().key().toLocal8Bit());
+  if (h.Copies > 1) {
+    options.emplace_back("copies", QByteArray::number(h.Copies));
+    if (h.Collate) options.emplace_back("Collate", "True");
   }
-  switch (printer.duplex()) {
+  switch (h.Duplex) {
     case QPrinter::DuplexNone:
       options.emplace_back("sides", "one-sided");
       break;
     case QPrinter::DuplexAuto:
-      options.emplace_back("sides", layout.orientation() == QPageLayout::Portrait
+      options.emplace_back("sides", h.Layout.orientation() == QPageLayout::Portrait
                                         ? QByteArray("two-sided-long-edge")
                                         : QByteArray("two-sided-short-edge"));
       break;
@@ -66,24 +67,36 @@ bool SubmitToQueue(const QPrinter& printer, const QString& file) {
       options.emplace_back("sides", "two-sided-short-edge");
       break;
   }
-  if (layout.orientation() == QPageLayout::Landscape) options.emplace_back("landscape", "");
-  if (QPrintEngine* engine = printer.printEngine()) {
-    const QStringList extra = engine->property(kCupsOptionsKey).toStringList();
-    for (qsizetype i = 0; i + 1 < extra.size(); i += 2)
-      options.emplace_back(extra[i].toLocal8Bit(), extra[i + 1].toLocal8Bit());
-  }
+  if (h.Layout.orientation() == QPageLayout::Landscape) options.emplace_back("landscape", "");
+  for (qsizetype i = 0; i + 1 < h.ServerOptions.size(); i += 2)
+    options.emplace_back(h.ServerOptions[i].toLocal8Bit(), h.ServerOptions[i + 1].toLocal8Bit());
   std::vector<CupsOption> raw;
   for (auto& [name, value] : options)
     raw.push_back({name.data(), value.data()});
   // A printer of an instance ("queue/instance") prints on its queue.
-  const QByteArray queue = printer.printerName().section(u'/', 0, 0).toLocal8Bit();
+  const QByteArray queue = h.PrinterName.section(u'/', 0, 0).toLocal8Bit();
   return printFile(queue.constData(), QFile::encodeName(file).constData(),
-                   printer.docName().toLocal8Bit().constData(), int(raw.size()),
+                   h.DocName.toLocal8Bit().constData(), int(raw.size()),
                    raw.empty() ? nullptr : raw.data()) > 0;
 }
 
 bool PrintsToFile(const QPrinter& printer) {
   return printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
+}
+
+// Copies the finished document into the file through the replacer; an empty string on success,
+// else the system's reason.
+QString CopyInto(QFile& document, FileReplacer& out) {
+  if (!document.open(QIODevice::ReadOnly)) return document.errorString();
+  constexpr qint64 Piece = qint64(1) << 20;
+  while (!document.atEnd()) {
+    const QByteArray bytes = document.read(Piece);
+    if (bytes.isEmpty()) return document.errorString();
+    if (!out.Write(bytes)) return out.ErrorString();
+  }
+  document.close();
+  if (!out.Commit()) return out.ErrorString();
+  return {};
 }
 
 }  // namespace
@@ -100,17 +113,42 @@ PrintJob::~PrintJob() {
   delete dialog_;
 }
 
+HandOverSettings HandOverSettings::Of(const QPrinter& printer) {
+  HandOverSettings h;
+  h.ToFile = PrintsToFile(printer);
+  h.FileName = printer.outputFileName();
+  h.PrinterName = printer.printerName();
+  h.DocName = printer.docName();
+  h.Layout = printer.pageLayout();
+  h.Copies = printer.copyCount();
+  h.Collate = printer.collateCopies();
+  h.Duplex = printer.duplex();
+  if (QPrintEngine* engine = const_cast<QPrinter&>(printer).printEngine())
+    h.ServerOptions = engine->property(kCupsOptionsKey).toStringList();
+  return h;
+}
+
 QString PrintJob::Prepare() {
-  // The document is written beside the file it replaces (so that it can take its place at
-  // once), or among the temporary files for a print queue.
-  const QString folder = PrintsToFile(printer_)
-                             ? QFileInfo(printer_.outputFileName()).absolutePath()
-                             : QDir::tempPath();
-  file_ = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/.zelvo-print-XXXXXX.pdf"));
-  if (printer_.outputFileName().isEmpty() && PrintsToFile(printer_))
+  // The printer as it is now is what the printout is drawn for and handed over with.
+  settings_ = HandOverSettings::Of(printer_);
+  refusedFile_ = false;
+  if (settings_.ToFile && settings_.FileName.isEmpty())
     return QStringLiteral("no file to print to");
-  if (!PrintsToFile(printer_) && printer_.printerName().isEmpty())
-    return QStringLiteral("no printer");
+  if (!settings_.ToFile && settings_.PrinterName.isEmpty()) return QStringLiteral("no printer");
+  if (settings_.ToFile) {
+    // What cannot take the finished document (a named pipe, a device, a folder, a link another
+    // user planted in a shared folder, a folder that is not there) is refused before the
+    // drawing, not after it.
+    FileReplacer probe(settings_.FileName, FileReplacer::InPlaceWrite::Refused);
+    if (!probe.Open()) {
+      refusedFile_ = true;
+      return QStringLiteral("The file %1 could not be written: %2.")
+          .arg(settings_.FileName, probe.ErrorString());
+    }
+    probe.Cancel();
+  }
+  file_ = std::make_unique<QTemporaryFile>(QDir::tempPath() +
+                                           QStringLiteral("/.zelvo-print-XXXXXX.pdf"));
   if (!file_->open()) return QStringLiteral("no room for the printout");
   file_->close();
 
@@ -118,9 +156,9 @@ QString PrintJob::Prepare() {
   document_->setOutputFormat(QPrinter::PdfFormat);
   document_->setOutputFileName(file_->fileName());
   document_->setResolution(printer_.resolution());
-  document_->setPageLayout(printer_.pageLayout());
+  document_->setPageLayout(settings_.Layout);
   document_->setColorMode(printer_.colorMode());
-  document_->setDocName(printer_.docName());
+  document_->setDocName(settings_.DocName);
   document_->setCreator(printer_.creator());
   return {};
 }
@@ -175,13 +213,16 @@ void PrintJob::UpdateDialog() {
 
 void PrintJob::Cancel() {
   progress_.Stop = true;
-  UpdateDialog();
+  if (!running_) return;
+  // Whatever is drawn goes with the temporary file, whose name goes now; the printer never
+  // hears of it. The thread stops at its next series or page, on its own.
+  if (file_) file_->remove();
+  outcome_ = PrintOutcome();
+  outcome_.cancelled = true;
+  End();
 }
 
-void PrintJob::OnDrawn() {
-  thread_->wait();
-  delete thread_;
-  thread_ = nullptr;
+void PrintJob::End() {
   delete delay_;
   delay_ = nullptr;
   delete poll_;
@@ -191,37 +232,50 @@ void PrintJob::OnDrawn() {
     dialog_->deleteLater();
     dialog_ = nullptr;
   }
-  document_.reset();
-  if (progress_.Stopped()) {
-    // Whatever was drawn goes with the temporary file; the printer has not heard of it.
-    outcome_.ok = false;
-    outcome_.cancelled = true;
-  } else if (outcome_.ok) {
-    const QString why = HandOver();
-    if (!why.isEmpty()) {
-      outcome_.ok = false;
-      outcome_.error = why;
-    }
-  }
-  file_.reset();
   running_ = false;
   if (done_) done_(outcome_);
   emit Finished();
 }
 
-QString PrintJob::HandOver() {
-  if (PrintsToFile(printer_)) {
-    const QString target = printer_.outputFileName();
-    if (QFileInfo::exists(target) && !QFile::remove(target))
-      return QStringLiteral("The file %1 could not be replaced.").arg(target);
-    if (!file_->rename(target))
-      return QStringLiteral("The file %1 could not be written.").arg(target);
-    file_->setAutoRemove(false);
-    return {};
+void PrintJob::OnDrawn() {
+  thread_->wait();
+  delete thread_;
+  thread_ = nullptr;
+  document_.reset();
+  if (running_) {
+    if (progress_.Stopped()) {
+      outcome_.ok = false;
+      outcome_.cancelled = true;
+    } else if (outcome_.ok) {
+      const QString why = HandOver();
+      if (!why.isEmpty()) {
+        outcome_.ok = false;
+        outcome_.error = why;
+      }
+    }
   }
-  if (!SubmitToQueue(printer_, file_->fileName()))
+  file_.reset();
+  if (running_) End();
+  emit Drained();
+}
+
+QString PrintJob::HandOver() {
+  if (settings_.ToFile) {
+    // The file is replaced as every save replaces one: only once the new one is complete, a
+    // link kept, a named pipe or a device refused.
+    FileReplacer out(settings_.FileName, FileReplacer::InPlaceWrite::Refused);
+    QString why;
+    if (!out.Open())
+      why = out.ErrorString();
+    else
+      why = CopyInto(*file_, out);
+    if (why.isEmpty()) return {};
+    out.Cancel();
+    return QStringLiteral("The file %1 could not be written: %2.").arg(settings_.FileName, why);
+  }
+  if (!SubmitToQueue(settings_, file_->fileName()))
     return QStringLiteral("The printer \"%1\" did not take the printout.")
-        .arg(printer_.printerName());
+        .arg(settings_.PrinterName);
   return {};
 }
 

@@ -64,6 +64,16 @@ bool SharedPrinter::ShowPrintDialog(QWidget* parent) {
 }
 
 void SharedPrinter::PrintSetup(QWidget* parent) {
+  // The printout that runs is handed over with the paper and orientation it was drawn for; a
+  // change now would only mislead.
+  if (Running()) {
+    ws_.prompter.Message(MsgType::Information,
+                         QStringLiteral("A printout is still being printed. Print Setup can "
+                                        "change the printer once it has finished, or once you "
+                                        "have cancelled it."),
+                         mbOK);
+    return;
+  }
   QPageSetupDialog dialog(&Printer(), parent);
   SetHelpContext(&dialog, kPrintHelp);
   dialog.exec();
@@ -95,10 +105,21 @@ bool SharedPrinter::Start(QWidget* parent, PrintJob::Work work,
   if (RefuseWhileBusy()) return false;
   Prepare();
   auto job = std::make_unique<PrintJob>(Printer(), parent);
-  if (!job->Prepare().isEmpty()) {
+  if (const QString why = job->Prepare(); !why.isEmpty()) {
     PrintOutcome r;
     r.error = NotStartedText(Printer());
+    if (job->RefusedFile()) r.error += QLatin1Char(' ') + why;
     return Finish(r);
+  }
+  // The printout before this one may still be ending (a cancelled one stops drawing at its next
+  // series); it goes once its thread has, never while this one waits for it.
+  if (PrintJob* old = job_.release()) {
+    if (old->Drawing()) {
+      old->setParent(this);
+      connect(old, &PrintJob::Drained, old, &QObject::deleteLater);
+    } else {
+      old->deleteLater();
+    }
   }
   job_ = std::move(job);
   job_->Start(std::move(work), [this, after = std::move(after)](const PrintOutcome& r) {

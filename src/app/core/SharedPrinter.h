@@ -43,7 +43,8 @@ class SharedPrinter : public QObject {
   // The print dialog; false when cancelled. The printouts always print every page, so the
   // dialog offers no page range.
   bool ShowPrintDialog(QWidget* parent);
-  // Paper and orientation for the next printouts.
+  // Paper and orientation for the next printouts; refused with a message while a printout runs
+  // (it is handed over with the settings it was drawn for).
   void PrintSetup(QWidget* parent);
 
   // The menu commands: the print dialog, then the printout, which goes on while the command

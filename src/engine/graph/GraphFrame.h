@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <atomic>
 #include <optional>
 
 #include "engine/core/Real.h"
@@ -64,6 +65,10 @@ struct GraphStyle {
   bool LegendAtBottom = false;
   int LegendBottom = 3;
   int LegendShift = 0;
+
+  // A printout's request to stop, looked at before each series: a cancelled page stops drawing
+  // at once instead of finishing a picture nobody will print. None on the screen.
+  const std::atomic<bool>* Stop = nullptr;
 };
 
 // The drawing quantities of one redraw, worked out afresh from the page size and the workspace.

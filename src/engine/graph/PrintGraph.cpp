@@ -59,9 +59,11 @@ GraphStyle PrinterStyle(int printerOption, const PrinterPage& page) {
   return s;
 }
 
-GraphFrame PrintGraph(QPainter& p, Workspace& ws, const PrinterPage& page) {
-  return DrawGraph(p, ws, ComputePrinterLayout(ws, page.Width, page.Height, page.Portrait),
-                   PrinterStyle(ws.PrinterOption, page));
+GraphFrame PrintGraph(QPainter& p, Workspace& ws, const PrinterPage& page,
+                      const std::atomic<bool>* stop) {
+  GraphStyle style = PrinterStyle(ws.PrinterOption, page);
+  style.Stop = stop;
+  return DrawGraph(p, ws, ComputePrinterLayout(ws, page.Width, page.Height, page.Portrait), style);
 }
 
 PrintOutcome PrintGraphDocument(QPagedPaintDevice& device, Workspace& ws, bool colour,
@@ -84,7 +86,7 @@ PrintOutcome PrintGraphDocument(QPagedPaintDevice& device, Workspace& ws, bool c
   page.Colour = colour;
   QString failure;
   try {
-    PrintGraph(painter, ws, page);
+    PrintGraph(painter, ws, page, progress ? &progress->Stop : nullptr);
   } catch (const std::exception& e) {
     failure = QString::fromLocal8Bit(e.what());
   }

@@ -27,13 +27,15 @@ GraphStyle PrinterStyle(int printerOption, const PrinterPage& page);
 // fonts, pens, colours and offsets. Returns the frame it used. Settings are written back as the
 // screen's redraw does. The painter's state is as it was afterwards, also when the drawing fails,
 // so the caller can always end the document.
-GraphFrame PrintGraph(QPainter& p, Workspace& ws, const PrinterPage& page);
+// A stop request, when given, ends the drawing before the next series.
+GraphFrame PrintGraph(QPainter& p, Workspace& ws, const PrinterPage& page,
+                      const std::atomic<bool>* stop = nullptr);
 
 // The graph as a document of one page on a printer or a PDF writer, in the orientation of the
 // device's page layout; colour is whether the printer prints colours. The document is begun,
 // printed and ended on every path, also when the drawing fails; pages is 0 when the device
 // could not begin. With a progress, the one page is reported, and a stop request made while it
-// was drawn marks the outcome cancelled.
+// is drawn ends the drawing before the next series and marks the outcome cancelled.
 PrintOutcome PrintGraphDocument(QPagedPaintDevice& device, Workspace& ws, bool colour,
                                 PrintProgress* progress = nullptr);
 

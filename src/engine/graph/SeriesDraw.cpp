@@ -166,6 +166,7 @@ void DrawAllSeries(QPainter& p, Workspace& ws, const GraphFrame& frame, const Gr
   }
   int legendIndex = 0;
   for (size_t i = 0; i < ws.SpreadList.size(); ++i) {
+    if (style.Stop && style.Stop->load(std::memory_order_relaxed)) break;
     Series* s = ws.SpreadList[i];
     const QPen pen = penOf(*s);
     p.setPen(pen);
