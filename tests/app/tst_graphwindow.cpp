@@ -195,10 +195,11 @@ class TestGraphWindow : public QObject {
     QTest::addColumn<int>("series");
     QTest::addColumn<bool>("incompatible");
     QTest::newRow("graph file") << "a.gra" << QByteArray() << 1 << false;
-    // A file that reads as a data file opens as one; one that reads as nothing goes to the graph
-    // file reader, which says so.
+    // A data file opens as one; a file of another name that reads as a data file opens as one
+    // too, and one that reads as nothing goes to the graph file reader, which says so.
     QTest::newRow("data file") << "d.prn" << QByteArray("1 2\r\nabc\r\n") << 1 << false;
-    QTest::newRow("neither") << "d.prn" << QByteArray("abc\r\n") << 0 << true;
+    QTest::newRow("reads as a data file") << "d.xyz" << QByteArray("1 2\r\nabc\r\n") << 1 << false;
+    QTest::newRow("neither") << "d.xyz" << QByteArray("abc\r\n") << 0 << true;
     QTest::newRow("missing file") << "" << QByteArray() << 0 << false;
     QTest::newRow("folder") << "folder.gra/" << QByteArray() << 0 << false;
   }

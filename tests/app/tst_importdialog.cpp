@@ -232,8 +232,10 @@ class TestImportDialog : public QObject {
     QCOMPARE(int(ws.SpreadList.size()), 5);
     QCOMPARE(Titles(ws), (QStringList{"", "", "", "b", "u"}));
     QCOMPARE(ws.SpreadList[4]->Cell(ColY, 1), QString("2.5"));
-    // Only the file that reads as nothing is reported, by the graph file reader.
-    QCOMPARE(p.log, QStringList{QString("The file %1 has an incompatible format.").arg(junk)});
+    // Only the data file that holds no numbers is reported, as Open reports it.
+    QCOMPARE(p.log.size(), 1);
+    QVERIFY(p.log[0].startsWith(
+        QString("The file %1 has no line with an X and a Y number.").arg(junk)));
     main.CloseAll(true);
   }
 };

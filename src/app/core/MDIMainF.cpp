@@ -44,8 +44,8 @@
 #include "engine/data/Series.h"
 #include "engine/data/UndoHistory.h"
 #include "engine/files/DataFile.h"
+#include "engine/files/FileKind.h"
 #include "engine/files/GraphFile.h"
-#include "engine/files/ImportTable.h"
 #include "engine/files/Preferences.h"
 #include "engine/fit/FitCommands.h"
 #include "engine/graph/Picture.h"
@@ -604,7 +604,8 @@ std::vector<TSpreadF*> TMDIMainF::CreateDataWindows(int count) {
   return forms;
 }
 
-void TMDIMainF::OpenFile(const QString& fileName, int filterIndex) {
+void TMDIMainF::OpenFile(const QString& chosen, int filterIndex) {
+  const QString fileName = AbsoluteFileName(chosen);
   if (filterIndex == 3 || filterIndex == 4) {
     // A file that cannot be shown leaves no empty window behind.
     if (TTextF* text = NewTextWindow()) {
@@ -615,18 +616,16 @@ void TMDIMainF::OpenFile(const QString& fileName, int filterIndex) {
     }
     return;
   }
-  const QString suffix = QFileInfo(fileName).suffix();
-  const QString ext = fileName.contains(QLatin1Char('.'))
-                          ? (QStringLiteral(".") + suffix.left(3)).toUpper()
-                          : QString();
-  if (ext == QStringLiteral(".PRN")) {
-    OpenAsDataFile(fileName);
-    return;
-  }
-  if (ext == QStringLiteral(".GRA")) {
-    if (!ws.SpreadList.empty() && !ConfirmDataLoss(ws.prompter)) return;
-    OpenGraphFile(fileName);
-    return;
+  switch (FileKindOfName(fileName)) {
+    case FileKind::Data:
+      OpenAsDataFile(fileName);
+      return;
+    case FileKind::Graph:
+      if (!ws.SpreadList.empty() && !ConfirmDataLoss(ws.prompter)) return;
+      OpenGraphFile(fileName);
+      return;
+    default:
+      break;
   }
   // Any other extension under the data or graph filter: nothing is made, and the user learns why.
   ws.prompter.Message(MsgType::Error,
@@ -654,36 +653,31 @@ void TMDIMainF::ImportFile(const QString& fileName) {
     ws.SaySeriesLimit();
     return;
   }
-  TImportF dialog(*this, fileName);
+  TImportF dialog(*this, AbsoluteFileName(fileName));
   dialog.exec();
 }
 
 void TMDIMainF::OpenGivenFiles(const QStringList& files, bool askForGraph) {
-  for (const QString& file : files) {
-    const QFileInfo info(file);
+  for (const QString& given : files) {
+    const QString file = AbsoluteFileName(given);
     // Only existing regular files are tried: a missing file, a folder or a device is passed
     // over without a word.
-    if (!info.isFile()) continue;
-    if (IsTableFileName(file)) {
-      ImportFile(file);
-      continue;
-    }
-    // A graph file first, whatever its name; what does not read as one but reads as a data
-    // file opens as Open opens a data file, and a table of another program in the import
-    // preview. Anything else goes to the graph file reader, which says why it cannot be read.
-    const bool graph = info.suffix().left(3).toUpper() == QStringLiteral("GRA");
-    if (!graph && !ReadsAsGraphFile(file)) {
-      if (ReadsAsDataFile(ws, file)) {
+    if (!QFileInfo(file).isFile()) continue;
+    // By its name as Open tells them apart; a file of another name by what it reads as.
+    // Anything that reads as nothing goes to the graph file reader, which says why.
+    switch (FileKindToOpen(ws, file)) {
+      case FileKind::Data:
         OpenAsDataFile(file);
-        continue;
-      }
-      if (ReadsAsTable(file)) {
+        break;
+      case FileKind::Table:
         ImportFile(file);
-        continue;
-      }
+        break;
+      case FileKind::Graph:
+      case FileKind::Other:
+        if (askForGraph && !ws.SpreadList.empty() && !ConfirmDataLoss(ws.prompter)) break;
+        OpenGraphFile(file);
+        break;
     }
-    if (askForGraph && !ws.SpreadList.empty() && !ConfirmDataLoss(ws.prompter)) continue;
-    OpenGraphFile(file);
   }
 }
 

@@ -97,9 +97,9 @@ class TMDIMainF : public QMainWindow {
   // The import preview of a table file; OK makes its series.
   void ImportFile(const QString& fileName);
   // Opens files given by the command line or dropped on the window, one after the other, each
-  // the way its kind is opened: a graph file as Open does (asking first while series are open
-  // when `askForGraph`), a table file (.csv, .tsv) in the import preview, any other file that
-  // reads as a data file as Open reads one.
+  // by its kind (FileKindToOpen): a data file (.prn) and a graph file (.gra) as Open opens them
+  // (a graph file asking first while series are open when `askForGraph`), a table (.csv, .tsv)
+  // in the import preview, a file of another name by what it reads as.
   void OpenGivenFiles(const QStringList& files, bool askForGraph);
   void Exit1Click();
   // The Open command's data-file branch: one new series per Y column of the file.

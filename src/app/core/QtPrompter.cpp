@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "engine/files/FileKind.h"
 #include "platform/Help.h"
 
 namespace zel {
@@ -90,13 +91,16 @@ bool QtPrompter::Run(FileDialogRequest& r, bool save) {
     dialog.setDirectory(last);
   }
   if (!r.FileName.isEmpty()) {
+    // A name with a folder opens the dialog in that folder, also when the folder is relative to
+    // the working one; a bare name (the workspace never saved) in the folder used last.
     const QFileInfo info(r.FileName);
-    if (info.isAbsolute()) dialog.setDirectory(info.absolutePath());
+    if (info.isAbsolute() || r.FileName.contains(QLatin1Char('/')))
+      dialog.setDirectory(info.absolutePath());
     dialog.selectFile(info.fileName());
   }
   if (r.HelpContext) SetHelpContext(&dialog, r.HelpContext);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  r.FileName = dialog.selectedFiles().constFirst();
+  r.FileName = AbsoluteFileName(dialog.selectedFiles().constFirst());
   folders_.Remember(r, r.FileName);
   const int index = filters.indexOf(dialog.selectedNameFilter());
   if (index >= 0) r.FilterIndex = index + 1;
