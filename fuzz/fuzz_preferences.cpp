@@ -96,20 +96,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ws.PrinterOption = 5;
   const PreferencesRead result = ReadPreferences(ws, path);
   const PreferenceValues now = CurrentPreferences(ws);
-  const bool small = qint64(size) <= MaxPreferencesBytes;
+  // The file is read front to back as far as its values go, whatever its size: it answers as
+  // the bytes in memory do.
   if (result == PreferencesRead::Read) {
     Check(prompter.messages == 0);
-    Check(!small || (ok && Same(now, whole)));
+    Check(ok && Same(now, whole));
     // Rewritten only to store a repair; otherwise the file keeps its bytes.
     QFile f(path);
     Check(f.open(QIODevice::ReadOnly));
     const QByteArray after = f.readAll();
     const QByteArray before(bytes.data(), bytes.size());
     Check(after == PreferencesText(now) || after == before);
-    if (small) Check(after == (repaired ? PreferencesText(now) : before));
+    Check(after == (repaired ? PreferencesText(now) : before));
   } else {
     Check(result == PreferencesRead::Failed);
-    Check(!small || !ok);
+    Check(!ok);
     Check(prompter.messages == 1);
     Check(Same(now, PreferenceValues{10, 1, 0, 0}));
   }

@@ -434,18 +434,55 @@ class TestPreferences : public QObject {
     QCOMPARE(Contents(path), bytes);  // nothing to repair: not rewritten
   }
 
-  void valuesPastTheReadLimitFail_data() {
+  // Blank lines and blanks before a value are passed over however many there are: the values
+  // are read wherever they stand.
+  void valuesFarIntoTheFileAreRead_data() {
     QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QList<int>>("values");
+    const QList<int> all{500, 4, 0, 2};
     QTest::newRow("blanks before the first value")
-        << QByteArray(MaxPreferencesBytes, ' ') + Bytes("500\r\n4\r\n0\r\n2\r\n");
+        << QByteArray(MaxPreferencesBytes, ' ') + Bytes("500\r\n4\r\n0\r\n2\r\n") << all;
+    QTest::newRow("blank lines before the first value")
+        << QByteArray(MaxPreferencesBytes + 10, '\n') + Bytes("500\r\n4\r\n0\r\n2\r\n") << all;
+    QTest::newRow("empty CR LF lines, far more than the first chunk")
+        << Bytes("500\r\n4\r\n") + Bytes("\r\n").repeated(5 * MaxPreferencesBytes) +
+               Bytes("0\r\n2\r\n")
+        << all;
     QTest::newRow("a long second line")
-        << Bytes("500\r\n4") + QByteArray(MaxPreferencesBytes, ' ') + Bytes("\r\n0\r\n2\r\n");
-    QTest::newRow("one long line of digits") << QByteArray(MaxPreferencesBytes * 2, '1');
-    // Whether a fourth line follows is only known past the limit.
+        << Bytes("500\r\n4") + QByteArray(MaxPreferencesBytes, ' ') + Bytes("\r\n0\r\n2\r\n")
+        << all;
+    // Whether a fourth line follows is only known past the first chunk.
     QTest::newRow("empty lines after the third")
-        << Bytes("500\r\n4\r\n0\r\n") + QByteArray(MaxPreferencesBytes, '\n') + Bytes("6\r\n");
+        << Bytes("500\r\n4\r\n0\r\n") + QByteArray(MaxPreferencesBytes, '\n') + Bytes("6\r\n")
+        << QList<int>{500, 4, 0, 6};
+    QTest::newRow("empty lines to the end after the third")
+        << Bytes("500\r\n4\r\n0\r\n") + QByteArray(MaxPreferencesBytes * 2, '\n')
+        << QList<int>{500, 4, 0, 0};
   }
-  void valuesPastTheReadLimitFail() {
+  void valuesFarIntoTheFileAreRead() {
+    QFETCH(QByteArray, file);
+    QFETCH(QList<int>, values);
+    const QString path = NewPath();
+    Put(path, file);
+    ScriptedPrompter p;
+    Workspace ws(p);
+    QCOMPARE(ReadPreferences(ws, path), PreferencesRead::Read);
+    QVERIFY(p.log.isEmpty());
+    QCOMPARE(Values(ws), values);
+    QCOMPARE(Contents(path), file);  // nothing to repair: not rewritten
+  }
+
+  // A value that is no 32-bit integer is refused however far into the file it stands, and a
+  // NUL byte before a value refuses the file at once.
+  void valuesPastTheFirstChunkFail_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("one long line of digits") << QByteArray(MaxPreferencesBytes * 2, '1');
+    QTest::newRow("a word after blank lines")
+        << Bytes("500\r\n") + QByteArray(MaxPreferencesBytes * 2, '\n') + Bytes("wide\r\n0\r\n");
+    QTest::newRow("zeros after the first value")
+        << Bytes("500\r\n") + QByteArray(MaxPreferencesBytes * 2, '\0');
+  }
+  void valuesPastTheFirstChunkFail() {
     QFETCH(QByteArray, file);
     const QString path = NewPath();
     Put(path, file);

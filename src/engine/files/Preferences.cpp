@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -29,10 +30,18 @@ bool ParseInt(QByteArrayView token, int& value) {
   return ec == std::errc() && end == last;
 }
 
-// The next number: blanks and line ends before it are skipped; the token runs to the next blank
-// or line end. At the end of the bytes the number reads as 0.
+// The next number: blanks and line ends before it are skipped, however many; the token runs to
+// the next blank or line end. At the end of the bytes the number reads as 0. A NUL byte, which
+// no text holds, refuses the file there: binary data (or a large sparse file of zeros) is not
+// read to its end.
 bool ReadInt(LineReader& in, int& value) {
-  in.SkipSpace();
+  for (int c = in.Peek(); c >= 0 && c <= 32; c = in.Peek()) {
+    if (c == 0) return false;
+    if (LineReader::IsLineEnd(c))
+      in.PassLineEnd(c);
+    else
+      in.Next();
+  }
   if (in.Peek() < 0) {
     value = 0;
     return true;
@@ -82,9 +91,10 @@ QString PreferencesPath() {
   return LocateProgramFiles().Preferences;
 }
 
-bool ParsePreferences(QByteArrayView bytes, PreferenceValues& values, bool truncated,
-                      bool* repaired) {
-  LineReader in(bytes, truncated);
+namespace {
+
+// The four values from the reader's bytes; `values` is set only when they read.
+bool ParseValues(LineReader& in, PreferenceValues& values, bool* repaired) {
   PreferenceValues v;
   int n = 0;
   if (!ReadInt(in, n)) return false;
@@ -103,10 +113,27 @@ bool ParsePreferences(QByteArrayView bytes, PreferenceValues& values, bool trunc
   else if (!ReadInt(in, v.PrinterOption))
     return false;
   // Anything after the fourth value is ignored.
-  if (in.Overrun()) return false;
+  if (in.Overrun() || in.Failed()) return false;
   values = v;
   if (repaired) *repaired = changed;
   return true;
+}
+
+// The values of the file itself, read front to back through a buffer of fixed size: blank lines
+// before a value are passed over however many there are, and reading stops after the fourth.
+bool ReadValues(const QString& path, PreferenceValues& values, bool* repaired) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  LineReader in(file, std::numeric_limits<qint64>::max(), false);
+  return ParseValues(in, values, repaired);
+}
+
+}  // namespace
+
+bool ParsePreferences(QByteArrayView bytes, PreferenceValues& values, bool truncated,
+                      bool* repaired) {
+  LineReader in(bytes, truncated);
+  return ParseValues(in, values, repaired);
 }
 
 QByteArray PreferencesText(const PreferenceValues& values) {
@@ -157,13 +184,10 @@ PreferencesRead ReadPreferences(Workspace& ws, const QString& path) {
   const QFileInfo info(path);
   if (!info.exists()) return PreferencesRead::NoFile;
 
-  QByteArray data;
-  bool truncated = false;
   bool repaired = false;
   PreferenceValues values;
   // A folder, device or pipe is no preferences file: opening a pipe could wait for ever.
-  const bool ok = info.isFile() && ReadStart(path, data, truncated) &&
-                  ParsePreferences(data, values, truncated, &repaired);
+  const bool ok = info.isFile() && ReadValues(path, values, &repaired);
   if (ok) {
     ws.MaxDataIndex = values.MaxDataIndex;
     ws.BarWidth = values.BarWidth;

@@ -13,7 +13,9 @@ class Workspace;
 // MaxDataIndex, BarWidth, CfgReserved, PrinterOption. A file of three lines is valid and gives
 // PrinterOption 0.
 
-// Only the first few lines mean anything; the reader looks at no more than this many bytes.
+// Only the first few lines mean anything: a token longer than this is no number, and the file
+// shipped with the program is copied for a user only when its values lie within this many bytes.
+// The reader of ReadPreferences passes over any number of blank lines before a value.
 inline constexpr qint64 MaxPreferencesBytes = 64 * 1024;
 
 // The preferences file that belongs to a program: its path with the extension replaced by
@@ -35,7 +37,8 @@ struct PreferenceValues {
 // Reads the values from the bytes of a preferences file, repairing MaxDataIndex (1..10000, else
 // 10) and BarWidth (1..10, else 1). Blanks and line ends before a number are skipped, the rest of
 // a number's line is ignored, and a number missing at the end reads as 0. False when a value is
-// not a 32-bit decimal integer, or when the answer would depend on bytes past the end of
+// not a 32-bit decimal integer, when a NUL byte comes before a value (binary data, not text),
+// or when the answer would depend on bytes past the end of
 // `bytes` while `truncated` says the file goes on. `repaired` (if given) tells whether a value
 // was out of its range.
 bool ParsePreferences(QByteArrayView bytes, PreferenceValues& values, bool truncated = false,
