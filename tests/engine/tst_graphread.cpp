@@ -213,6 +213,9 @@ class TestGraphRead : public GraphFileSuite {
     QTest::newRow("above threshold") << QByteArray("1.0E+4931") << false << "";
     QTest::newRow("largest real") << QByteArray("1.18E+4932") << false << "";
     QTest::newRow("beyond any real") << QByteArray("1E+5000") << false << "";
+    // Too large for a real is missing whatever the sign, not a damaged file.
+    QTest::newRow("negative, beyond any real") << QByteArray("-1E+5000") << false << "";
+    QTest::newRow("negative, far beyond any real") << QByteArray("-7.5E+99999") << false << "";
     QTest::newRow("threshold itself")
         << QByteArray("9.999999999999999999E+4930") << true << "1.00000E+4931";
     QTest::newRow("below threshold")

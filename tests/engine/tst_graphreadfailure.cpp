@@ -48,7 +48,6 @@ class TestGraphReadFailure : public GraphFileSuite {
         << Lines(QList<QByteArray>{"2"} + SeriesLines(4, {" 1 1"}) + SeriesLines(4, {" 2 2"}));
     QTest::newRow("word in point") << Lines({"1", "2", "1", " 1.0 abc", " 2 3"});
     QTest::newRow("nan in point") << Lines({"1", "1", "1", " nan 1"});
-    QTest::newRow("negative overflow in point") << Lines({"1", "1", "1", " -1E+5000 1"});
     QTest::newRow("hex in point") << Lines({"1", "1", "1", " 0x10 1"});
     QList<QByteArray> badType = QList<QByteArray>{"1"} + SeriesLines(1, {});
     badType[3 + 2] = "Line";
@@ -58,6 +57,8 @@ class TestGraphReadFailure : public GraphFileSuite {
     QTest::newRow("inf coefficient") << Lines(badCoef);
     badCoef[3 + 6] = "1E+5000";
     QTest::newRow("overflowing coefficient") << Lines(badCoef);
+    badCoef[3 + 6] = "-1E+5000";
+    QTest::newRow("negative overflowing coefficient") << Lines(badCoef);
     QList<QByteArray> badGlobal = QList<QByteArray>{"1"} + SeriesLines(1, {}) + globals;
     badGlobal[badGlobal.size() - 8 - 1] = "2.5";  // YRDecimals
     QTest::newRow("real for decimals") << Lines(badGlobal);

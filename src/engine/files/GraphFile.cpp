@@ -166,7 +166,7 @@ class GraphReader {
     return ok;
   }
   // X and Y of a point line. A value above the missing threshold, or too large for a real at
-  // all, is an empty cell.
+  // all whatever its sign, is an empty cell.
   bool Point(Real& x, bool& xValid, Real& y, bool& yValid) {
     const bool ok = PointValue(x, xValid) && PointValue(y, yValid);
     SkipLine();
@@ -185,7 +185,7 @@ class GraphReader {
   }
 
  private:
-  enum class Kind { Number, AboveAnyReal, NotNumber };
+  enum class Kind { Number, BeyondAnyReal, NotNumber };
 
   // Blanks, control characters and line ends before it are passed over.
   std::string_view Token() {
@@ -256,8 +256,9 @@ class GraphReader {
     }
     if (ParseFileReal(t, value)) return Kind::Number;
     value = 0;
-    // A decimal that a real cannot hold overflowed: above every real when it is positive.
-    if (t[0] != '-' && IsDecimal(t)) return Kind::AboveAnyReal;
+    // A decimal that a real cannot hold overflowed (one too small still reads, as 0 or a
+    // denormal): beyond every real, of either sign.
+    if (IsDecimal(t)) return Kind::BeyondAnyReal;
     return Kind::NotNumber;
   }
 
