@@ -4,8 +4,10 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -16,6 +18,7 @@
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
 #include "engine/files/DataFile.h"
+#include "engine/files/FileKind.h"
 #include "engine/files/GraphFile.h"
 #include "engine/fit/FitObj.h"
 #include "engine/graph/AutoScale.h"
@@ -26,10 +29,13 @@ namespace zel {
 
 namespace {
 
-void WriteOut(std::FILE* stream, const QString& text) {
+// False when the text could not be written whole (a reader of the pipe that went early); errno
+// then tells why.
+bool WriteOut(std::FILE* stream, const QString& text) {
   const QByteArray bytes = text.toUtf8();
-  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-  std::fflush(stream);
+  const bool whole =
+      std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) == size_t(bytes.size());
+  return std::fflush(stream) == 0 && whole;
 }
 
 void Complain(const QString& text) {
@@ -53,13 +59,20 @@ class BatchPrompter : public Prompter {
 
 enum class InputKind { Unknown, Data, Graph, Table };
 
-// As the Open command tells them apart: the first three characters of the extension.
+// By the name, as the program's Open tells files apart; text files (.txt, .dat) are read as
+// tables besides.
 InputKind InputKindOf(const QString& path) {
-  if (IsTableFileName(path)) return InputKind::Table;
-  if (!QFileInfo(path).fileName().contains(QLatin1Char('.'))) return InputKind::Unknown;
+  switch (FileKindOfName(path)) {
+    case FileKind::Data:
+      return InputKind::Data;
+    case FileKind::Graph:
+      return InputKind::Graph;
+    case FileKind::Table:
+      return InputKind::Table;
+    case FileKind::Other:
+      break;
+  }
   const QString ext = QFileInfo(path).suffix().left(3).toUpper();
-  if (ext == QLatin1String("PRN")) return InputKind::Data;
-  if (ext == QLatin1String("GRA")) return InputKind::Graph;
   if (ext == QLatin1String("TXT") || ext == QLatin1String("DAT")) return InputKind::Table;
   return InputKind::Unknown;
 }
@@ -121,9 +134,28 @@ QString Digits18(Real value) {
 // The work of each series side by side, as the program's readers do it.
 constexpr auto ForEachSeries = EachSeriesSideBySide;
 
+// The import of a table as the Import dialog's OK makes it, with the series-cap message when the
+// table has more Y columns than can become series (as a data file's reading gives it). False
+// after a failure, which was reported.
+bool ImportTableCapped(Workspace& ws, const QString& path, const ImportFormat& format) {
+  ImportedTable table;
+  QString error;
+  if (!ReadImportTable(path, format, Workspace::MaxSeries, table, error)) {
+    ws.prompter.Message(MsgType::Error, error, mbOK);
+    return false;
+  }
+  const bool xAmongColumns = format.xColumn > 0 && table.columns >= format.xColumn;
+  if (table.columns - (xAmongColumns ? 1 : 0) > table.yColumns) ws.SaySeriesLimit();
+  const std::vector<Series*> created = MakeImportedSeries(ws, path, table, ForEachSeries);
+  if (const QString note = TextCellsMessage(path, table); !note.isEmpty())
+    ws.prompter.Message(MsgType::Information, note, mbOK);
+  return !created.empty();
+}
+
 // Reads the input the way the program opens it. False after a failure, which was reported.
 bool LoadInput(Workspace& ws, const BatchRequest& r) {
-  const QString& path = r.Input;
+  // The series and the workspace keep the name whole, as the program keeps names it is given.
+  const QString path = AbsoluteFileName(r.Input);
   const QFileInfo info(path);
   if (!info.exists()) {
     Complain(QStringLiteral("The file %1 does not exist.").arg(path));
@@ -141,7 +173,7 @@ bool LoadInput(Workspace& ws, const BatchRequest& r) {
     if (r.Decimal) format.decimal = *r.Decimal;
     if (r.HeaderLines) format.headerLines = *r.HeaderLines;
     if (r.XColumn) format.xColumn = *r.XColumn;
-    return ImportTableFile(ws, path, format, ForEachSeries);
+    return ImportTableCapped(ws, path, format);
   }
   ws.GraFileName = path;
   const bool ok = LoadGraph(ws, path) && !ws.GraReadError;
@@ -246,7 +278,10 @@ int Fit(Workspace& ws, const BatchRequest& r) {
     }
     out += fields.join(QLatin1Char('\t')) + QLatin1Char('\n');
   }
-  WriteOut(stdout, out);
+  if (!WriteOut(stdout, out)) {
+    Complain(StandardOutputFailure(errno));
+    return ExitFailed;
+  }
   return status;
 }
 
@@ -255,6 +290,11 @@ int Convert(Workspace& ws, const BatchRequest& r) {
 }
 
 }  // namespace
+
+QString StandardOutputFailure(int error) {
+  return QStringLiteral("The results could not be written to standard output: %1.")
+      .arg(QString::fromLocal8Bit(std::strerror(error)));
+}
 
 QString BatchUsage() {
   return QStringLiteral(

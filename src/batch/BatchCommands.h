@@ -56,6 +56,10 @@ struct BatchRequest {
 // commands it belongs to and what it sets here.
 BatchRequest ParseBatchArguments(const QStringList& args);
 
+// The message when standard output takes no more (its reader went early), for the system's
+// error number.
+QString StandardOutputFailure(int error);
+
 // The text of --help.
 QString BatchUsage();
 

@@ -1,6 +1,8 @@
 // zelbatch: the graph engine from the command line, without windows or a display.
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +53,9 @@ void PrepareLargeHeap() {
 
 int main(int argc, char* argv[]) {
   qInstallMessageHandler(QuietQtMessages);
+  // A reader of a pipe that goes early (head, a closed FIFO) makes a write fail; that failure is
+  // reported with the exit status of a failed output instead of ending the program silently.
+  std::signal(SIGPIPE, SIG_IGN);
   // An output over the file-size limit is reported and refused like any failed write; an output
   // named by a pipe or a device is written into it, as other command-line tools do.
   zel::KeepRunningAtFileSizeLimit();
@@ -66,6 +71,11 @@ int main(int argc, char* argv[]) {
   const zel::BatchRequest request = zel::ParseBatchArguments(args);
   if (request.Command == zel::BatchCommand::Help) {
     std::fputs(zel::BatchUsage().toUtf8().constData(), stdout);
+    if (std::fflush(stdout) != 0) {
+      std::fprintf(stderr, "zelbatch: %s\n",
+                   zel::StandardOutputFailure(errno).toUtf8().constData());
+      return zel::ExitFailed;
+    }
     return zel::ExitDone;
   }
   if (request.Command == zel::BatchCommand::None) {

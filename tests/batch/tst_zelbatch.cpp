@@ -1,6 +1,7 @@
 // zelbatch run as a process on small files: usage and failures, render, fit and convert, each
 // compared with the same work done by the engine in this process.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 
 #include <fcntl.h>
@@ -1389,6 +1391,167 @@ class TestZelbatch : public QObject {
     }
     QCOMPARE(back.SpreadList[1]->Cell(ColY, 3), QString("0"));
     QVERIFY(p.messages.empty());
+  }
+
+  // The input opens by its kind as the program opens it: a data file is never tried as a graph
+  // file (three columns would read as one graph series of four zeros), and a table holding a
+  // graph file is still a table.
+  void inputOpensByItsKind_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");  // the start of each printed line
+    QTest::addColumn<QString>("points");     // the last field of --stats: the points fitted
+    QByteArray twenty;
+    for (int i = 1; i <= 20; ++i)
+      twenty += QByteArray::number(i) + ' ' + QByteArray::number(2 * i + 1) + "\r\n";
+    QTest::newRow("three columns") << "pts.prn" << QByteArray("1 2 3\r\n4 5 6\r\n7 8 9\r\n")
+                                   << QStringList{"1\t1\t", "2\t1\t"} << "3";
+    QTest::newRow("twenty points") << "pts.PRN" << twenty << QStringList{"1\t1\t1\t2\t"} << "20";
+    QTest::newRow("table with three lines of numbers")
+        << "pts.csv" << QByteArray("1,2,3\r\n4,5,6\r\n7,8,9\r\n") << QStringList{"1\t1\t", "2\t1\t"}
+        << "3";
+  }
+  void inputOpensByItsKind() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, points);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(bytes);
+    }
+    const Result r = Run({"fit", path, "--kind", "1", "--stats"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
+    const QStringList printed = QString::fromUtf8(r.out).trimmed().split('\n');
+    QCOMPARE(printed.size(), lines.size());
+    for (int i = 0; i < lines.size(); ++i) {
+      QVERIFY2(printed[i].startsWith(lines[i]), qPrintable(printed[i]));
+      QCOMPARE(printed[i].split('\t').last(), points);
+    }
+  }
+
+  // A name relative to the working folder is read from there and kept whole: the reader's
+  // message names the file from the root.
+  void relativeInputIsKeptWhole() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("gk"));
+    QVERIFY(QFile::copy(Fixture("small.prn"), dir.filePath("gk/small.prn")));
+    QVERIFY(QFile::copy(Fixture("bad.gra"), dir.filePath("gk/bad.gra")));
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(Program, {"fit", "gk/small.prn", "--kind", "1"});
+    QVERIFY(p.waitForFinished(120000));
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(p.readAllStandardOutput().startsWith("1\t1\t"));
+    p.start(Program, {"fit", "gk/bad.gra", "--kind", "1"});
+    QVERIFY(p.waitForFinished(120000));
+    QCOMPARE(p.exitCode(), 2);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(
+        err.contains(
+            QString("The file %1 has an incompatible format.").arg(dir.filePath("gk/bad.gra"))),
+        qPrintable(err));
+  }
+
+  // A table with more Y columns than series says so, as a data file does, and the first 21
+  // columns become series.
+  void tableSeriesCap_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("yColumns");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("capped");
+    QTest::newRow("23 Y columns") << "wide.csv" << 23 << QStringList{} << true;
+    QTest::newRow("21 Y columns") << "wide.csv" << 21 << QStringList{} << false;
+    QTest::newRow("22 columns, row number as X")
+        << "wide.csv" << 21 << QStringList{"--x-column", "row"} << true;
+    QTest::newRow("23 Y columns, tab-separated text") << "wide.txt" << 23 << QStringList{} << true;
+  }
+  void tableSeriesCap() {
+    QFETCH(QString, name);
+    QFETCH(int, yColumns);
+    QFETCH(QStringList, options);
+    QFETCH(bool, capped);
+    const char sep = name.endsWith(".txt") ? '\t' : ',';
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      for (int row = 1; row <= 3; ++row) {
+        QByteArray line = QByteArray::number(row);
+        for (int c = 1; c <= yColumns; ++c)
+          line += sep + QByteArray::number(row * c);
+        f.write(line + "\r\n");
+      }
+    }
+    const Result r = Run(QStringList{"fit", path, "--kind", "1"} + options);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err.contains("zelbatch: Sorry the number of series is LIMITED to 21.\n"), capped);
+    if (!capped) QVERIFY2(r.err.isEmpty(), r.err.constData());
+    QCOMPARE(r.out.trimmed().split('\n').size(), 21);
+  }
+
+  // The reader of standard output or of a named pipe goes before the program has written all:
+  // the program says so and ends with status 2 instead of being killed by the signal.
+  void readerGoesEarly_data() {
+    QTest::addColumn<QString>("where");
+    QTest::newRow("standard output") << "stdout";
+    QTest::newRow("named pipe") << "fifo";
+  }
+  void readerGoesEarly() {
+    QFETCH(QString, where);
+    QTemporaryDir dir;
+    QProcess p;
+    // SIGPIPE as a shell leaves it, whatever this test program does with it.
+    int pipeEnds[2] = {-1, -1};
+    if (where == "stdout") {
+      QCOMPARE(::pipe2(pipeEnds, O_CLOEXEC), 0);
+      ::close(pipeEnds[0]);  // nobody reads
+      const int writeEnd = pipeEnds[1];
+      p.setChildProcessModifier([writeEnd] {
+        ::signal(SIGPIPE, SIG_DFL);
+        ::dup2(writeEnd, STDOUT_FILENO);
+      });
+      p.start(Program, {"fit", Fixture("small.prn"), "--kind", "1"});
+      QVERIFY(p.waitForFinished(120000));
+      ::close(writeEnd);
+      QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+      QCOMPARE(p.exitCode(), 2);
+      const QByteArray err = p.readAllStandardError();
+      QVERIFY2(err.contains("zelbatch: The results could not be written to standard output: "),
+               err.constData());
+      return;
+    }
+    const QString fifo = dir.filePath("out.bmp");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Not handed down to the program: its own copy would keep a reader on the pipe.
+    const int reader =
+        ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(reader >= 0);
+    p.setChildProcessModifier([] { ::signal(SIGPIPE, SIG_DFL); });
+    // A picture far larger than the pipe holds.
+    p.start(Program, {"render", Fixture("small.prn"), "-o", fifo, "--size", "2000x2000"});
+    QByteArray received;
+    QElapsedTimer waited;
+    waited.start();
+    while (received.isEmpty() && waited.elapsed() < 120000 && p.state() != QProcess::NotRunning) {
+      pollfd in{reader, POLLIN, 0};
+      ::poll(&in, 1, 20);
+      char buffer[4096];
+      const ssize_t n = ::read(reader, buffer, sizeof buffer);
+      if (n > 0) received.append(buffer, n);
+    }
+    ::close(reader);
+    QVERIFY(received.startsWith("BM"));
+    QVERIFY(p.waitForFinished(120000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 2);
+    const QByteArray err = p.readAllStandardError();
+    QVERIFY2(err.contains("could not be written"), err.constData());
   }
 };
 
