@@ -218,8 +218,13 @@ ImportPreview PreviewImport(const ImportHead& head, const ImportFormat& format) 
     p.headerLines << line;
     titleRow = &rows[i];
   }
+  // At most ImportPreviewRows rows with fields below the header: the head holds more when
+  // empty lines stand among the header lines, which the reading limit does not count.
+  size_t end = i;
+  for (int filled = 0; end < rows.size() && filled < ImportPreviewRows; ++end)
+    if (rows[end].end.fields != 0) ++filled;
   int numbers = 0;
-  for (size_t k = i; k < rows.size(); ++k) {
+  for (size_t k = i; k < end; ++k) {
     if (rows[k].end.tooLong) {
       p.problem = QStringLiteral("Line %1 is longer than %2 MB: this is not a table of numbers.")
                       .arg(rows[k].line)
@@ -242,7 +247,7 @@ ImportPreview PreviewImport(const ImportHead& head, const ImportFormat& format) 
   for (int j = 0; j < shown; ++j)
     p.titles << title(fieldOfY(j));
   int rowNumber = 0;
-  for (size_t k = i; k < rows.size() && p.problem.isEmpty(); ++k) {
+  for (size_t k = i; k < end && p.problem.isEmpty(); ++k) {
     const HeadRow& r = rows[k];
     if (r.end.fields == 0) continue;
     ++rowNumber;
