@@ -26,9 +26,10 @@ for target in "${targets[@]}"; do
   mkdir -p "$work" "$artifacts" "$here/corpus/$target"
   dict=()
   if [ -f "$here/$target.dict" ]; then dict=(-dict="$here/$target.dict"); fi
-  # Data files are read line by line: long ones (the seeds run to hundreds of lines) get room.
+  # Data files and imported tables are read line by line: long ones (their seeds run to
+  # hundreds of lines, fuzz/make_import_seeds.py writes the tables) get room.
   max_len=8192
-  if [ "$target" = datafile ]; then max_len=65536; fi
+  case "$target" in datafile | import) max_len=65536 ;; esac
   echo "== fuzz_$target for ${seconds}s"
   if ! "$build/fuzz_$target" "${dict[@]}" -max_total_time="$seconds" -timeout=10 \
       -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len="$max_len" -print_final_stats=1 \
