@@ -2,6 +2,8 @@
 // the main window and files named on the command line.
 #include <QtTest>
 
+#include <cmath>
+
 #include <QComboBox>
 #include <QDropEvent>
 #include <QMimeData>
@@ -105,12 +107,13 @@ class TestImportDialog : public QObject {
     QVERIFY(
         d.NoteLabel->text().contains("Struck-out cells are not numbers and will be left empty: 1"));
 
-    // The decimal point instead: the numbers become text.
+    // The decimal point instead: a comma that can only be a decimal mark is still read as one,
+    // as a paste reads it.
     d.DecimalBox->setFocus();
     QTest::keyClick(d.DecimalBox, Qt::Key_Up);
     QCOMPARE(d.Format().decimal, DecimalMark::Point);
-    QCOMPARE(d.Preview->item(0, 1)->text(), QString("1,25"));
-    QVERIFY(d.Preview->item(0, 1)->font().strikeOut());
+    QCOMPARE(d.Preview->item(0, 1)->text(), QString("1.25"));
+    QVERIFY(!d.Preview->item(0, 1)->font().strikeOut());
     QTest::keyClick(d.DecimalBox, Qt::Key_Down);
     // One header line more hides the first data row.
     d.HeaderBox->setFocus();
@@ -131,6 +134,69 @@ class TestImportDialog : public QObject {
   }
 
   // The menu command end to end: the chooser, the dialog in its modal loop, OK.
+  // The preview is readable: numbers shown whole, text that will be left empty in a red that
+  // stands out from the background in a light and in a dark palette, and the notes of how
+  // commas and separators were read.
+  void previewIsReadable_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+  }
+  void previewIsReadable() {
+    QFETCH(bool, dark);
+    AppFixture a;
+    QTemporaryDir dir;
+    QPalette palette = QApplication::palette();
+    if (dark) {
+      palette.setColor(QPalette::Base, QColor(30, 30, 30));
+      palette.setColor(QPalette::Text, QColor(230, 230, 230));
+    }
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(palette);
+    TImportF d(a.main,
+               WriteFile(dir, "r.csv", "x;y\r\n.142857142857;2,000\r\n2;n/a\r\n3,5;3\r\n4;5\r\n"));
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QApplication::setPalette(before);
+    QTableWidgetItem* x = d.Preview->item(0, 0);
+    QCOMPARE(x->text(), QString(".142857142857"));
+    const int needed = d.Preview->fontMetrics().horizontalAdvance(x->text());
+    QVERIFY2(d.Preview->columnWidth(0) > needed, qPrintable(QString::number(needed)));
+    // Contrast of the struck-out text against the preview's background.
+    QTableWidgetItem* word = d.Preview->item(1, 1);
+    QVERIFY(word->font().strikeOut());
+    auto luminance = [](QColor c) {
+      auto lin = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+      };
+      return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+    };
+    const double lf = luminance(word->foreground().color());
+    const double lb = luminance(d.Preview->palette().color(QPalette::Base));
+    const double contrast = (std::max(lf, lb) + 0.05) / (std::min(lf, lb) + 0.05);
+    QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
+    // 2,000 beside 3,5 reads as two, and the dialog says nothing of it: the file decided.
+    QCOMPARE(d.Preview->item(0, 1)->text(), QString("2"));
+    QVERIFY(!d.NoteLabel->text().contains("Numbers such as"));
+  }
+
+  void previewTellsHowCommasWereRead() {
+    AppFixture a;
+    QTemporaryDir dir;
+    TImportF d(a.main, WriteFile(dir, "c.csv", "x;y\r\n1;2,000\r\n2;3,100\r\n3,400\r\n"));
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QVERIFY2(d.NoteLabel->text().contains("Numbers such as 2,000 are read with the comma as"),
+             qPrintable(d.NoteLabel->text()));
+    QVERIFY(d.NoteLabel->text().contains("Line 4 has fewer fields than others"));
+    // The other decimal mark, chosen by keys, reads them the other way and says so.
+    const QString first = d.Preview->item(0, 1)->text();
+    d.DecimalBox->setFocus();
+    QTest::keyClick(d.DecimalBox, d.DecimalBox->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up);
+    QVERIFY(d.Preview->item(0, 1)->text() != first);
+    QVERIFY(QStringList({"2", "2000"}).contains(d.Preview->item(0, 1)->text()));
+  }
+
   void menuImportsTheTable() {
     AppFixture a;
     QTemporaryDir dir;

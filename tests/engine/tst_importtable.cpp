@@ -177,10 +177,64 @@ class TestImportTable : public QObject {
     const ImportPreview byRow = PreviewImport(head, f);
     QCOMPARE(byRow.titles, (QStringList{"", "Zeit", "Wert", "Name"}));
     QCOMPARE(byRow.rows[2], (QStringList{"3", "", "3", "c"}));
-    // The wrong decimal mark shows as text.
+    // A comma that can only be a decimal mark is read as one whatever the mark chosen, as a
+    // paste reads it.
     f.decimal = DecimalMark::Point;
     f.xColumn = 1;
-    QCOMPARE(PreviewImport(head, f).rows[0], (QStringList{"1,5", "2,25", "a"}));
+    QCOMPARE(PreviewImport(head, f).rows[0], (QStringList{"1.5", "2.25", "a"}));
+    QVERIFY(PreviewImport(head, f).notes.isEmpty());
+  }
+
+  // Numbers as spreadsheets write them read on import as they read on paste: one rule.
+  void commasAsPasteReadsThem_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("decimal");  // the mark detected: 0 point, 1 comma
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("note");  // a part of the preview's note; empty for none
+    QTest::newRow("quoted thousands beside a point")
+        << QByteArray("x,y\r\n1,\"1,234.5\"\r\n2,\"2,000\"\r\n") << 0
+        << QStringList{"1234.5", "2000"} << QString();
+    QTest::newRow("quoted decimal commas in a comma file")
+        << QByteArray("x,y\r\n1,\"1,5\"\r\n2,\"3,25\"\r\n") << 0 << QStringList{"1.5", "3.25"}
+        << QString();
+    QTest::newRow("either way beside a decimal comma")
+        << QByteArray("x;y\r\n1;0,5\r\n2;2,000\r\n3;3,100\r\n") << 1
+        << QStringList{".5", "2", "3.1"} << QString();
+    QTest::newRow("either way beside a thousands comma")
+        << QByteArray("x;y\r\n1;1,234.5\r\n2;2,000\r\n") << 0 << QStringList{"1234.5", "2000"}
+        << QString();
+    QTest::newRow("either way alone is told")
+        << QByteArray("x;y\r\n1;2,000\r\n2;3,100\r\n") << 0 << QStringList{"2000", "3100"}
+        << QString("Numbers such as 2,000 are read with the comma as a thousands separator (2000)");
+    QTest::newRow("lines of another separator are told")
+        << QByteArray("x;y\r\n1;2\r\n2,500\r\n3;4\r\n") << 0 << QStringList{"2", "", "4"}
+        << QString("Line 3 has fewer fields than others and holds \",\"");
+  }
+  void commasAsPasteReadsThem() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, decimal);
+    QFETCH(QStringList, values);
+    QFETCH(QString, note);
+    QTemporaryDir dir;
+    const QString path = Write(dir, "s.csv", bytes);
+    const ImportHead head = ReadImportHead(path);
+    const ImportFormat f = DetectImportFormat(head);
+    QCOMPARE(int(f.decimal), decimal);
+    QCOMPARE(f.headerLines, 1);
+    const ImportPreview p = PreviewImport(head, f);
+    QStringList ys;
+    for (const QStringList& row : p.rows)
+      ys << row.value(1);
+    QCOMPARE(ys, values);
+    QCOMPARE(p.notes.join(' ').contains(note) && (note.isEmpty() == p.notes.isEmpty()), true);
+    // The import itself reads what the preview shows.
+    ImportedTable table;
+    QString error;
+    QVERIFY2(ReadImportTable(path, f, 21, table, error), qPrintable(error));
+    for (int r = 0; r < table.rows; ++r) {
+      const size_t at = size_t(r) * 2 + 1;
+      QCOMPARE(table.valid[at] ? NumToText(table.values[at], 14) : QString(), values[r]);
+    }
   }
 
   void imports() {

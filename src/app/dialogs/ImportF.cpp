@@ -132,7 +132,9 @@ void TImportF::UpdatePreview() {
     headings << (title.isEmpty() ? name : name + QStringLiteral("\n") + title);
   }
   Preview->setHorizontalHeaderLabels(headings);
-  const QColor textColour(200, 0, 0);
+  // Red that stands out from the preview's own background, light or dark (4.5:1 at least).
+  const bool darkBase = Preview->palette().color(QPalette::Base).lightness() < 128;
+  const QColor textColour = darkBase ? QColor(255, 140, 140) : QColor(170, 0, 0);
   for (int r = 0; r < int(preview_.rows.size()); ++r) {
     const QStringList& cells = preview_.rows[size_t(r)];
     for (int c = 0; c < int(cells.size()) && c < columns; ++c) {
@@ -148,9 +150,12 @@ void TImportF::UpdatePreview() {
       Preview->setItem(r, c, item);
     }
   }
+  // Every number shown whole: a column cut to "...." shows nothing of it.
+  Preview->resizeColumnsToContents();
 
   QStringList notes;
   if (!preview_.problem.isEmpty()) notes << preview_.problem;
+  notes << preview_.notes;
   if (preview_.textCells > 0)
     notes << QStringLiteral(
                  "Struck-out cells are not numbers and will be left empty: %1 in the "

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
 
 #include <QLocale>
 
+#include "engine/core/CommaNumber.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/GridEdit.h"
@@ -135,16 +137,6 @@ void PutNumber(Series& s, int col, int row, Real value, bool fillFromFit, Change
   }
 }
 
-// What the commas in the number of a pasted field can mean. A number holds one decimal mark
-// at most, and thousands separators only between groups of three digits.
-enum class CommaKind {
-  None,       // no comma
-  Decimal,    // "0,5", "1,23456", "1.234,5": the comma can only be the decimal mark
-  Thousands,  // "1,234.5", "1,234,567": the commas can only separate thousands
-  Either,     // "1,234": either reading gives a number
-  Neither,    // "1,23.4": no number either way; the field fails the check
-};
-
 // The number in a field: from its first character that may begin a number on, the number
 // characters and the commas that stand between two digits. Empty when the field holds none.
 QStringView NumberOfField(QStringView field) {
@@ -162,61 +154,16 @@ QStringView NumberOfField(QStringView field) {
   return field.sliced(i, end - i);
 }
 
-// The part of a number before its exponent, without its sign.
-QStringView MantissaOf(QStringView number) {
-  qsizetype end = 0;
-  while (end < number.size() && number[end] != u'E' && number[end] != u'e')
-    ++end;
-  QStringView m = number.first(end);
-  if (!m.isEmpty() && (m[0] == u'+' || m[0] == u'-')) m = m.sliced(1);
-  return m;
-}
-
-// Digits grouped in threes by `separator`: a first group of one to three digits, not starting
-// with 0, then groups of exactly three. `digits` ends where the groups end.
-bool Grouped(QStringView digits, char16_t separator) {
-  const QList<QStringView> groups = digits.split(separator);
-  for (qsizetype g = 0; g < groups.size(); ++g) {
-    const QStringView group = groups[g];
-    const bool sized =
-        g == 0 ? group.size() >= 1 && group.size() <= 3 && group[0] != u'0' : group.size() == 3;
-    if (!sized ||
-        !std::all_of(group.begin(), group.end(), [](QChar c) { return IsDigit(c.unicode()); }))
-      return false;
-  }
-  return groups.size() > 1;
-}
-
-CommaKind KindOfCommas(QStringView number) {
-  const QStringView m = MantissaOf(number);
-  const qsizetype firstComma = m.indexOf(u',');
-  if (firstComma < 0) return CommaKind::None;
-  const qsizetype lastComma = m.lastIndexOf(u',');
-  const qsizetype firstPoint = m.indexOf(u'.');
-  const qsizetype lastPoint = m.lastIndexOf(u'.');
-  if (firstPoint >= 0) {
-    if (lastComma < firstPoint)
-      return Grouped(m.first(firstPoint), u',') ? CommaKind::Thousands : CommaKind::Neither;
-    if (lastPoint < firstComma && firstComma == lastComma)
-      return Grouped(m.first(firstComma), u'.') ? CommaKind::Decimal : CommaKind::Neither;
-    return CommaKind::Neither;
-  }
-  if (firstComma != lastComma) return Grouped(m, u',') ? CommaKind::Thousands : CommaKind::Neither;
-  return Grouped(m, u',') ? CommaKind::Either : CommaKind::Decimal;
-}
-
-// The number with its commas read as `kind` says (Either by `decimalComma`), in the form the
-// number check reads; a number that is neither is left as it is and fails the check.
-QString WithoutCommas(QStringView number, CommaKind kind, bool decimalComma) {
-  QString text = number.toString();
-  if (kind == CommaKind::Either) kind = decimalComma ? CommaKind::Decimal : CommaKind::Thousands;
-  if (kind == CommaKind::Thousands) {
-    text.remove(QLatin1Char(','));
-  } else if (kind == CommaKind::Decimal) {
-    text.remove(QLatin1Char('.'));  // points grouping thousands before the decimal comma
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-  }
+// A number of a field as the comma rule reads it: only ASCII characters make it up.
+std::string Ascii(QStringView number) {
+  std::string text(size_t(number.size()), '\0');
+  for (qsizetype i = 0; i < number.size(); ++i)
+    text[size_t(i)] = char(number[i].unicode());
   return text;
+}
+
+CommaKind KindOf(QStringView number) {
+  return KindOfCommas(Ascii(number));
 }
 
 // How the commas of a pasted block are read. A comma that can only be a decimal mark ("0,5")
@@ -228,31 +175,18 @@ struct CommaReading {
   bool assumed = false;       // such a number was read by the locale's rule
   QString example;            // the first of them
   Real exampleValue = 0;
+  CommaEvidence evidence;
 
-  void Note(QStringView number, bool& decimal, bool& thousands) {
-    switch (KindOfCommas(number)) {
-      case CommaKind::Decimal:
-        decimal = true;
-        break;
-      case CommaKind::Thousands:
-        thousands = true;
-        break;
-      case CommaKind::Either:
-        if (example.isEmpty()) example = number.toString();
-        break;
-      default:
-        break;
-    }
+  void Note(QStringView number) {
+    const CommaKind kind = KindOf(number);
+    evidence.Note(kind);
+    if (kind == CommaKind::Either && example.isEmpty()) example = number.toString();
   }
-  void Decide(bool decimal, bool thousands, const QLocale& locale) {
-    if (decimal != thousands) {
-      decimalComma = decimal;
-      return;
-    }
-    decimalComma = locale.decimalPoint() == QStringLiteral(",");
-    if (example.isEmpty()) return;
+  void Decide(const QLocale& locale) {
+    decimalComma = evidence.DecimalComma(locale.decimalPoint() == QStringLiteral(","));
+    if (evidence.Decided() || example.isEmpty()) return;
     assumed = true;
-    CheckNumber(QStringView(WithoutCommas(example, CommaKind::Either, decimalComma)), exampleValue);
+    ReadCommaNumber(Ascii(example), CommaKind::Either, decimalComma, exampleValue);
   }
   QString Status() const {
     return QStringLiteral(
@@ -282,12 +216,8 @@ void PutField(Series& s, int col, int row, QStringView field, bool fillFromFit,
     return;
   }
   Real value;
-  const CommaKind kind = KindOfCommas(number);
-  const bool read =
-      kind == CommaKind::None
-          ? CheckNumber(number, value)
-          : CheckNumber(QStringView(WithoutCommas(number, kind, commas.decimalComma)), value);
-  if (read) PutNumber(s, col, row, value, fillFromFit, changed);
+  if (ReadCommaNumber(Ascii(number), KindOf(number), commas.decimalComma, value))
+    PutNumber(s, col, row, value, fillFromFit, changed);
 }
 
 // The fields of tab-separated text that a paste from `startCol` on `row` writes: each line's
@@ -355,13 +285,10 @@ void PasteCells(Series& s, GridEdit& g, QStringView text) {
     // Tab-separated text, as Copy and spreadsheets write it: each tab starts the next column's
     // field, so an empty field keeps its place. The commas of the whole block are read one way.
     CommaReading commas;
-    bool decimal = false, thousands = false;
     int scanRow = row;
     ForEachField(text, startCol, scanRow, s.MaxIndex, writes,
-                 [&](int, int, QStringView field, bool) {
-                   commas.Note(NumberOfField(field), decimal, thousands);
-                 });
-    commas.Decide(decimal, thousands, QLocale());
+                 [&](int, int, QStringView field, bool) { commas.Note(NumberOfField(field)); });
+    commas.Decide(QLocale());
     i = ForEachField(text, startCol, row, s.MaxIndex, writes,
                      [&](int col, int r, QStringView field, bool hasY) {
                        PutField(s, col, r, field, !hasY, commas, changed);

@@ -2,9 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/CommaNumber.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Prompter.h"
 #include "engine/core/Workspace.h"
@@ -25,15 +27,9 @@ FieldKind Classify(std::string_view text, bool cut, DecimalMark decimal, Real& v
   value = 0;
   if (text.empty()) return FieldKind::Empty;
   if (cut) return FieldKind::Text;
-  char buf[ImportFieldMax];
-  if (decimal == DecimalMark::Comma) {
-    // A decimal comma becomes the point the number check reads; a point in such a field
-    // (thousands grouped with points) makes it text.
-    for (size_t i = 0; i < text.size(); ++i)
-      buf[i] = text[i] == ',' ? '.' : text[i] == '.' ? ',' : text[i];
-    text = std::string_view(buf, text.size());
-  }
-  if (!CheckNumber(text, value)) {
+  // The commas are read as a paste reads them: where only one reading gives a number, that
+  // one; the decimal mark chosen decides only the numbers that may be read either way.
+  if (!ReadCommaNumber(text, KindOfCommas(text), decimal == DecimalMark::Comma, value)) {
     value = 0;
     return FieldKind::Text;
   }
@@ -110,6 +106,21 @@ std::vector<HeadRow> HeadRows(const ImportHead& head, FieldSeparator sep, Decima
   return rows;
 }
 
+// What the numbers of the data rows show of their commas, and the first that may be read
+// either way.
+CommaEvidence EvidenceOf(const std::vector<HeadRow>& rows, int header,
+                         std::string* example = nullptr) {
+  CommaEvidence evidence;
+  for (size_t i = size_t(std::max(header, 0)); i < rows.size(); ++i)
+    for (size_t f = 0; f < rows[i].texts.size(); ++f) {
+      if (rows[i].kinds[f] != FieldKind::Number) continue;
+      const CommaKind kind = KindOfCommas(rows[i].texts[f]);
+      evidence.Note(kind);
+      if (kind == CommaKind::Either && example && example->empty()) *example = rows[i].texts[f];
+    }
+  return evidence;
+}
+
 // The header: the lines before the first that holds a number.
 int HeaderLinesOf(const std::vector<HeadRow>& rows) {
   int n = 0;
@@ -176,8 +187,10 @@ ImportFormat DetectImportFormat(const ImportHead& head) {
                       : sep == FieldSeparator::Semicolon ? ';'
                                                          : ',';
     if (sep != FieldSeparator::Blanks && !head.bytes.contains(mark)) continue;
-    for (DecimalMark decimal : {DecimalMark::Point, DecimalMark::Comma}) {
-      if (sep == FieldSeparator::Comma && decimal == DecimalMark::Comma) continue;
+    {
+      // The decimal mark changes how a number that may be read either way reads, not whether
+      // it is one: the separator is chosen first, the mark by what its numbers show.
+      const DecimalMark decimal = DecimalMark::Point;
       const std::vector<HeadRow> rows = HeadRows(head, sep, decimal, ImportPreviewRows);
       const int header = HeaderLinesOf(rows);
       long score = 0;
@@ -196,6 +209,14 @@ ImportFormat DetectImportFormat(const ImportHead& head) {
       }
     }
   }
+  // A comma separating fields is no decimal mark within them; otherwise the numbers' own
+  // commas decide, and where they show nothing the desktop's way of writing numbers does.
+  const CommaEvidence evidence =
+      EvidenceOf(HeadRows(head, best.separator, best.decimal, ImportPreviewRows), best.headerLines);
+  const bool localeComma = QLocale().decimalPoint() == QStringLiteral(",");
+  best.decimal = best.separator != FieldSeparator::Comma && evidence.DecimalComma(localeComma)
+                     ? DecimalMark::Comma
+                     : DecimalMark::Point;
   return best;
 }
 
@@ -278,6 +299,41 @@ ImportPreview PreviewImport(const ImportHead& head, const ImportFormat& format) 
       cell(fieldOfY(j));
     p.rows.push_back(cells);
     p.text.push_back(text);
+  }
+  // Numbers the decimal mark decides, and lines of another separator, are told rather than
+  // read one way without a word.
+  std::string example;
+  const CommaEvidence evidence = EvidenceOf(rows, header, &example);
+  if (!example.empty() && !evidence.Decided()) {
+    Real value = 0;
+    const bool comma = format.decimal == DecimalMark::Comma;
+    ReadCommaNumber(example, CommaKind::Either, comma, value);
+    p.notes << QStringLiteral(
+                   "Numbers such as %1 are read with the comma as %2 (%3): change the "
+                   "decimal mark to read them the other way.")
+                   .arg(FieldText(example),
+                        comma ? QStringLiteral("the decimal mark")
+                              : QStringLiteral("a thousands separator"),
+                        NumToText(value, 14));
+  }
+  const char other = format.separator == FieldSeparator::Semicolon ? ','
+                     : format.separator == FieldSeparator::Comma   ? ';'
+                                                                   : 0;
+  for (size_t k = i; other && k < rows.size(); ++k) {
+    const HeadRow& r = rows[k];
+    const bool mixed = r.end.fields > 0 && r.lastFilled + 1 < p.columns &&
+                       std::any_of(r.texts.begin(), r.texts.end(), [other](const std::string& t) {
+                         return t.find(other) != std::string::npos;
+                       });
+    if (mixed) {
+      p.notes << QStringLiteral(
+                     "Line %1 has fewer fields than others and holds \"%2\": some lines "
+                     "may be separated by \"%2\" instead of \"%3\".")
+                     .arg(r.line)
+                     .arg(QLatin1Char(other))
+                     .arg(QLatin1Char(format.separator == FieldSeparator::Semicolon ? ';' : ','));
+      break;
+    }
   }
   if (p.problem.isEmpty()) {
     if (numbers == 0)

@@ -182,9 +182,9 @@ ImportRowEnd ReadImportRow(LineReader& in, FieldSeparator separator, OnField&& o
   return end;
 }
 
-// A field as a cell value, read as a data file reads one once a decimal comma is a point:
-// false (and 0) for an empty field, text, a value at or above the missing-value threshold and
-// a value too large for a Real.
+// A field as a cell value, its commas read as a paste reads them (the decimal mark deciding only
+// a number such as 1,234 that may be read either way): false (and 0) for an empty field, text, a
+// value at or above the missing-value threshold and a value too large for a Real.
 bool ImportFieldValue(std::string_view text, DecimalMark decimal, Real& value);
 
 // The start of a file as the preview and the detection see it.
@@ -195,10 +195,12 @@ struct ImportHead {
 };
 ImportHead ReadImportHead(const QString& path);
 
-// The format the head of a file suggests: of every separator and decimal mark, the one that
-// reads the most numbers and the least text from its lines (a separator that does not occur is
-// not tried); header lines are the lines before the first that holds a number; the X is the first
-// column, or the row number when there is only one column.
+// The format the head of a file suggests: the separator that reads the most numbers and the
+// least text from its lines (a separator that does not occur is not tried); the decimal mark
+// that the numbers' commas show ("0,5" a comma, "1,234.5" a point; the desktop's when they show
+// neither or both; never a comma beside a comma separator); header lines are the lines before
+// the first that holds a number; the X is the first column, or the row number when there is
+// only one column. Commas are read as a paste reads them (CommaNumber.h).
 ImportFormat DetectImportFormat(const ImportHead& head);
 
 // The first rows as the import would read them.
@@ -210,6 +212,9 @@ struct ImportPreview {
   int columns = 0;                      // the most fields on a data line of the head
   int textCells = 0;
   QString problem;  // what stops the import (no number, a line too long)
+  // What the user should know of how the rows are read: numbers such as 2,000 that the decimal
+  // mark decides, lines that look separated by another character.
+  QStringList notes;
 };
 ImportPreview PreviewImport(const ImportHead& head, const ImportFormat& format);
 
