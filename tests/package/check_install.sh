@@ -93,6 +93,10 @@ check_tree() {
   verdict=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "$what: AppStream entry: $verdict"
   grep -q 'Validation was successful' <<<"$verdict" || fail "$what: appstreamcli did not validate: $verdict"
   ! grep -Eq '^[EW]:' <<<"$verdict" || fail "$what: AppStream entry: $verdict"
+  # With the menu entry it launches, as software centres read them together.
+  verdict=$(appstreamcli validate-tree --no-net "$(dirname "$usr")" 2>&1) ||
+    fail "$what: AppStream tree: $verdict"
+  ! grep -Eq '^[EW]:' <<<"$verdict" || fail "$what: AppStream tree: $verdict"
   for want in "<id>$app_id</id>" '<mediatype>application/x-zelvo-graph</mediatype>' \
     '<binary>zel32</binary>' '<binary>zelbatch</binary>' "<release version=\"$version\"" \
     '<content_rating type="oars-1.1"/>' "<launchable type=\"desktop-id\">$app_id.desktop</launchable>"; do
@@ -157,7 +161,7 @@ check_tree() {
   synopsis=$(zcat "$usr/share/man/man1/zel32.1.gz" | sed -n '/^\.SH SYNOPSIS/,/^\.SH /p')
   grep -qx '\.RI \[ FILE \]\.\.\.' <<<"$synopsis" || fail "$what: zel32's synopsis: $synopsis"
   for m in zel32 zelbatch; do
-    zcat "$usr/share/man/man1/$m.1.gz" | grep -qx "\.B $m \\\\-\\\\-version" ||
+    grep -qx "\.B $m \\\\-\\\\-version" <<<"$(zcat "$usr/share/man/man1/$m.1.gz")" ||
       fail "$what: no --version in $m's manual page"
   done
   grep -q '^License: Expat$' "$usr/share/doc/zelvo-graphics/copyright" || fail "$what: licence"
@@ -275,7 +279,9 @@ done
 # The program's fonts are drawn with fonts-liberation.
 [ "$(dpkg-deb -f "$deb" Recommends)" = fonts-liberation ] ||
   fail "package: Recommends $(dpkg-deb -f "$deb" Recommends)"
-dpkg-deb -f "$deb" Description | grep -q 'graph files (.gra)' || fail "package: Description"
+# Each output is taken whole before grep -q, which stops reading at its match: the writer's
+# broken pipe would fail the pipeline.
+grep -q 'graph files (.gra)' <<<"$(dpkg-deb -f "$deb" Description)" || fail "package: Description"
 dpkg -x "$deb" "$tmp/unpacked"
 check_tree "$tmp/unpacked/usr" "package"
 
@@ -301,8 +307,8 @@ report=$(lintian --no-cfg --fail-on none --display-info "$lint" 2>&1 |
   grep -v 'running with root privileges is not recommended') || true
 [ "$(dpkg-deb -f "$lint" Maintainer)" = "$check_maintainer" ] ||
   fail "package: cpack's maintainer not taken"
-dpkg-deb --fsys-tarfile "$lint" | tar -xOf - ./usr/share/doc/zelvo-graphics/changelog.gz | zcat |
-  grep -q '^ -- Package Check <package-check@zelvo-graphics.invalid>  ' || fail "package: changelog not signed by the maintainer"
+changelog=$(dpkg-deb --fsys-tarfile "$lint" | tar -xOf - ./usr/share/doc/zelvo-graphics/changelog.gz | zcat)
+grep -q "^ -- $check_maintainer  " <<<"$changelog" || fail "package: changelog not signed by the maintainer"
 if grep -Eq '^[EW]: ' <<<"$report"; then
   fail "package: lintian: $report"
 fi
