@@ -680,6 +680,25 @@ void TestNumText::copyTextReadsBackAsTheValue() {
     QVERIFY2(zel::CheckNumber(copied, back), std::string(copied).c_str());
     QVERIFY2(Hex(back) == Hex(value), std::string(copied).c_str());
   }
+  // Values read from decimals of 1 to 19 digits at every magnitude: the text is the library's
+  // own shortest form, character for character.
+  for (int i = 0; i < 100000; ++i) {
+    const int digits = 1 + int(rng() % 19);
+    std::string text = rng() % 2 ? "-" : "";
+    text += char('1' + rng() % 9);
+    if (digits > 1) text += '.';
+    for (int d = 1; d < digits; ++d)
+      text += char('0' + rng() % 10);
+    text += 'e';
+    text += std::to_string(int(rng() % 9800) - 4900);
+    Real value = 0;
+    QVERIFY(zel::CheckNumber(text, value));
+    char mine[zel::CopyCharsMax], library[64];
+    const int n = zel::CopyChars(value, mine);
+    const auto end = std::to_chars(library, library + sizeof library, value).ptr;
+    QVERIFY2(std::string_view(mine, size_t(n)) == std::string_view(library, size_t(end - library)),
+             text.c_str());
+  }
 }
 
 QTEST_GUILESS_MAIN(TestNumText)

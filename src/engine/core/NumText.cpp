@@ -711,7 +711,74 @@ bool ParseFileReal(std::string_view text, Real& value) {
   return ParseReal(text.data() + i, n - i, true, value);
 }
 
+namespace {
+
+// Digits d[0..n) with the power of ten of the first, as std::to_chars writes its shortest
+// form: fixed or scientific, whichever is shorter, fixed on a tie.
+int ShortestForm(bool neg, const char* d, int n, int e, char* out) {
+  char* p = out;
+  if (neg) *p++ = '-';
+  const int absE = e < 0 ? -e : e;
+  const int expDigits = absE >= 1000 ? 4 : absE >= 100 ? 3 : 2;
+  const int sci = n + (n > 1 ? 1 : 0) + 2 + expDigits;
+  const int fixed = e >= 0 ? std::max(n, e + 1) + (n > e + 1 ? 1 : 0) : 1 + 1 + (-e - 1) + n;
+  if (fixed <= sci) {
+    if (e >= 0) {
+      for (int i = 0; i <= e; ++i)
+        *p++ = i < n ? d[i] : '0';
+      if (n > e + 1) {
+        *p++ = '.';
+        for (int i = e + 1; i < n; ++i)
+          *p++ = d[i];
+      }
+    } else {
+      *p++ = '0';
+      *p++ = '.';
+      for (int i = 0; i < -e - 1; ++i)
+        *p++ = '0';
+      for (int i = 0; i < n; ++i)
+        *p++ = d[i];
+    }
+    return int(p - out);
+  }
+  *p++ = d[0];
+  if (n > 1) {
+    *p++ = '.';
+    for (int i = 1; i < n; ++i)
+      *p++ = d[i];
+  }
+  *p++ = 'e';
+  *p++ = e < 0 ? '-' : '+';
+  char digits[8];
+  int k = 0;
+  for (int v = absE; k < expDigits; v /= 10)
+    digits[k++] = char('0' + v % 10);
+  while (k > 0)
+    *p++ = digits[--k];
+  return int(p - out);
+}
+
+}  // namespace
+
 int CopyChars(Real value, char* out) {
+  // Most values came from a decimal of fewer than 18 digits: the value rounded to 18 digits
+  // then ends in zeros, and without them it is the shortest text that reads back as the value
+  // (any shorter one lies farther from it than half its last bit), when it does read back.
+  if (value != 0 && std::isfinite(value)) {
+    const Decimal r = Digits18(std::fabs(value));
+    int n = r.count;
+    while (n > 1 && r.d[n - 1] == '0')
+      --n;
+    if (n < 18) {
+      char text[CopyCharsMax];
+      const int length = ShortestForm(value < 0, r.d, n, r.exp, text);
+      Real back = 0;
+      if (CheckAscii(text, size_t(length), back) && back == value) {
+        std::memcpy(out, text, size_t(length));
+        return length;
+      }
+    }
+  }
   // The library's shortest form reads back exactly under a correctly rounded reading, which
   // the number check is; both use the same 64-bit significand.
   const auto [end, ec] = std::to_chars(out, out + CopyCharsMax, value);
