@@ -21,8 +21,9 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Zelvo Graphics"));
   QApplication::setWindowIcon(zel::ProgramIcon());
-  // The desktop finds the menu entry, and with it the icon, by this name.
-  QGuiApplication::setDesktopFileName(QStringLiteral("zelvo-graphics"));
+  // The desktop finds the menu entry, and with it the icon, by this name (the package's entry;
+  // the old name stays installed as a hidden alias for file-type defaults made with it).
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.zelvo.Graphics"));
   zel::QtPrompter prompter;
   zel::Workspace ws(prompter);
   QStringList args = QApplication::arguments();

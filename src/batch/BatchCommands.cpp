@@ -305,6 +305,7 @@ QString BatchUsage() {
       "  zelbatch fit INPUT --kind K [--series N] [--stats]\n"
       "  zelbatch convert INPUT -o OUTPUT.gra [--auto-scale]\n"
       "  zelbatch --help\n"
+      "  zelbatch --version\n"
       "\n"
       "INPUT is a graph file (.gra), a data file (.prn: the first number of a line is the X,\n"
       "each further number the Y of one series), or a table written by another program\n"

@@ -438,6 +438,21 @@ class TestFitDialog : public QObject {
     QVERIFY(text.contains("C\t" + FullDigits(first->FitObj.Coef[3]) + "\t" +
                           FullDigits(first->FitObj.Statistics().StdError[3]) + "\n"));
     QVERIFY(text.contains("Ln(A)"));
+    // Labels and values stand in columns: the text after the first tab starts at one place on
+    // every line, the long labels' as the short ones'.
+    auto columnOf = [t](const QString& start) {
+      QTextCursor c = t->Memo1->document()->find(
+          QRegularExpression("^" + QRegularExpression::escape(start) + "\t"));
+      if (c.isNull()) return -1;
+      c.setPosition(c.position());  // just after the tab
+      return t->Memo1->cursorRect(c).left();
+    };
+    const int a0 = columnOf("A"), points = columnOf("Points (n)");
+    const int freedom = columnOf("Degrees of freedom"), lnA = columnOf("SE of ln A");
+    QVERIFY(a0 > 0);
+    QCOMPARE(points, a0);
+    QCOMPARE(freedom, a0);
+    QCOMPARE(lnA, a0);
     // An ordinary text window: closing it asks as any does.
     a.p.answers = {mbYes};
     t->CloseText1Click();

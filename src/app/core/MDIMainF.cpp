@@ -576,7 +576,11 @@ TTextF* TMDIMainF::NewTextWindow() {
 
 TTextF* TMDIMainF::ShowFitReport() {
   TTextF* text = NewTextWindow();
-  if (text) text->SetLines(FitReportLines(ws));
+  if (text) {
+    text->SetLines(FitReportLines(ws));
+    // Labels and values in columns, whatever the width of a label in the window's font.
+    text->AlignTabColumns();
+  }
   return text;
 }
 

@@ -158,6 +158,18 @@ void TTextF::SetLines(const QStringList& lines) {
   Memo1->setPlainText(LinesToMemoText(lines));
 }
 
+void TTextF::AlignTabColumns() {
+  const QFontMetricsF metrics(Memo1->font());
+  qreal widest = 0;
+  for (const QString& line : Lines()) {
+    const QStringList fields = line.split(QLatin1Char('\t'));
+    for (qsizetype i = 0; i + 1 < fields.size(); ++i)
+      widest = std::max(widest, metrics.horizontalAdvance(fields[i]));
+  }
+  if (widest > 0)
+    Memo1->setTabStopDistance(std::ceil(widest + metrics.horizontalAdvance(QStringLiteral("   "))));
+}
+
 bool TTextF::Open(const QString& fileName) {
   TextReadResult r = ReadTextFile(fileName);
   if (!r.ok) {

@@ -32,6 +32,9 @@ class TTextF : public ChildForm {
   // The memo's lines as a file holds them.
   QStringList Lines() const;
   void SetLines(const QStringList& lines);
+  // Sets the tab stops so that every tab-separated column of the lines starts at one place:
+  // the widest field before a tab, and a little room, apart. For tables such as the Fit Report.
+  void AlignTabColumns();
   // How the text is encoded when saved (the encoding of the file it came from).
   TextEncoding Encoding() const { return encoding_; }
 
