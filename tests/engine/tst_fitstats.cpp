@@ -505,7 +505,7 @@ class TestFitStats : public QObject {
                       "Degrees of freedom\t15\n"));
     QVERIFY(text.contains("\nSeries 2\nPower Fit:  Y = A*X^B\n"));
     QVERIFY(text.contains("Ln(A)"));
-    QVERIFY(text.contains("\nSE of ln A\t" + FitStatisticsTexts(power->FitObj).LnAError + "\n"));
+    QVERIFY(text.contains("\nSE of ln A\t\t" + FitStatisticsTexts(power->FitObj).LnAError + "\n"));
     QCOMPARE(text.count("SE of ln A\t"), 1);
     QVERIFY(!text.contains("Series 3"));
     QVERIFY(text.contains("\nSeries 4\n1st  Order Polynominal:  Y = A + B*X\n"));

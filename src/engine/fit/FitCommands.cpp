@@ -145,7 +145,8 @@ QStringList FitReportLines(Workspace& ws) {
     for (int j = 0; j < CoefficientCount(fit.FitKind); ++j)
       lines << QLatin1String(names[j]) + QLatin1Char('\t') + t.Value[size_t(j)] +
                    QLatin1Char('\t') + t.Error[size_t(j)];
-    if (!t.LnAError.isEmpty()) lines << QStringLiteral("SE of ln A\t") + t.LnAError;
+    // In the error column, beside A's own error.
+    if (!t.LnAError.isEmpty()) lines << QStringLiteral("SE of ln A\t\t") + t.LnAError;
     lines << QStringLiteral("R^2\t") + t.R2;
     lines << QStringLiteral("Residual SD\t") + t.ResidualSD;
     lines << QStringLiteral("Points (n)\t") + t.Points;
