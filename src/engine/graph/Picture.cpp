@@ -20,6 +20,7 @@
 #include "engine/core/Workspace.h"
 #include "engine/files/FileReplace.h"
 #include "engine/graph/DrawGraph.h"
+#include "engine/graph/PictureOutput.h"
 #include "engine/graph/PrintGraph.h"
 
 namespace zel {
@@ -127,9 +128,8 @@ void DrawScaled(QPainter& p, QSize size, qreal ratio, const PictureDrawing& draw
   draw(p, QSize(qRound(size.width() / ratio), qRound(size.height() / ratio)));
 }
 
-// The vector writers draw into memory first: they may close the device they write to, which a
-// file that is only replaced on success must not see. Fonts are sized at `dpi`.
-bool DrawSvg(QBuffer& out, QSize size, int dpi, qreal ratio, const PictureDrawing& draw) {
+// Fonts are sized at `dpi`.
+bool DrawSvg(QIODevice& out, QSize size, int dpi, qreal ratio, const PictureDrawing& draw) {
   QSvgGenerator svg;
   svg.setOutputDevice(&out);
   svg.setSize(size);
@@ -147,37 +147,8 @@ void DrawPage(QPainter& p, Workspace& ws, const GraphPage& page) {
   DrawGraph(p, ws, page.PageWidth, page.PageHeight, page.ScreenClass);
 }
 
-// Titles may hold control characters, which XML allows in no form, not even escaped. The screen
-// draws each as a box, the font having no sign for it; the picture shows the same box (U+25A1).
-// U+FFFE and U+FFFF, no characters either, go the same way.
-QByteArray XmlCharactersOnly(const QByteArray& svg) {
-  static const QByteArray box = QByteArrayLiteral("\xE2\x96\xA1");
-  auto refused = [&svg](qsizetype i) -> int {  // the length of a refused character at i, or 0
-    const auto c = uchar(svg[i]);
-    if (c < 0x20) return c == '\t' || c == '\n' || c == '\r' ? 0 : 1;
-    if (c == 0xEF && i + 2 < svg.size() && uchar(svg[i + 1]) == 0xBF &&
-        (uchar(svg[i + 2]) == 0xBE || uchar(svg[i + 2]) == 0xBF))
-      return 3;
-    return 0;
-  };
-  qsizetype i = 0;
-  while (i < svg.size() && refused(i) == 0)
-    ++i;
-  if (i == svg.size()) return svg;
-  QByteArray out = svg.left(i);
-  while (i < svg.size()) {
-    if (const int n = refused(i)) {
-      out += box;
-      i += n;
-    } else {
-      out += svg[i++];
-    }
-  }
-  return out;
-}
-
 // One page of the given size in points, drawn at `dpi`.
-bool DrawPdf(QBuffer& out, QSizeF points, int dpi, qreal ratio, const PictureDrawing& draw) {
+bool DrawPdf(QIODevice& out, QSizeF points, int dpi, qreal ratio, const PictureDrawing& draw) {
   QPdfWriter pdf(&out);
   pdf.setCreator(QStringLiteral("Zelvo Graphics"));
   pdf.setTitle(QStringLiteral("Graph"));
@@ -189,18 +160,6 @@ bool DrawPdf(QBuffer& out, QSizeF points, int dpi, qreal ratio, const PictureDra
   if (!p.begin(&pdf)) return false;
   DrawScaled(p, QSize(pdf.width(), pdf.height()), ratio, draw);
   return p.end();
-}
-
-// The vector picture in memory, SVG with only the characters XML allows; empty on failure.
-QByteArray VectorPicture(PictureFormat format, QSize size, QSizeF points, int dpi, qreal ratio,
-                         const PictureDrawing& draw) {
-  QByteArray bytes;
-  QBuffer out(&bytes);
-  if (!out.open(QIODevice::WriteOnly)) return QByteArray();
-  const bool drawn = format == PictureFormat::Svg ? DrawSvg(out, size, dpi, ratio, draw)
-                                                  : DrawPdf(out, points, dpi, ratio, draw);
-  if (!drawn) return QByteArray();
-  return format == PictureFormat::Svg ? XmlCharactersOnly(bytes) : bytes;
 }
 
 constexpr double MmPerInch = 25.4;
@@ -258,17 +217,25 @@ QSizeF PdfPagePoints(const PictureSpec& wanted) {
   return QSizeF(size) * (PointsPerInch / dpi);
 }
 
-// A screen SVG is drawn at 96 dpi; its stated size is that of its pixels at the picture's own
-// resolution.
-QByteArray WithPhysicalSize(QByteArray svg, QSize size, int dpi) {
-  const qsizetype start = svg.indexOf("<svg");
-  const qsizetype viewBox = svg.indexOf("viewBox=", start);
-  if (start < 0 || viewBox < 0) return svg;
-  const QByteArray stated = QStringLiteral(" width=\"%1mm\" height=\"%2mm\"\n ")
-                                .arg(size.width() * MmPerInch / dpi, 0, 'g', 6)
-                                .arg(size.height() * MmPerInch / dpi, 0, 'g', 6)
-                                .toLatin1();
-  return svg.replace(start + 4, viewBox - start - 4, stated);
+// The vector picture in `format`, passed to `sink` piece by piece as the writer makes it. False
+// when it could not be drawn or the sink refused a piece.
+bool WriteVectorPicture(Workspace& ws, const PictureSpec& wanted, const PictureSink& sink) {
+  PictureOutput out(sink);
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  const int dpi = DrawingDpi(wanted);
+  const qreal ratio = DrawingRatio(wanted);
+  bool drawn = false;
+  if (wanted.Format == PictureFormat::Svg) {
+    const QSize size = PictureDrawingSize(wanted);
+    out.KeepXmlCharactersOnly();
+    // A screen SVG is drawn at 96 dpi; its stated size is that of its pixels at the picture's
+    // own resolution.
+    if (dpi != wanted.Dpi && wanted.Dpi > 0) out.StateSize(size, wanted.Dpi);
+    drawn = DrawSvg(out, size, dpi, ratio, DrawingOf(ws, wanted));
+  } else {
+    drawn = DrawPdf(out, PdfPagePoints(wanted), dpi, ratio, DrawingOf(ws, wanted));
+  }
+  return out.Finish() && drawn;
 }
 
 }  // namespace
@@ -449,13 +416,14 @@ QImage RenderPicture(Workspace& ws, const PictureSpec& wanted) {
 }
 
 QByteArray SvgPicture(Workspace& ws, const PictureSpec& wanted) {
-  const QSize size = PictureDrawingSize(wanted);
-  const int dpi = DrawingDpi(wanted);
-  QByteArray svg = VectorPicture(PictureFormat::Svg, size, QSizeF(), dpi, DrawingRatio(wanted),
-                                 DrawingOf(ws, wanted));
-  if (!svg.isEmpty() && dpi != wanted.Dpi && wanted.Dpi > 0)
-    svg = WithPhysicalSize(std::move(svg), size, wanted.Dpi);
-  return svg;
+  PictureSpec svg = wanted;
+  svg.Format = PictureFormat::Svg;
+  QByteArray bytes;
+  const bool drawn = WriteVectorPicture(ws, svg, [&bytes](const char* data, qint64 size) {
+    bytes.append(data, qsizetype(size));
+    return true;
+  });
+  return drawn ? bytes : QByteArray();
 }
 
 bool WritePicture(Workspace& ws, const PictureSpec& wanted, const QString& fileName, QString* why) {
@@ -475,13 +443,16 @@ bool WritePicture(Workspace& ws, const PictureSpec& wanted, const QString& fileN
     }
     case PictureFormat::Svg:
     case PictureFormat::Pdf: {
-      const QByteArray bytes =
-          wanted.Format == PictureFormat::Svg
-              ? SvgPicture(ws, wanted)
-              : VectorPicture(PictureFormat::Pdf, QSize(), PdfPagePoints(wanted),
-                              DrawingDpi(wanted), DrawingRatio(wanted), DrawingOf(ws, wanted));
-      if (bytes.isEmpty()) return fail(EncodingFailure());
-      return ReplaceFile(fileName, bytes, why, PictureInPlace);
+      // Written into the file as it is drawn: the document is never held whole.
+      FileReplacer file(fileName, PictureInPlace);
+      if (!file.Open()) return fail(file.ErrorString());
+      const bool drawn = WriteVectorPicture(
+          ws, wanted, [&file](const char* data, qint64 size) { return file.Write(data, size); });
+      if (drawn && file.Commit()) return true;
+      // A refused write has its reason; anything else failed in the writer.
+      const QString reason = file.ErrorString().isEmpty() ? EncodingFailure() : file.ErrorString();
+      file.Cancel();
+      return fail(reason);
     }
     case PictureFormat::Unknown:
       break;
