@@ -18,6 +18,8 @@ int main(int argc, char* argv[]) {
   }
   // A save over the file-size limit is refused with its reason, and the workspace stays.
   zel::KeepRunningAtFileSizeLimit();
+  // A save in place that a kill ended half way gets the file's old contents back.
+  zel::RestoreUnfinishedSaves();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Zelvo Graphics"));
   QApplication::setWindowIcon(zel::ProgramIcon());

@@ -60,6 +60,8 @@ int main(int argc, char* argv[]) {
   // named by a pipe or a device is written into it, as other command-line tools do.
   zel::KeepRunningAtFileSizeLimit();
   zel::FileReplacer::WriteIntoPipesAndDevices = true;
+  // A save in place that a kill ended half way gets the file's old contents back.
+  zel::RestoreUnfinishedSaves();
   PrepareLargeHeap();
   QStringList args;
   for (int i = 1; i < argc; ++i)

@@ -22,6 +22,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include "KilledSave.h"
 #include "PdfText.h"
 #include "ScriptedPrompter.h"
 #include "SmallDisk.h"
@@ -160,6 +161,38 @@ class TestZelbatch : public QObject {
 
  private slots:
   void initTestCase() { QVERIFY2(QFileInfo(Program).isExecutable(), qPrintable(Program)); }
+
+  // A save in place that a kill ended half way gets the file's old contents back when zelbatch
+  // starts next, whatever it is asked to do; its help says what saving in place promises.
+  void startPutsBackAKilledSaveInPlace() {
+    const OwnCacheFolder cache;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kept.gra");
+    const QByteArray old(200'000, 'o');
+    auto contents = [&path] {
+      QFile f(path);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    };
+    {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly) && f.write(old) == old.size());
+    }
+    QVERIFY(KillSaveInPlace(path, QByteArray(500'000, 'n')));
+    QVERIFY(contents() != old);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), cache.Path());
+
+    const Result r = Run({"--help"}, env);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(contents(), old);
+    QCOMPARE(QDir(cache.Path() + "/zelvo-graphics").entryList(QDir::Files | QDir::Hidden),
+             QStringList());
+    const QByteArray said = r.out.simplified();
+    QVERIFY(said.contains("a copy of its old contents is kept in $XDG_CACHE_HOME/zelvo-graphics"));
+    QVERIFY(
+        said.contains("gets them back at the next start of zelbatch or zel32 or the next "
+                      "save of that file"));
+  }
 
   void help() {
     const Result r = Run({"--help"});

@@ -1,6 +1,7 @@
 // What saving promises beyond a failed write: a name that is not a file is never replaced, a
 // save ended half way leaves nothing that the next save of the file does not clear, links and
-// permissions are kept, and a file written in pieces is the pieces.
+// permissions are kept, a file written in pieces is the pieces, and a save in place that was
+// killed half way gets the old contents back.
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include "EngineFixture.h"
+#include "KilledSave.h"
 #include "ScriptedPrompter.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
@@ -67,6 +69,10 @@ class TestFileReplace : public QObject {
   Q_OBJECT
 
  private slots:
+  // Saves in place keep their copies in a cache folder of the suite's own.
+  void initTestCase() { cache_.emplace(); }
+  void cleanupTestCase() { cache_.reset(); }
+
   void notAFileIsNeverReplaced_data() {
     QTest::addColumn<QString>("node");
     QTest::addColumn<QString>("writer");
@@ -323,6 +329,130 @@ class TestFileReplace : public QObject {
     QVERIFY(Contents(path) == expected);
     QCOMPARE(Entries(dir.path()), QStringList{"pieces.gra"});
   }
+
+  void killedSaveInPlaceIsUndone_data() {
+    QTest::addColumn<int>("oldSize");
+    QTest::addColumn<int>("newSize");
+    QTest::addColumn<QString>("then");
+    for (const char* then : {"next save", "next start"}) {
+      QTest::addRow("growing, %s", then) << 100'000 << 700'000 << QString::fromLatin1(then);
+      QTest::addRow("shrinking, %s", then) << 900'000 << 600'000 << QString::fromLatin1(then);
+    }
+  }
+
+  // A save in place killed after its first piece leaves a torn file: the new beginning over the
+  // old contents (or over zeros where the file grew). The next save of that file, or the next
+  // start, puts the old contents back and removes the kept copy.
+  void killedSaveInPlaceIsUndone() {
+    QFETCH(int, oldSize);
+    QFETCH(int, newSize);
+    QFETCH(QString, then);
+    const OwnCacheFolder cache;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.gra");
+    QByteArray old;
+    for (int i = 0; old.size() < oldSize; ++i)
+      old += "old line " + QByteArray::number(i) + "\r\n";
+    old.truncate(oldSize);
+    QVERIFY(WriteBytes(path, old));
+    const QByteArray fresh(newSize, 'n');
+
+    QVERIFY(KillSaveInPlace(path, fresh));
+    const QByteArray torn = Contents(path);
+    QVERIFY(torn.startsWith(fresh.left(100'000)));
+    QVERIFY(torn != old && torn != fresh);
+    QCOMPARE(Entries(dir.path()), QStringList{"big.gra"});
+    QCOMPARE(Entries(KeptCopiesFolder()).size(), 2);  // the copy and the record
+
+    if (then == "next save") {
+      const RefusingFolders refusing;
+      FileReplacer file(path);
+      QVERIFY(file.Open());
+      QVERIFY(file.InPlace());
+      QCOMPARE(Contents(path), old);
+      QVERIFY(file.Write("newer"));
+      QVERIFY2(file.Commit(), qPrintable(file.ErrorString()));
+      QCOMPARE(Contents(path), QByteArray("newer"));
+    } else {
+      QCOMPARE(RestoreUnfinishedSaves(), QStringList{path});
+      QCOMPARE(Contents(path), old);
+      QCOMPARE(RestoreUnfinishedSaves(), QStringList());
+    }
+    QCOMPARE(Entries(KeptCopiesFolder()), QStringList());
+    QCOMPARE(Entries(dir.path()), QStringList{"big.gra"});
+  }
+
+  // What a killed save left is not put back over a file that is being saved now (its lock
+  // held) until that save ends, nor over another file put in its place since.
+  void keptCopyMeddlesWithNothingElse_data() {
+    QTest::addColumn<QString>("since");
+    QTest::newRow("file saved now") << "locked";
+    QTest::newRow("file replaced since") << "replaced";
+    QTest::newRow("file removed since") << "removed";
+  }
+  void keptCopyMeddlesWithNothingElse() {
+    QFETCH(QString, since);
+    const OwnCacheFolder cache;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.prn");
+    const QByteArray old(300'000, 'o');
+    QVERIFY(WriteBytes(path, old));
+    QVERIFY(KillSaveInPlace(path, QByteArray(400'000, 'n')));
+    const QByteArray torn = Contents(path);
+    QVERIFY(torn != old);
+
+    if (since == "locked") {
+      const int held = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+      QVERIFY(held >= 0);
+      QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+      QCOMPARE(RestoreUnfinishedSaves(), QStringList());
+      QCOMPARE(Contents(path), torn);
+      ::close(held);
+      QCOMPARE(RestoreUnfinishedSaves().size(), 1);
+      QCOMPARE(Contents(path), old);
+    } else {
+      // Another program puts a file of its own in its place, as programs save.
+      if (since == "replaced") {
+        const QString other = dir.filePath("other");
+        QVERIFY(WriteBytes(other, "another file"));
+        QCOMPARE(
+            ::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+      } else {
+        QVERIFY(QFile::remove(path));
+      }
+      QCOMPARE(RestoreUnfinishedSaves(), QStringList());
+      QCOMPARE(Contents(path),
+               since == "replaced" ? QByteArray("another file") : QByteArray("<unreadable>"));
+    }
+    QCOMPARE(Entries(KeptCopiesFolder()), QStringList());
+  }
+
+  // Where no copy of the old contents can be kept, nothing is written in place: the save is
+  // refused with the reason and the old file stays.
+  void saveInPlaceWithoutAKeptCopyIsRefused() {
+    QTemporaryDir dir;
+    const QString notAFolder = dir.filePath("cache");
+    QVERIFY(WriteBytes(notAFolder, "a file where the cache folder would be"));
+    const QByteArray before = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(notAFolder));
+    const QString path = dir.filePath("keep.gra");
+    QVERIFY(WriteBytes(path, "old\r\n"));
+    QString why;
+    bool saved = true;
+    {
+      const RefusingFolders refusing;
+      saved = ReplaceFile(path, "new\r\n", &why);
+    }
+    qputenv("XDG_CACHE_HOME", before);
+    QVERIFY(!saved);
+    QVERIFY2(why.startsWith(QString::fromLocal8Bit(std::strerror(ENOTDIR))) &&
+                 why.contains("keeping a copy of the old contents in " + notAFolder),
+             qPrintable(why));
+    QCOMPARE(Contents(path), QByteArray("old\r\n"));
+  }
+
+ private:
+  std::optional<OwnCacheFolder> cache_;
 };
 
 QTEST_MAIN(TestFileReplace)

@@ -12,6 +12,7 @@
 #include "EngineFixture.h"
 #include "FileLock.h"
 #include "FileSizeLimit.h"
+#include "KilledSave.h"
 #include "ScriptedPrompter.h"
 #include "SmallDisk.h"
 #include "XmlCheck.h"
@@ -151,6 +152,10 @@ class TestSaveFailure : public QObject {
   Q_OBJECT
 
  private slots:
+  // Saves in place keep their copies in a cache folder of the suite's own.
+  void initTestCase() { cache_.emplace(); }
+  void cleanupTestCase() { cache_.reset(); }
+
   // A file that may be written, in a folder that lets no temporary file be made (locked, or
   // refusing by injection), is saved in place by the data and graph writers; a new file there
   // fails with the reason, and so does a locked file. The text writer never writes in place: the
@@ -552,6 +557,45 @@ class TestSaveFailure : public QObject {
     QCOMPARE(Contents(path), old);
     QCOMPARE(Files(QFileInfo(path).path()), QStringList{"old." + kind});
   }
+
+  void inPlaceWriteFailingHalfWayIsUndone_data() { AddSavers(); }
+
+  // A write in place that fails after the first piece of the new contents (here a file-size
+  // limit that comes down meanwhile) puts the old contents back at once: the save is refused
+  // with the reason, and the old file is as it was.
+  void inPlaceWriteFailingHalfWayIsUndone() {
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("old." + kind);
+    QByteArray old;
+    for (int i = 0; old.size() < 50'000; ++i)
+      old += "old line " + QByteArray::number(i) + "\r\n";
+    QVERIFY(WriteBytes(path, old));
+    // Rows enough for a file of several pieces.
+    Writer w(kind, 20'000, true);
+    for (int r = 1; r <= 20'000; ++r)
+      w.s->SetCell(ColX, r, NumToText(r));
+    static std::optional<FileSizeLimit> limit;
+    bool ok = true;
+    {
+      const Refusal refusal(true);
+      FileReplacer::DuringInPlaceWriteForTests = [] { limit.emplace(300'000); };
+      ok = w.Write(path);
+      FileReplacer::DuringInPlaceWriteForTests = nullptr;
+    }
+    const bool limited = limit && limit->Active();
+    limit.reset();
+    if (!limited) QSKIP("this system sets no file-size limit");
+    QVERIFY(!ok);
+    QCOMPARE(w.p.messages.size(), size_t(1));
+    QVERIFY2(w.p.messages[0].text.contains(TooLarge), qPrintable(w.p.messages[0].text));
+    QCOMPARE(Contents(path), old);
+    QCOMPARE(Files(dir.path()), QStringList{"old." + kind});
+    QCOMPARE(QDir(KeptCopiesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+  }
+
+ private:
+  std::optional<OwnCacheFolder> cache_;
 };
 
 QTEST_MAIN(TestSaveFailure)

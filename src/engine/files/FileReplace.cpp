@@ -1,5 +1,6 @@
 #include "engine/files/FileReplace.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QList>
 #include <QRandomGenerator>
@@ -12,6 +13,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -149,6 +151,213 @@ void RemoveLeftovers(const QByteArray& folder, const QByteArray& name) {
   }
 }
 
+// The copies of files saved in place, and the records of those saves, are kept here while the
+// files are written: a folder of the user's own that a kill leaves as it is.
+QByteArray KeptFolderName() {
+  QByteArray base = qgetenv("XDG_CACHE_HOME");
+  // The cache folder must be named whole; a relative name is ignored, as the desktop does.
+  if (!base.startsWith('/')) {
+    QByteArray home = qgetenv("HOME");
+    if (home.isEmpty()) {
+      if (const passwd* pw = ::getpwuid(::geteuid())) home = pw->pw_dir;
+    }
+    if (home.isEmpty()) return {};
+    base = home + "/.cache";
+  }
+  return base + "/zelvo-graphics";
+}
+
+constexpr char RecordHeading[] = "zelvo-graphics save in place under way";
+constexpr const char* RecordEnd = ".saving";
+constexpr const char* NewRecordEnd = ".saving-new";
+constexpr const char* CopyEnd = ".old";
+constexpr qint64 CopyPiece = qint64(1) << 20;
+
+// Makes the folder and those above it that are missing; the last only its owner may enter.
+bool MakeFolders(const QByteArray& folder) {
+  for (qsizetype at = folder.indexOf('/', 1);; at = folder.indexOf('/', at + 1)) {
+    const QByteArray part = at < 0 ? folder : folder.left(at);
+    if (::mkdir(part.constData(), at < 0 ? 0700 : 0755) != 0 && errno != EEXIST) return false;
+    if (at < 0) break;
+  }
+  struct stat st;
+  if (::stat(folder.constData(), &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  return true;
+}
+
+// The name of a file from the root, so that the record names it wherever the program starts.
+QByteArray AbsoluteName(const QByteArray& path) {
+  if (path.startsWith('/')) return path;
+  char* cwd = ::getcwd(nullptr, 0);
+  if (!cwd) return path;
+  QByteArray name = QByteArray(cwd) + '/' + path;
+  std::free(cwd);
+  return name;
+}
+
+// One name for the copy and the record of each file.
+QByteArray KeyOf(const QByteArray& target) {
+  return QCryptographicHash::hash(AbsoluteName(target), QCryptographicHash::Sha1).toHex();
+}
+
+bool IsKey(const QByteArray& key) {
+  if (key.size() != 40) return false;
+  for (const char c : key)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+void SyncFolder(const QByteArray& folder) {
+  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+int OpenQuietly(const QByteArray& path, int flags, mode_t mode = 0) {
+  int fd;
+  do
+    fd = ::open(path.constData(), flags | O_CLOEXEC | O_NOCTTY, mode);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Copies the first `length` bytes of one file over the start of another; 0 or the system's error.
+int CopyBytes(int from, int to, qint64 length) {
+  QByteArray piece(qsizetype(std::min(length, CopyPiece)), Qt::Uninitialized);
+  for (qint64 at = 0; at < length;) {
+    const ssize_t n =
+        ::pread(from, piece.data(), size_t(std::min<qint64>(length - at, piece.size())), off_t(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;  // the copy is shorter than it says
+    if (const int e = WriteAll(to, piece.constData(), n, at)) return e;
+    at += n;
+  }
+  return 0;
+}
+
+// Puts the old contents back over a file written in place: its bytes, its length, on the disk.
+int PutBack(int target, int copy, qint64 length) {
+  if (const int e = CopyBytes(copy, target, length)) return e;
+  if (::ftruncate(target, off_t(length)) != 0) return errno;
+  if (::fsync(target) != 0) return errno;
+  return 0;
+}
+
+// What a record says: the file (its name, device and inode) and the length of its old contents.
+struct KeptRecord {
+  QByteArray target;
+  quint64 device = 0;
+  quint64 inode = 0;
+  qint64 length = -1;
+};
+
+QByteArray RecordText(const KeptRecord& r) {
+  return QByteArray(RecordHeading) + "\ntarget " + r.target.toHex() + "\nfile " +
+         QByteArray::number(r.device) + ' ' + QByteArray::number(r.inode) + "\nlength " +
+         QByteArray::number(r.length) + '\n';
+}
+
+bool ReadRecord(int fd, KeptRecord& r) {
+  QByteArray text(4096, '\0');
+  qsizetype got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + got, size_t(text.size() - got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += n;
+  }
+  const QList<QByteArray> lines = text.left(got).split('\n');
+  if (lines.size() < 4 || lines[0] != RecordHeading || !lines[1].startsWith("target ") ||
+      !lines[2].startsWith("file ") || !lines[3].startsWith("length "))
+    return false;
+  r.target = QByteArray::fromHex(lines[1].mid(7));
+  const QList<QByteArray> file = lines[2].mid(5).split(' ');
+  bool ok = file.size() == 2;
+  if (ok) r.device = file[0].toULongLong(&ok);
+  if (ok) r.inode = file[1].toULongLong(&ok);
+  if (ok) r.length = lines[3].mid(7).toLongLong(&ok);
+  return ok && r.target.startsWith('/') && r.length >= 0;
+}
+
+enum class Restore { Nothing, Done, Later };
+
+// Puts back the old contents of the file whose unfinished save the record `key` names, and
+// removes the record and the copy. A file that was removed or replaced since has nothing to get
+// back; one that is being saved now (its lock held) or cannot be written now is tried later.
+Restore RestoreKept(const QByteArray& folder, const QByteArray& key, QByteArray* restored) {
+  const QByteArray recordPath = folder + '/' + key + RecordEnd;
+  const QByteArray copyPath = folder + '/' + key + CopyEnd;
+  const int record = OpenQuietly(recordPath, O_RDONLY | O_NOFOLLOW);
+  if (record < 0) return Restore::Nothing;
+  auto drop = [&] {
+    ::unlink(recordPath.constData());
+    ::unlink(copyPath.constData());
+    SyncFolder(folder);
+  };
+  KeptRecord r;
+  if (!ReadRecord(record, r)) {
+    ::close(record);
+    drop();
+    return Restore::Nothing;
+  }
+  const int target = OpenQuietly(r.target, O_WRONLY | O_NONBLOCK);
+  if (target < 0) {
+    const int e = errno;
+    ::close(record);
+    if (e == ENOENT || e == ENOTDIR) {
+      drop();
+      return Restore::Nothing;
+    }
+    return Restore::Later;
+  }
+  Restore outcome = Restore::Later;
+  struct stat st, held, named;
+  if (::fstat(target, &st) != 0 || !S_ISREG(st.st_mode) || quint64(st.st_dev) != r.device ||
+      quint64(st.st_ino) != r.inode) {
+    drop();
+    outcome = Restore::Nothing;
+  } else if (::flock(target, LOCK_EX | LOCK_NB) == 0) {
+    // The save may have finished between reading its record and taking the lock: the record
+    // must still be there.
+    if (::fstat(record, &held) != 0 || ::lstat(recordPath.constData(), &named) != 0 ||
+        held.st_ino != named.st_ino || held.st_dev != named.st_dev) {
+      outcome = Restore::Nothing;
+    } else {
+      const int copy = OpenQuietly(copyPath, O_RDONLY | O_NOFOLLOW);
+      struct stat kept;
+      if (copy < 0 || ::fstat(copy, &kept) != 0 || kept.st_size != r.length) {
+        drop();
+        outcome = Restore::Nothing;
+      } else if (PutBack(target, copy, r.length) == 0) {
+        drop();
+        if (restored) *restored = r.target;
+        outcome = Restore::Done;
+      }
+      if (copy >= 0) ::close(copy);
+    }
+  }
+  ::close(target);
+  ::close(record);
+  return outcome;
+}
+
+// Removes a copy or a new record that no save holds (locked) any more and no record names.
+void RemoveUnheld(const QByteArray& path) {
+  const int fd = OpenQuietly(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return;
+  struct stat opened, named;
+  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      ::lstat(path.constData(), &named) == 0 && named.st_dev == opened.st_dev &&
+      named.st_ino == opened.st_ino)
+    ::unlink(path.constData());
+  ::close(fd);
+}
 }  // namespace
 
 FileReplacer::FileReplacer(const QString& path, InPlaceWrite inPlace)
@@ -203,6 +412,9 @@ bool FileReplacer::Open() {
   const qsizetype slash = target_.lastIndexOf('/');
   folder_ = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target_.left(slash);
   if (slash == target_.size() - 1) return Fail(EISDIR);
+  // A save in place of this file that was ended half way gets its old contents back first.
+  if (const QByteArray kept = KeptFolderName(); !kept.isEmpty())
+    RestoreKept(kept, KeyOf(target_), nullptr);
 
   int temporaryError = 0;
   if (OpenTemporary(temporaryError)) {
@@ -349,6 +561,108 @@ bool FileReplacer::CommitTemporary() {
   return true;
 }
 
+bool FileReplacer::KeepOldContents(quint64 device, quint64 inode, qint64 length) {
+  const QByteArray folder = KeptFolderName();
+  auto refuse = [this, &folder](int systemError) {
+    return Fail(QStringLiteral("%1 (keeping a copy of the old contents in %2)")
+                    .arg(SystemReason(systemError), folder.isEmpty()
+                                                        ? QStringLiteral("the cache folder")
+                                                        : QFile::decodeName(folder)));
+  };
+  if (folder.isEmpty()) return refuse(ENOENT);
+  if (!MakeFolders(folder)) return refuse(errno);
+  const QByteArray key = KeyOf(target_);
+  const QByteArray copyPath = folder + '/' + key + CopyEnd;
+  const int source = OpenQuietly(target_, O_RDONLY);
+  if (source < 0) return refuse(errno);
+  // The copy is held locked while it is kept, so that nobody takes it for a leftover.
+  int copy = -1;
+  for (int attempt = 0; attempt < 3 && copy < 0; ++attempt) {
+    copy = OpenQuietly(copyPath, O_WRONLY | O_CREAT | O_NOFOLLOW, 0600);
+    if (copy < 0) break;
+    struct stat opened, named;
+    if (::flock(copy, LOCK_EX) != 0 || ::fstat(copy, &opened) != 0 ||
+        ::lstat(copyPath.constData(), &named) != 0 || opened.st_ino != named.st_ino ||
+        opened.st_dev != named.st_dev) {
+      ::close(copy);
+      copy = -1;
+      errno = EAGAIN;
+    }
+  }
+  if (copy < 0) {
+    const int e = errno;
+    ::close(source);
+    return refuse(e);
+  }
+  keptFd_ = copy;
+  keptCopy_ = copyPath;
+  int e = ::ftruncate(copy, 0) == 0 ? CopyBytes(source, copy, length) : errno;
+  ::close(source);
+  if (e == 0 && ::fsync(copy) != 0) e = errno;
+  // The record says the save is under way; it is made whole under another name, then named.
+  const QByteArray recordPath = folder + '/' + key + RecordEnd;
+  const QByteArray newRecord = folder + '/' + key + NewRecordEnd;
+  if (e == 0) {
+    KeptRecord r;
+    r.target = AbsoluteName(target_);
+    r.device = device;
+    r.inode = inode;
+    r.length = length;
+    const QByteArray text = RecordText(r);
+    const int fd = OpenQuietly(newRecord, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+      e = errno;
+    } else {
+      ::flock(fd, LOCK_EX);
+      e = WriteAll(fd, text.constData(), text.size());
+      if (e == 0 && ::fsync(fd) != 0) e = errno;
+      if (e == 0 && ::rename(newRecord.constData(), recordPath.constData()) != 0) e = errno;
+      ::close(fd);
+      if (e != 0) ::unlink(newRecord.constData());
+    }
+  }
+  if (e != 0) {
+    ::unlink(copyPath.constData());
+    ::close(copy);
+    keptFd_ = -1;
+    keptCopy_.clear();
+    return refuse(e);
+  }
+  SyncFolder(folder);
+  keptRecord_ = recordPath;
+  return true;
+}
+
+void FileReplacer::DropKeptCopy() {
+  if (!keptRecord_.isEmpty()) {
+    // The record goes first and for good: without it nothing is put back.
+    ::unlink(keptRecord_.constData());
+    SyncFolder(FolderOf(keptRecord_));
+  }
+  if (!keptCopy_.isEmpty()) ::unlink(keptCopy_.constData());
+  if (keptFd_ >= 0) ::close(keptFd_);
+  keptFd_ = -1;
+  keptRecord_.clear();
+  keptCopy_.clear();
+}
+
+bool FileReplacer::FailInPlace(int systemError, qint64 oldLength) {
+  Fail(systemError);
+  // The old contents go back at once; if even that fails, the record stays for the next start.
+  const int copy = keptCopy_.isEmpty() ? -1 : OpenQuietly(keptCopy_, O_RDONLY | O_NOFOLLOW);
+  const bool putBack = copy >= 0 && PutBack(fd_, copy, oldLength) == 0;
+  if (copy >= 0) ::close(copy);
+  if (putBack) {
+    DropKeptCopy();
+  } else {
+    if (keptFd_ >= 0) ::close(keptFd_);
+    keptFd_ = -1;
+    keptRecord_.clear();
+    keptCopy_.clear();
+  }
+  return false;
+}
+
 bool FileReplacer::CommitInPlace() {
   const qint64 length = pending_.size();
   struct stat st;
@@ -359,6 +673,11 @@ bool FileReplacer::CommitInPlace() {
   if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
       rlim_t(length) > limit.rlim_cur)
     return Fail(EFBIG);
+  // Another save in place of the same file, or a restore of it, is under way: not both at once.
+  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0)
+    return errno == EWOULDBLOCK ? Fail(QStringLiteral("Is being saved by another program"))
+                                : Fail(errno);
+  if (!KeepOldContents(quint64(st.st_dev), quint64(st.st_ino), qint64(oldLength))) return false;
   // The disk space of the whole new file is had before the old contents change: on a full disk
   // the save is refused while the old file is still whole.
   if (length > 0) {
@@ -373,15 +692,22 @@ bool FileReplacer::CommitInPlace() {
           // The failure reported is the reservation's.
         }
       }
+      DropKeptCopy();
       return Fail(e);
     }
   }
-  if (const int e = WriteAll(fd_, pending_.constData(), length, 0)) return Fail(e);
-  pending_.clear();
+  for (qint64 at = 0; at < length; at += ChunkBytes) {
+    if (const int e =
+            WriteAll(fd_, pending_.constData() + at, std::min(ChunkBytes, length - at), at))
+      return FailInPlace(e, oldLength);
+    if (at == 0 && DuringInPlaceWriteForTests) DuringInPlaceWriteForTests();
+  }
   // Cut last: a file that shrinks keeps its old tail until the new contents are all written.
-  if (::ftruncate(fd_, off_t(length)) != 0) return Fail(errno);
-  // Written in place there is no older copy to fall back on: the bytes must reach the disk.
-  if (::fsync(fd_) != 0) return Fail(errno);
+  if (::ftruncate(fd_, off_t(length)) != 0) return FailInPlace(errno, oldLength);
+  // Written in place the bytes must reach the disk before the old contents' copy goes.
+  if (::fsync(fd_) != 0) return FailInPlace(errno, oldLength);
+  pending_.clear();
+  DropKeptCopy();
   const int closed = ::close(fd_);
   fd_ = -1;
   return closed == 0 || Fail(errno);
@@ -399,6 +725,12 @@ bool FileReplacer::CommitThrough() {
 
 void FileReplacer::Cancel() {
   if (!temporary_.isEmpty()) ::unlink(temporary_.constData());
+  // A kept copy is dropped only by a save that finished or put it back; one still open here
+  // belongs to a write that could not be undone, which the next start undoes.
+  if (keptFd_ >= 0) ::close(keptFd_);
+  keptFd_ = -1;
+  keptRecord_.clear();
+  keptCopy_.clear();
   temporary_.clear();
   CloseFile();
   pending_ = QByteArray();
@@ -412,6 +744,42 @@ bool ReplaceFile(const QString& path, const QByteArray& bytes, QString* why,
   if (why) *why = file.ErrorString();
   file.Cancel();
   return false;
+}
+
+QString KeptCopiesFolder() {
+  return QFile::decodeName(KeptFolderName());
+}
+
+QStringList RestoreUnfinishedSaves() {
+  QStringList restored;
+  const QByteArray folder = KeptFolderName();
+  if (folder.isEmpty()) return restored;
+  DIR* dir = ::opendir(folder.constData());
+  if (!dir) return restored;
+  QList<QByteArray> records, others;
+  while (const dirent* e = ::readdir(dir)) {
+    const QByteArray entry(e->d_name);
+    for (const char* end : {RecordEnd, NewRecordEnd, CopyEnd}) {
+      if (!entry.endsWith(end) || !IsKey(entry.chopped(qsizetype(std::strlen(end))))) continue;
+      (end == RecordEnd ? records : others) << entry;
+    }
+  }
+  ::closedir(dir);
+  for (const QByteArray& entry : records) {
+    QByteArray target;
+    if (RestoreKept(folder, entry.chopped(qsizetype(std::strlen(RecordEnd))), &target) ==
+        Restore::Done)
+      restored << QFile::decodeName(target);
+  }
+  // What a save ended before its record was made leaves, unless a record still names it.
+  for (const QByteArray& entry : others) {
+    const QByteArray key = entry.left(40);
+    struct stat st;
+    if (entry.endsWith(CopyEnd) && ::lstat((folder + '/' + key + RecordEnd).constData(), &st) == 0)
+      continue;
+    RemoveUnheld(folder + '/' + entry);
+  }
+  return restored;
 }
 
 void KeepRunningAtFileSizeLimit() {

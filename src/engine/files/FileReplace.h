@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 
 namespace zel {
@@ -18,10 +19,16 @@ namespace zel {
 //
 // A folder that lets no file be made in it (read-only, or locked) cannot hold the temporary file;
 // when the file itself exists and may be written, it is then written where it is instead. The new
-// contents are held in memory until Commit, which reserves the disk space of the whole new file
-// before the first byte changes (a full disk or a file-size limit refuses the save and leaves the
-// old file as it was), writes, cuts the file to its new length and syncs it. Only a failure of the
-// disk itself, or the program's end, during that write leaves a mixed file.
+// contents are held in memory until Commit, which first keeps a copy of the old contents in the
+// user's cache folder ($XDG_CACHE_HOME/zelvo-graphics, ~/.cache by default) with a small record
+// of the save under way, both synced to the disk; a copy that cannot be kept refuses the save.
+// Commit then reserves the disk space of the whole new file before the first byte changes (a full
+// disk or a file-size limit refuses the save and leaves the old file as it was), writes, cuts the
+// file to its new length, syncs it and removes the copy and the record. A write that fails puts
+// the old contents back at once; a program ended during the write leaves the record, and the
+// next save of the same file, or the next start of a program (RestoreUnfinishedSaves), puts the
+// old contents back. While it writes, a save holds a lock on the file, so that neither another
+// save in place nor a restore meddles with it.
 //
 // A name that is not a file (a named pipe, a device, a folder) is never replaced: Open refuses
 // it, naming what it is ("Is a named pipe (FIFO), not a file", "Is a directory"), unless
@@ -78,6 +85,9 @@ class FileReplacer {
   // Tests set this to end the process where a kill leaves a temporary file behind: after the
   // finished file is named, before it replaces the old one.
   static inline void (*AfterNamingForTests)() = nullptr;
+  // Tests set this to end the process half way through a write in place: it is called after the
+  // first piece of the new contents is written over the old.
+  static inline void (*DuringInPlaceWriteForTests)() = nullptr;
 
  private:
   enum class Mode { Closed, Temporary, InPlace, Through };
@@ -89,6 +99,9 @@ class FileReplacer {
   bool Flush();
   bool CommitTemporary();
   bool CommitInPlace();
+  bool KeepOldContents(quint64 device, quint64 inode, qint64 length);
+  void DropKeptCopy();
+  bool FailInPlace(int systemError, qint64 oldLength);
   bool CommitThrough();
   void CloseFile();
 
@@ -101,6 +114,11 @@ class FileReplacer {
   QByteArray temporary_;  // the temporary file's name while it has one
   bool existed_ = false;
   QByteArray pending_;  // written but not yet passed on (all of it, written in place)
+  // Written in place: the record of the save under way and the copy of the old contents, while
+  // they are kept, and the copy held open (and locked) meanwhile.
+  QByteArray keptRecord_;
+  QByteArray keptCopy_;
+  int keptFd_ = -1;
   QString error_;
 };
 
@@ -108,6 +126,15 @@ class FileReplacer {
 // failure. False then, with the system's reason in `why` (if given).
 bool ReplaceFile(const QString& path, const QByteArray& bytes, QString* why = nullptr,
                  FileReplacer::InPlaceWrite inPlace = FileReplacer::InPlaceWrite::Allowed);
+
+// Puts back the old contents of every file whose save in place was ended before it finished
+// (the program killed, the machine stopped), from the copies kept in the user's cache folder.
+// A file that is being saved now, or that was replaced or removed since, is left as it is.
+// Programs call this at start. Returns the files put back.
+QStringList RestoreUnfinishedSaves();
+
+// The folder the copies of files saved in place are kept in while they are written.
+QString KeptCopiesFolder();
 
 // A write beyond the file-size limit (ulimit -f) would end the program with SIGXFSZ; ignored, it
 // fails with "File too large" instead, which the save reports. Programs call this at start.
