@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/EditNumber.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Prompter.h"
 #include "engine/core/Workspace.h"
@@ -79,10 +80,7 @@ InputKind InputKindOf(const QString& path) {
 
 bool ParseInt(const QString& text, int& value) {
   const QByteArray bytes = text.toLatin1();
-  const char* first = bytes.constData();
-  const char* last = first + bytes.size();
-  const auto [end, ec] = std::from_chars(first, last, value);
-  return !bytes.isEmpty() && ec == std::errc() && end == last;
+  return ParseInteger(std::string_view(bytes.constData(), size_t(bytes.size())), value);
 }
 
 bool ParseSize(const QString& text, int& width, int& height) {

@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "engine/core/EditNumber.h"
 #include "engine/core/NumText.h"
 
 using zel::Real;
@@ -94,6 +95,8 @@ class TestNumText : public QObject {
   void fileRealRoundTrip();
   void missingValueRoundTrip();
 
+  void parseInteger_data();
+  void parseInteger();
   void copyTextIsShortest_data();
   void copyTextIsShortest();
   void copyTextReadsBackAsTheValue();
@@ -625,6 +628,48 @@ void TestNumText::missingValueRoundTrip() {
   Real below = 0;
   QVERIFY(zel::ParseFileReal(" 9.99999999999999E+4930", below));
   QVERIFY(below < zel::DataMissingThreshold);
+}
+
+void TestNumText::parseInteger_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("ok");
+  QTest::addColumn<int>("value");
+  QTest::newRow("digits") << "42" << true << 42;
+  QTest::newRow("plus") << "+7" << true << 7;
+  QTest::newRow("minus") << "-7" << true << -7;
+  QTest::newRow("minus zero") << "-0" << true << 0;
+  QTest::newRow("largest") << "2147483647" << true << 2147483647;
+  QTest::newRow("smallest") << "-2147483648" << true << int(-2147483648LL);
+  QTest::newRow("one past largest") << "2147483648" << false << 0;
+  QTest::newRow("one past smallest") << "-2147483649" << false << 0;
+  QTest::newRow("many digits") << "99999999999999999999999" << false << 0;
+  QTest::newRow("leading zeros") << "007" << true << 7;
+  QTest::newRow("empty") << "" << false << 0;
+  QTest::newRow("lone sign") << "-" << false << 0;
+  QTest::newRow("two signs") << "+-5" << false << 0;
+  QTest::newRow("sign after plus") << "++5" << false << 0;
+  QTest::newRow("blank") << " 5" << false << 0;
+  QTest::newRow("trailing blank") << "5 " << false << 0;
+  QTest::newRow("point") << "5.0" << false << 0;
+  QTest::newRow("exponent") << "5e2" << false << 0;
+  QTest::newRow("hex") << "0x10" << false << 0;
+}
+
+// Files, arguments and edit boxes read whole numbers by one rule.
+void TestNumText::parseInteger() {
+  QFETCH(QString, text);
+  QFETCH(bool, ok);
+  QFETCH(int, value);
+  const QByteArray bytes = text.toLatin1();
+  int got = 12345;
+  QCOMPARE(zel::ParseInteger(std::string_view(bytes.constData(), size_t(bytes.size())), got), ok);
+  if (ok) QCOMPARE(got, value);
+  // An edit box allows blanks around the number, nothing else.
+  if (text.trimmed() == text) {
+    int edited = 0;
+    QCOMPARE(zel::EditInteger(QStringLiteral("  ") + text + QStringLiteral(" "), edited), ok);
+    if (ok) QCOMPARE(edited, value);
+  }
 }
 
 void TestNumText::copyTextIsShortest_data() {

@@ -8,17 +8,26 @@
 
 namespace zel {
 
+bool ParseInteger(std::string_view text, int& value) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  const bool negative = first != last && *first == '-';
+  if (first != last && (*first == '+' || *first == '-')) ++first;
+  // from_chars would take a second sign: only digits may follow the one sign.
+  if (first == last || *first < '0' || *first > '9') return false;
+  unsigned magnitude = 0;
+  const auto [end, ec] = std::from_chars(first, last, magnitude);
+  if (ec != std::errc() || end != last) return false;
+  const unsigned limit = negative ? 2147483648u : 2147483647u;
+  if (magnitude > limit) return false;
+  value = negative ? int(-(long long)magnitude) : int(magnitude);
+  return true;
+}
+
 bool EditInteger(QStringView text, int& value) {
-  const QByteArray t = text.trimmed().toLatin1();
-  const char* first = t.constData();
-  const char* last = first + t.size();
-  if (first != last && *first == '+') {
-    ++first;
-    if (first == last || *first < '0' || *first > '9') return false;
-  }
   // toLatin1 turns anything it cannot show into "?", which fails here like any other letter.
-  const auto [end, ec] = std::from_chars(first, last, value);
-  return first != last && ec == std::errc() && end == last;
+  const QByteArray t = text.trimmed().toLatin1();
+  return ParseInteger(std::string_view(t.constData(), size_t(t.size())), value);
 }
 
 bool EditReal(QStringView text, Real& value) {

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <QStringView>
+#include <string_view>
 
 #include "engine/core/Real.h"
 
 namespace zel {
+
+// The one reading of a whole number in every file, argument and box: an optional sign, one or
+// more decimal digits and nothing else, within the range of an int.
+bool ParseInteger(std::string_view text, int& value);
 
 // The text of an edit box as an integer: a decimal number with an optional sign; blanks around
 // it are allowed, anything else is not.

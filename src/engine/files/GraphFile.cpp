@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/EditNumber.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Prompter.h"
 #include "engine/core/SaveName.h"
@@ -207,21 +208,7 @@ class GraphReader {
 
   static bool ParseInt(std::string_view t, int& value) {
     value = 0;
-    if (t.empty()) return true;  // past the end
-    size_t i = 0;
-    const bool negative = t[0] == '-';
-    if (t[0] == '-' || t[0] == '+') ++i;
-    if (i == t.size()) return false;
-    long long v = 0;
-    for (; i < t.size(); ++i) {
-      if (t[i] < '0' || t[i] > '9') return false;
-      v = v * 10 + (t[i] - '0');
-      if (v > 1LL + INT_MAX) return false;
-    }
-    if (negative) v = -v;
-    if (v > INT_MAX || v < INT_MIN) return false;
-    value = int(v);
-    return true;
+    return t.empty() || ParseInteger(t, value);  // past the end: 0
   }
 
   // Sign, digits with an optional point, optional exponent: the form of any decimal real.

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "engine/core/EditNumber.h"
 #include "engine/core/Prompter.h"
 #include "engine/core/Workspace.h"
 #include "engine/files/FileReplace.h"
@@ -17,18 +18,6 @@
 namespace zel {
 
 namespace {
-
-// A 32-bit decimal integer with an optional sign and nothing else.
-bool ParseInt(QByteArrayView token, int& value) {
-  const char* first = token.data();
-  const char* last = first + token.size();
-  if (first != last && *first == '+') ++first;
-  // from_chars takes a "-" of its own; after a "+" only digits may follow.
-  if (first == last || (*first != '-' && (*first < '0' || *first > '9'))) return false;
-  if (first != token.data() && *first == '-') return false;
-  const auto [end, ec] = std::from_chars(first, last, value);
-  return ec == std::errc() && end == last;
-}
 
 // The next number: blanks and line ends before it are skipped, however many; the token runs to
 // the next blank or line end. At the end of the bytes the number reads as 0. A NUL byte, which
@@ -48,7 +37,7 @@ bool ReadInt(LineReader& in, int& value) {
   }
   std::string token;
   in.ReadToken(token, MaxPreferencesBytes);
-  return ParseInt(token, value);
+  return ParseInteger(token, value);
 }
 
 void SetDefaults(Workspace& ws) {
