@@ -1003,14 +1003,38 @@ class TestZelbatch : public QObject {
     QCOMPARE(XmlFileProblem(svg), QString());
     QFile f(svg);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(f.readAll());
+    // Read as lines of writing, not as runs: how a line splits into runs depends on the fonts
+    // installed.
+    const QStringList lines = SvgTextLines(f.readAll());
     const QChar box(0x25A1);
     for (const QString& shown :
          {QStringLiteral("Bell%1 and escape%1[31m").arg(box), QStringLiteral("%1start").arg(box),
           QStringLiteral("and%1").arg(box), QStringLiteral("series%1").arg(box)})
-      QVERIFY2(text.contains(shown), qPrintable(shown));
+      QVERIFY2(SvgShows(lines, shown),
+               qPrintable(shown + QStringLiteral(" in ") + lines.join(QLatin1Char('|'))));
+    // No control character reaches the picture, whatever run it would fall in.
+    for (const QString& line : lines)
+      for (const QChar c : line)
+        QVERIFY2(c.unicode() >= 0x20 || c == QLatin1Char('\t'), qPrintable(line));
     QSvgRenderer renderer(svg);
     QVERIFY(renderer.isValid());
+  }
+
+  // The reading above, on the runs a drawing whose glyphs come from two fonts is written as:
+  // runs on one baseline join, lines on other baselines or after a drawn line stay apart.
+  void svgRunsOfOneLineJoin() {
+    const QByteArray svg =
+        "<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\"><g>"
+        "<text x=\"10\" y=\"20\" font-family=\"A\">Bell</text>\n"
+        "<text x=\"30\" y=\"20\" font-family=\"B\">\u25a1</text>\n"
+        "<text x=\"36\" y=\"20\" font-family=\"A\"> and</text></g>\n"
+        "<g><text x=\"10\" y=\"40\">next</text>\n<polyline points=\"0,0 1,1\"/>"
+        "<text x=\"10\" y=\"40\">apart</text></g></svg>";
+    QCOMPARE(XmlProblem(svg), QString());
+    const QStringList lines = SvgTextLines(svg);
+    QCOMPARE(lines, (QStringList{QStringLiteral("Bell\u25a1 and"), "next", "apart"}));
+    QVERIFY(SvgShows(lines, QStringLiteral("l\u25a1 a")));
+    QVERIFY(!SvgShows(lines, QStringLiteral("nextapart")));
   }
 
   // An output that is a named pipe is written into, as other command-line tools do: the reader
