@@ -5,8 +5,8 @@
 
 #include <random>
 
-#include "SilentPrompter.h"
 #include "engine/core/NumText.h"
+#include "engine/core/SilentPrompter.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
 #include "engine/graph/AutoScale.h"

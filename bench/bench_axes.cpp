@@ -8,8 +8,8 @@
 #include <QPainter>
 
 #include "FontsMain.h"
-#include "SilentPrompter.h"
 #include "engine/core/NumText.h"
+#include "engine/core/SilentPrompter.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
 #include "engine/graph/DrawGraph.h"

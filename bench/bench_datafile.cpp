@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "SilentPrompter.h"
 #include "engine/core/NumText.h"
+#include "engine/core/SilentPrompter.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
 #include "engine/files/DataFile.h"

@@ -5,8 +5,8 @@
 
 #include <QString>
 
-#include "SilentPrompter.h"
 #include "engine/core/NumText.h"
+#include "engine/core/SilentPrompter.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/DataMath.h"
 #include "engine/data/Series.h"

@@ -13,8 +13,8 @@
 #include <random>
 #include <vector>
 
-#include "SilentPrompter.h"
 #include "engine/core/NumText.h"
+#include "engine/core/SilentPrompter.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
 #include "engine/files/GraphFile.h"

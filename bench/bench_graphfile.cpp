@@ -7,8 +7,8 @@
 #include <cmath>
 #include <memory>
 
-#include "SilentPrompter.h"
 #include "engine/core/NumText.h"
+#include "engine/core/SilentPrompter.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
 #include "engine/files/GraphFile.h"

@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "SilentPrompter.h"
 #include "app/core/MDIMainF.h"
 #include "app/data/SpreadF.h"
 #include "engine/core/NumText.h"
+#include "engine/core/SilentPrompter.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
 

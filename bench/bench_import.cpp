@@ -15,9 +15,9 @@
 #include <memory>
 #include <string>
 
-#include "SilentPrompter.h"
 #include "app/core/MDIMainF.h"
 #include "app/dialogs/ImportF.h"
+#include "engine/core/SilentPrompter.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
 #include "engine/files/ImportTable.h"

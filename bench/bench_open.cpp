@@ -11,9 +11,9 @@
 #include <fstream>
 #include <string>
 
-#include "SilentPrompter.h"
 #include "app/core/MDIMainF.h"
 #include "engine/core/NumText.h"
+#include "engine/core/SilentPrompter.h"
 #include "engine/core/Workspace.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "FontsMain.h"
-#include "SilentPrompter.h"
 #include "engine/core/NumText.h"
+#include "engine/core/SilentPrompter.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/Series.h"
 #include "engine/data/WorkspaceCopy.h"

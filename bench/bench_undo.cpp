@@ -10,8 +10,8 @@
 #include <QString>
 
 #include "FontsMain.h"
-#include "SilentPrompter.h"
 #include "engine/core/NumText.h"
+#include "engine/core/SilentPrompter.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/Clipboard.h"
 #include "engine/data/GridEdit.h"

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/core/Prompter.h"
+#include "engine/core/SilentPrompter.h"
 #include "engine/core/Workspace.h"
 #include "engine/files/Preferences.h"
 
@@ -19,24 +19,16 @@ namespace {
 
 using namespace zel;
 
-// Counts the boxes; a reader never asks a question or a file name.
-class CountingPrompter : public Prompter {
- public:
-  int messages = 0;
-  QString last;
-  void Beep() override { __builtin_trap(); }
-  MsgButton Message(MsgType, const QString& text, MsgButtons, int) override {
-    ++messages;
-    last = text;
-    return mbOK;
-  }
-  bool OpenFileName(FileDialogRequest&) override { __builtin_trap(); }
-  bool SaveFileName(FileDialogRequest&) override { __builtin_trap(); }
-};
-
 void Check(bool condition) {
   if (!condition) __builtin_trap();
 }
+
+// Counts the boxes; a reader never beeps nor asks for a file name, which the prompter checks
+// when it goes.
+class CountingPrompter : public SilentPrompter {
+ public:
+  ~CountingPrompter() override { Check(beeps == 0 && fileRequests == 0); }
+};
 
 bool Same(const PreferenceValues& a, const PreferenceValues& b) {
   return a.MaxDataIndex == b.MaxDataIndex && a.BarWidth == b.BarWidth &&

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Prompter.h"
+#include "engine/core/SilentPrompter.h"
 #include "engine/core/Workspace.h"
 
 namespace zel {
@@ -27,15 +27,8 @@ class WorkspaceCopy {
   Workspace& ws();
 
  private:
-  class Quiet : public Prompter {
-   public:
-    void Beep() override {}
-    MsgButton Message(MsgType, const QString&, MsgButtons, int) override { return mbOK; }
-    bool OpenFileName(FileDialogRequest&) override { return false; }
-    bool SaveFileName(FileDialogRequest&) override { return false; }
-  };
   struct SeriesTexts;
-  Quiet quiet_;
+  SilentPrompter quiet_;
   std::unique_ptr<Workspace> ws_;
   std::vector<SeriesTexts> pending_;
 };

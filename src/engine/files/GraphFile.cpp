@@ -19,6 +19,7 @@
 #include "engine/core/NumText.h"
 #include "engine/core/Prompter.h"
 #include "engine/core/SaveName.h"
+#include "engine/core/SilentPrompter.h"
 #include "engine/core/Workspace.h"
 #include "engine/data/Appearance.h"
 #include "engine/data/Series.h"
@@ -718,13 +719,7 @@ bool LoadGraph(Workspace& ws, const QString& fileName) {
 }
 
 bool ReadsAsGraphFile(const QString& fileName) {
-  class Quiet : public Prompter {
-   public:
-    void Beep() override {}
-    MsgButton Message(MsgType, const QString&, MsgButtons, int) override { return mbOK; }
-    bool OpenFileName(FileDialogRequest&) override { return false; }
-    bool SaveFileName(FileDialogRequest&) override { return false; }
-  } quiet;
+  SilentPrompter quiet;
   Workspace scratch(quiet);
   return LoadGraph(scratch, fileName);
 }
