@@ -12,27 +12,19 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// The part of a number before its exponent, without its sign.
-std::string_view MantissaOf(std::string_view number) {
-  const size_t end = number.find_first_of("Ee");
-  std::string_view m = number.substr(0, end);
-  if (!m.empty() && (m[0] == '+' || m[0] == '-')) m.remove_prefix(1);
-  return m;
-}
-
 // Digits grouped in threes by `separator`: a first group of one to three digits, not starting
 // with 0, then groups of exactly three.
 bool Grouped(std::string_view digits, char separator) {
-  size_t groups = 0;
-  for (size_t from = 0;;) {
-    const size_t to = std::min(digits.find(separator, from), digits.size());
-    const std::string_view group = digits.substr(from, to - from);
-    const bool sized =
-        groups == 0 ? group.size() >= 1 && group.size() <= 3 && group[0] != '0' : group.size() == 3;
-    if (!sized || !std::all_of(group.begin(), group.end(), IsDigit)) return false;
-    ++groups;
-    if (to == digits.size()) break;
-    from = to + 1;
+  size_t group = 0, groups = 0;
+  for (size_t i = 0; i <= digits.size(); ++i) {
+    if (i == digits.size() || digits[i] == separator) {
+      if (groups == 0 ? group < 1 || group > 3 : group != 3) return false;
+      ++groups;
+      group = 0;
+      continue;
+    }
+    if (!IsDigit(digits[i]) || (groups == 0 && group == 0 && digits[i] == '0')) return false;
+    ++group;
   }
   return groups > 1;
 }
@@ -40,13 +32,25 @@ bool Grouped(std::string_view digits, char separator) {
 }  // namespace
 
 CommaKind KindOfCommas(std::string_view number) {
-  const std::string_view m = MantissaOf(number);
-  const size_t firstComma = m.find(',');
-  if (firstComma == std::string_view::npos) return CommaKind::None;
-  const size_t lastComma = m.rfind(',');
-  const size_t firstPoint = m.find('.');
-  const size_t lastPoint = m.rfind('.');
-  if (firstPoint != std::string_view::npos) {
+  // One sweep over the part before the exponent, without its sign.
+  constexpr size_t none = std::string_view::npos;
+  size_t start = !number.empty() && (number[0] == '+' || number[0] == '-') ? 1 : 0;
+  size_t firstComma = none, lastComma = none, firstPoint = none, lastPoint = none;
+  size_t end = start;
+  for (; end < number.size(); ++end) {
+    const char c = number[end];
+    if (c == 'E' || c == 'e') break;
+    if (c == ',') {
+      if (firstComma == none) firstComma = end - start;
+      lastComma = end - start;
+    } else if (c == '.') {
+      if (firstPoint == none) firstPoint = end - start;
+      lastPoint = end - start;
+    }
+  }
+  if (firstComma == none) return CommaKind::None;
+  const std::string_view m = number.substr(start, end - start);
+  if (firstPoint != none) {
     if (lastComma < firstPoint)
       return Grouped(m.substr(0, firstPoint), ',') ? CommaKind::Thousands : CommaKind::Neither;
     if (lastPoint < firstComma && firstComma == lastComma)

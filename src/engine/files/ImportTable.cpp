@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/CommaNumber.h"
 #include "engine/core/NumText.h"
@@ -29,7 +30,11 @@ FieldKind Classify(std::string_view text, bool cut, DecimalMark decimal, Real& v
   if (cut) return FieldKind::Text;
   // The commas are read as a paste reads them: where only one reading gives a number, that
   // one; the decimal mark chosen decides only the numbers that may be read either way.
-  if (!ReadCommaNumber(text, KindOfCommas(text), decimal == DecimalMark::Comma, value)) {
+  const bool read =
+      std::memchr(text.data(), ',', text.size())
+          ? ReadCommaNumber(text, KindOfCommas(text), decimal == DecimalMark::Comma, value)
+          : CheckNumber(text, value);
+  if (!read) {
     value = 0;
     return FieldKind::Text;
   }
