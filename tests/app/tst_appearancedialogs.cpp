@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "AppFixture.h"
+#include "ModalDialog.h"
 #include "app/dialogs/FitF.h"
 #include "app/dialogs/GTypeF.h"
 #include "app/dialogs/PrintCF.h"
@@ -28,25 +29,6 @@ using namespace zel;
 namespace {
 
 const QList<QPointF> kLine = {{0, 2}, {1, 5}, {2, 8}, {3, 11}};  // Y = 2 + 3X
-
-// Runs `f` once the dialog is on the screen (inside its modal loop). The waiting ends with the
-// dialog, or after five seconds.
-void OnShow(QDialog* d, std::function<void()> f) {
-  auto* t = new QTimer(d);
-  t->setInterval(5);
-  auto ticks = std::make_shared<int>(0);
-  QObject::connect(t, &QTimer::timeout, d, [t, d, f, ticks] {
-    if (!d->isVisible() && ++*ticks < 1000) return;
-    t->stop();
-    t->deleteLater();
-    if (!d->isVisible()) return;
-    // Keys go to an active window only (and Tab selects the next box's text only there).
-    d->activateWindow();
-    [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(d);
-    f();
-  });
-  t->start();
-}
 
 // The widget of the dialog that has the focus: the one a key goes to.
 QWidget* Focus(QDialog* d) {

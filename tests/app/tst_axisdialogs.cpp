@@ -11,6 +11,7 @@
 
 #include "AppFixture.h"
 #include "EngineFixture.h"
+#include "ModalDialog.h"
 #include "app/data/SpreadF.h"
 #include "app/dialogs/GridF.h"
 #include "app/dialogs/LogScaleF.h"
@@ -35,20 +36,12 @@ struct App : AppFixture {
 
 // Runs `script` once `dialog` is up (it is shown modally by what the caller does next).
 void WhenShown(QDialog& dialog, std::function<void()> script, bool* ran) {
-  auto* timer = new QTimer(&dialog);
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, &dialog, [&dialog, script, ran, timer] {
-    if (!dialog.isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    *ran = true;
-    dialog.activateWindow();
-    [&dialog] { QVERIFY(QTest::qWaitForWindowActive(&dialog)); }();
-    script();
-    // A script that failed half-way must not leave the loop running.
-    if (dialog.isVisible()) dialog.reject();
-  });
-  timer->start();
+  OnShow(&dialog,
+         [script, ran] {
+           *ran = true;
+           script();
+         },
+         {.closeAfter = true});
 }
 
 // Shows the dialog modally, runs the script in it; returns exec's result.

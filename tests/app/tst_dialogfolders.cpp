@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ModalDialog.h"
 #include "ScriptedPrompter.h"
 #include "app/core/QtPrompter.h"
 #include "app/core/UserSettings.h"
@@ -168,9 +169,7 @@ class TestDialogFolders : public QObject {
     prompter.KeepDialogFolders(settings);
     QString shown;
     bool seen = false;
-    QTimer::singleShot(0, qApp, [&] {
-      auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (!d) return;
+    OnModal<QFileDialog>([&](QFileDialog* d) {
       seen = true;
       shown = d->directory().absolutePath();
       d->reject();

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include "AppFixture.h"
+#include "ModalDialog.h"
 #include "app/graph/ExportF.h"
 #include "app/graph/GraphF.h"
 #include "engine/graph/Bitmap.h"
@@ -64,23 +65,16 @@ struct ScaledApp : AppFixture {
 // key goes to the dialog's focused field).
 void ExportWith(ScaledApp& a, const std::function<void(TExportF&)>& script) {
   bool ran = false;
-  auto* timer = new QTimer;
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [&ran, timer, script] {
-    auto* d = qobject_cast<TExportF*>(QApplication::activeModalWidget());
-    if (!d || !d->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    ran = true;
-    QApplication::setActiveWindow(d);
-    script(*d);
-    if (QApplication::activeModalWidget() == d) {
-      QWidget* focus = d->focusWidget() ? d->focusWidget() : d;
-      QTest::keyClick(focus, Qt::Key_Return);
-    }
-    if (QApplication::activeModalWidget() == d) d->reject();
-  });
-  timer->start();
+  OnModal<TExportF>(
+      [&ran, script](TExportF* d) {
+        ran = true;
+        script(*d);
+        if (QApplication::activeModalWidget() == d) {
+          QWidget* focus = d->focusWidget() ? d->focusWidget() : d;
+          QTest::keyClick(focus, Qt::Key_Return);
+        }
+      },
+      {.closeAfter = true});
   a.main.GraphF->ExportGraph1Click();
   QVERIFY(ran);
 }

@@ -20,6 +20,7 @@
 
 #include "AppFixture.h"
 #include "EngineFixture.h"
+#include "ModalDialog.h"
 #include "PdfText.h"
 #include "XmlCheck.h"
 #include "app/graph/ExportF.h"
@@ -90,22 +91,12 @@ void PickFrom(Qt::Key mnemonic, int index) {
 // active window (mnemonics reach an active window only). A script that failed half-way does not
 // leave the dialog open.
 void InDialog(const std::function<void(TExportF&)>& script, bool* ran) {
-  auto* timer = new QTimer;
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [script, ran, timer] {
-    auto* dialog = qobject_cast<TExportF*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    *ran = true;
-    dialog->activateWindow();
-    // The platform without a window manager may leave the main window the active one.
-    QApplication::setActiveWindow(dialog);
-    [dialog] { QVERIFY(dialog->isActiveWindow()); }();
-    script(*dialog);
-    if (QApplication::activeModalWidget() == dialog) dialog->reject();
-  });
-  timer->start();
+  OnModal<TExportF>(
+      [script, ran](TExportF* dialog) {
+        *ran = true;
+        script(*dialog);
+      },
+      {.closeAfter = true});
 }
 
 // Export Graph with the dialog answered by the keys of `script` and then Enter (Save).

@@ -22,43 +22,6 @@ void AddCtrlShift(QTestEventList& keys) {
   keys.addKeyRelease(Qt::Key_Control, Qt::NoModifier);
 }
 
-// A text typed and a key after it. (Lists are built in place: assigning one would share its
-// events with a copy that deletes them.)
-void AddTyped(QTestEventList& keys, const QString& text, Qt::Key then) {
-  for (QChar c : text)
-    keys.addKeyClick(c.toLatin1());
-  keys.addKeyClick(then);
-}
-QTestEventList Typed(const QString& text, Qt::Key then) {
-  QTestEventList keys;
-  AddTyped(keys, text, then);
-  return keys;
-}
-
-// Rows given as "row:X|Y" separated by blanks.
-void Fill(Series& s, const QString& rows) {
-  for (const QString& item : rows.split(' ', Qt::SkipEmptyParts)) {
-    const int colon = item.indexOf(':');
-    const QStringList cells = item.mid(colon + 1).split('|');
-    for (int c = 0; c < cells.size(); ++c)
-      s.SetCell(c + 1, item.left(colon).toInt(), cells[c]);
-  }
-}
-
-// The rows holding a value, in the form Fill reads; a YFit cell holding one follows after a
-// second "|".
-QString Rows(const Series& s) {
-  QStringList out;
-  for (int r = 1; r <= s.MaxIndex; ++r) {
-    const QString x = s.Cell(ColX, r), y = s.Cell(ColY, r), fit = s.Cell(ColYFit, r);
-    if (!fit.isEmpty())
-      out << QStringLiteral("%1:%2|%3|%4").arg(r).arg(x, y, fit);
-    else if (!x.isEmpty() || !y.isEmpty())
-      out << QStringLiteral("%1:%2|%3").arg(r).arg(x, y);
-  }
-  return out.join(' ');
-}
-
 // The selected block as columns and rows counted from 1.
 QRect Selection(TSpreadF* f) {
   QRect r;
@@ -197,10 +160,7 @@ class TestGridKeys : public QObject {
     QCOMPARE(FocusWidget(), grid);
     grid->setCurrentIndex(f->Model()->index(start.y() - 1, start.x() - 1));
 
-    // Event by event to the focused widget: QTestEventList::simulate would send all of them to
-    // the grid, past the cell editor that the first key opens.
-    for (QTestEvent* e : keys)
-      e->simulate(FocusWidget());
+    SendToFocus(keys);
 
     QCOMPARE(QPoint(f->Edit().Col, f->Edit().Row), cell);
     QCOMPARE(grid->currentIndex(), f->Model()->index(cell.y() - 1, cell.x() - 1));

@@ -16,6 +16,7 @@
 
 #include "AppFixture.h"
 #include "EngineFixture.h"
+#include "ModalDialog.h"
 #include "app/dialogs/ImportF.h"
 #include "engine/files/GraphFile.h"
 
@@ -25,36 +26,6 @@ namespace {
 
 const QByteArray kSemicolonTable =
     "Messung 4\r\nZeit;Spannung;Strom\r\n0,5;1,25;0,1\r\n1,5;2,5;0,2\r\n2,5;3,75;x\r\n";
-
-// Runs `work` on the import dialog once it is shown modally and on the screen.
-void OnImportDialog(const std::function<void(TImportF*)>& work) {
-  // A timer owned by the application polls until the dialog is up, then goes.
-  auto* poll = new QTimer(qApp);
-  poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, work] {
-    auto* d = qobject_cast<TImportF*>(QApplication::activeModalWidget());
-    if (!d || !d->windowHandle() || !d->windowHandle()->isExposed()) return;
-    poll->stop();
-    poll->deleteLater();
-    work(d);
-  });
-  poll->start();
-}
-
-void Drop(QWidget& target, const QStringList& files) {
-  QMimeData data;
-  QList<QUrl> urls;
-  for (const QString& f : files)
-    urls << QUrl::fromLocalFile(f);
-  data.setUrls(urls);
-  const QPoint at = target.rect().center();
-  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&target, &enter);
-  QVERIFY(enter.isAccepted());
-  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&target, &drop);
-  QVERIFY(drop.isAccepted());
-}
 
 QStringList Titles(const Workspace& ws) {
   QStringList t;
@@ -202,7 +173,7 @@ class TestImportDialog : public QObject {
     QTemporaryDir dir;
     const QString path = WriteFile(dir, "m.csv", kSemicolonTable);
     a.p.files.push_back({true, path, 0});
-    OnImportDialog([](TImportF* d) { QTest::mouseClick(d->OKBtn, Qt::LeftButton); });
+    OnModal<TImportF>([](TImportF* d) { QTest::mouseClick(d->OKBtn, Qt::LeftButton); });
     QAction* entry = nullptr;
     for (QAction* act : a.main.BarMenus()[0]->actions())
       if (act->text() == "&Import Data...") entry = act;
@@ -245,7 +216,7 @@ class TestImportDialog : public QObject {
 
     const QString csv = WriteFile(dir, "t.tsv", "x\ty\n1\t2\n");
     bool previewed = false;
-    OnImportDialog([&](TImportF* d) {
+    OnModal<TImportF>([&](TImportF* d) {
       previewed = d->Format().separator == FieldSeparator::Tab;
       QTest::keyClick(d, Qt::Key_Escape);
     });
@@ -287,9 +258,9 @@ class TestImportDialog : public QObject {
     const QString txt = WriteFile(dir, "h.txt", "t;u\n1,5;2,5\n");
     ScriptedPrompter p;
     Workspace ws(p);
-    OnImportDialog([](TImportF* d) {
+    OnModal<TImportF>([](TImportF* d) {
       QTest::mouseClick(d->OKBtn, Qt::LeftButton);
-      OnImportDialog([](TImportF* d) { QTest::mouseClick(d->OKBtn, Qt::LeftButton); });
+      OnModal<TImportF>([](TImportF* d) { QTest::mouseClick(d->OKBtn, Qt::LeftButton); });
     });
     TMDIMainF main(ws, {prn, dat, csv, junk, txt});
     main.show();

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "EngineFixture.h"
+#include "ModalDialog.h"
 #include "app/dialogs/PreferF.h"
 
 #include "AppFixture.h"
@@ -95,10 +96,9 @@ class TestMainWindow : public QObject {
       if (act->text() == "Preferences Dialog....") entry = act;
     QVERIFY(entry);
     bool shown = false;
-    QTimer::singleShot(0, [&] {
-      QWidget* modal = QApplication::activeModalWidget();
-      shown = modal && modal == static_cast<QWidget*>(a.main.PreferF);
-      if (modal) QTest::keyClick(modal, Qt::Key_Escape);
+    OnModal<QDialog>([&](QDialog* modal) {
+      shown = modal == static_cast<QWidget*>(a.main.PreferF);
+      QTest::keyClick(modal, Qt::Key_Escape);
     });
     entry->trigger();
     QVERIFY(shown);
@@ -487,12 +487,20 @@ class TestMainWindow : public QObject {
              QString("200"));
     QCOMPARE(f->Model()->headerData(99, Qt::Vertical, Qt::DisplayRole).toString(),
              QString("    100"));
-    // The grid scrolls down to the last of the new rows.
-    QScrollBar* bar = f->StringGrid1()->verticalScrollBar();
+    // The grid stays at the pasted block's first cell, its rows reaching past the window; Ctrl+End
+    // then takes the current cell to the last of the new rows and scrolls the grid to show it.
+    auto* grid = f->StringGrid1();
+    QScrollBar* bar = grid->verticalScrollBar();
+    QCOMPARE(grid->currentIndex().row(), 0);
+    // The view lays out the new rows when the events are next handled.
+    QTRY_VERIFY(bar->maximum() > 0);
     QCOMPARE(bar->value(), 0);
-    f->StringGrid1()->scrollToBottom();
-    QVERIFY(bar->maximum() > 0);
+    QVERIFY(!grid->viewport()->rect().intersects(grid->visualRect(f->Model()->index(99, 0))));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(grid->currentIndex().row(), 99);
     QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(grid->viewport()->rect().contains(grid->visualRect(grid->currentIndex())));
     QVERIFY(a.p.log.isEmpty());
     // The graph file keeps the hundred rows.
     ScriptedPrompter p;

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "AppFixture.h"
+#include "ModalDialog.h"
 #include "app/data/SpreadModel.h"
 #include "app/dialogs/FillF.h"
 #include "app/dialogs/MathF.h"
@@ -35,40 +36,18 @@ void Click(QAbstractButton* b) {
 }
 
 // Runs each step on one showing of the modal dialog, waiting for it to be on screen (again,
-// after Next). A step that fails closes the dialog, so the test ends instead of waiting. Each
-// pending timer holds the poller; the last one lets it go.
-struct Poller : std::enable_shared_from_this<Poller> {
-  QDialog* dialog = nullptr;
-  std::vector<std::function<void()>> steps;
-  size_t index = 0;
-
-  void Later(int ms) {
-    QTimer::singleShot(ms, [self = shared_from_this()] { self->Poll(); });
-  }
-  void Poll() {
-    if (index >= steps.size()) return;
-    if (!dialog->isVisible() || QApplication::activeModalWidget() != dialog) return Later(5);
-    // The offscreen platform has no window manager to hand the new window the focus.
-    if (!dialog->isActiveWindow()) {
-      dialog->activateWindow();
-      return Later(5);
-    }
-    steps[index++]();
+// after Next). A step that fails closes the dialog, so the test ends instead of waiting.
+void WhenShown(QDialog* dialog, std::vector<std::function<void()>> steps, size_t index = 0) {
+  if (index >= steps.size()) return;
+  OnShow(dialog, [dialog, steps, index] {
+    steps[index]();
     if (QTest::currentTestFailed()) {
-      index = steps.size();
       if (QWidget* box = QApplication::activeModalWidget(); box && box != dialog) box->close();
       dialog->reject();
       return;
     }
-    if (index < steps.size()) Later(5);
-  }
-};
-
-void WhenShown(QDialog* dialog, std::vector<std::function<void()>> steps) {
-  auto poller = std::make_shared<Poller>();
-  poller->dialog = dialog;
-  poller->steps = std::move(steps);
-  poller->Later(0);
+    WhenShown(dialog, steps, index + 1);
+  });
 }
 
 QAction* Entry(QMenu* menu, const QString& text) {

@@ -16,6 +16,7 @@
 
 #include "AppFixture.h"
 #include "EngineFixture.h"
+#include "ModalDialog.h"
 #include "app/core/QtPrompter.h"
 #include "app/dialogs/ImportF.h"
 #include "app/graph/GraphF.h"
@@ -34,36 +35,6 @@ QByteArray TwentyPoints() {
   for (int i = 1; i <= 20; ++i)
     text += QByteArray::number(i) + ' ' + QByteArray::number(i * i) + "\r\n";
   return text;
-}
-
-// Runs `work` on the modal dialog of type D once it is on the screen.
-template <class D>
-void OnModal(const std::function<void(D*)>& work) {
-  auto* poll = new QTimer(qApp);
-  poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, work] {
-    auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-    if (!d || !d->windowHandle() || !d->windowHandle()->isExposed()) return;
-    poll->stop();
-    poll->deleteLater();
-    work(d);
-  });
-  poll->start();
-}
-
-void Drop(QWidget& target, const QStringList& files) {
-  QMimeData data;
-  QList<QUrl> urls;
-  for (const QString& f : files)
-    urls << QUrl::fromLocalFile(f);
-  data.setUrls(urls);
-  const QPoint at = target.rect().center();
-  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&target, &enter);
-  QVERIFY(enter.isAccepted());
-  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&target, &drop);
-  QVERIFY(drop.isAccepted());
 }
 
 // The working folder for one test, put back afterwards.

@@ -25,11 +25,6 @@ namespace {
 
 const QString kHelpSource = QStringLiteral(ZEL_FIXTURES "/../../resources/zel32.hlp");
 
-template <size_t N>
-QByteArray Bytes(const char (&s)[N]) {
-  return QByteArray(s, qsizetype(N - 1));
-}
-
 struct App : AppFixture {
   QTemporaryDir dir;
   QString path = dir.filePath(QStringLiteral("zel32.cfg"));

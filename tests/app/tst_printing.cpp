@@ -31,14 +31,6 @@ using namespace zel;
 
 namespace {
 
-QStringList EntryTexts(const QMenu* menu) {
-  QStringList t;
-  // The entries a user sees (the recent files' section is hidden while the list is empty).
-  for (const QAction* a : menu->actions())
-    if (a->isVisible()) t << (a->isSeparator() ? QString("-") : a->text());
-  return t;
-}
-
 const QMenu* FileMenu(const ChildForm& child) {
   for (const MenuGroup& g : child.MenuGroups())
     if (g.group == 1) return g.menu;

@@ -40,14 +40,6 @@ QByteArray ReadFile(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-QStringList EntryTexts(const QMenu* menu) {
-  QStringList t;
-  // The entries a user sees (the recent files' section is hidden while the list is empty).
-  for (const QAction* a : menu->actions())
-    if (a->isVisible()) t << (a->isSeparator() ? QString("-") : a->text());
-  return t;
-}
-
 const QString kDataLoss = QStringLiteral("Possible data loss. Continue?");
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "EngineFixture.h"
 #include "ScriptedPrompter.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
@@ -19,10 +20,6 @@
 using namespace zel;
 
 namespace {
-
-bool SameBits(Real a, Real b) {
-  return std::memcmp(&a, &b, 10) == 0;
-}
 
 // A value written as a decimal, or one of the words for the values no decimal gives.
 Real ValueOf(const QString& text) {

@@ -1,15 +1,15 @@
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "ChunkedLines.h"
 #include "EngineFixture.h"
-#include "RunawayGuard.h"
+#include "ReadBound.h"
 #include "ScriptedPrompter.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
@@ -24,11 +24,6 @@
 using namespace zel;
 
 namespace {
-
-template <size_t N>
-QByteArray Bytes(const char (&s)[N]) {
-  return QByteArray(s, qsizetype(N - 1));
-}
 
 QString RealText(Real v) {
   char buf[64];
@@ -436,11 +431,17 @@ class TestDataFile : public QObject {
     ScriptedPrompter p;
     Workspace ws(p);
     QString why;
-    QElapsedTimer t;
-    t.start();
+    std::optional<PipeWatch> pipe;
+    if (what == QLatin1String("pipe")) pipe.emplace(path);
+    const ReadMeter meter;
+    QVERIFY(meter.Available());
     QVERIFY(!PrescanDataFile(ws, path, &why));
-    // A device or a pipe read to its end would not end.
-    QVERIFY(t.elapsed() < RunawayLimitMs);
+    // A device or a pipe read to its end would not end, and a file of hundreds of megabytes is
+    // refused by its size: none of them is read beyond a bound.
+    const qint64 read = meter.Read();
+    QVERIFY2(read < RefusalReadBound, qPrintable(QString::number(read)));
+    // Opened for reading, a pipe without a writer would wait for ever.
+    if (pipe) QVERIFY2(!pipe->Released(), "the prescan waited on the pipe for a writer");
     QVERIFY2(why.contains(path) && why.contains(mentions), qPrintable(why));
     QVERIFY(p.log.isEmpty());
   }

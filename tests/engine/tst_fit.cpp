@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <utility>
 
+#include "EngineFixture.h"
 #include "ExactCheck.h"
 #include "ScriptedPrompter.h"
 #include "engine/core/NumText.h"
@@ -18,12 +20,6 @@ using namespace zel::test;
 namespace {
 
 // A cell text that carries every digit of an 80-bit real (the grid's own texts carry fewer).
-QString Txt(Real v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.21Lg", v);
-  return QString::fromLatin1(buf);
-}
-
 QStringList Txts(const QList<Real>& values) {
   QStringList t;
   for (Real v : values)
@@ -54,6 +50,33 @@ QStringList PolyTexts(const QList<double>& coefs, const QList<Real>& xs) {
 
 bool Near(Real got, Real want, Real tol) {
   return std::fabs(got - want) <= tol * std::max(Real(1), std::fabs(want));
+}
+
+// The curve of the given kind with the coefficients A, B, ... at x, and the sum of the sizes of
+// its terms: how far a relative error in the coefficients can move the value.
+std::pair<Real, Real> Curve(int kind, const QList<double>& c, Real x) {
+  if (kind <= 5) {
+    Real value = 0, terms = 0, power = 1;
+    for (double k : c) {
+      value += Real(k) * power;
+      terms += std::fabs(Real(k) * power);
+      power *= x;
+    }
+    return {value, terms};
+  }
+  const Real a = c.value(0), b = c.value(1);
+  switch (kind) {
+    case 6: {
+      const Real v = a * std::pow(x, b);
+      return {v, std::fabs(v) * (1 + std::fabs(b * std::log(x)))};
+    }
+    case 7: {
+      const Real v = a * std::exp(b * x);
+      return {v, std::fabs(v) * (1 + std::fabs(b * x))};
+    }
+    default:
+      return {a + b * std::log(x), std::fabs(a) + std::fabs(b * std::log(x))};
+  }
 }
 
 QString Show(Real v) {
@@ -212,17 +235,6 @@ ExactFit SolveExactly(const std::vector<Real>& us, const std::vector<Real>& vs, 
   return fit;
 }
 
-// Integer texts of the X from..to and of a cubic trend in them with a little integer noise: the
-// data a user has every day (years against a count).
-void TrendTexts(int from, int to, QStringList& xs, QStringList& ys) {
-  for (int x = from; x <= to; ++x) {
-    const long t = x - from;
-    const long y = t * t * t / 50 - 3 * t * t / 2 + 7 * t + 1000 + (long(x) * 7919 % 13 + 13) % 13;
-    xs << QString::number(x);
-    ys << QString::number(y);
-  }
-}
-
 }  // namespace
 
 class TestFit : public QObject {
@@ -332,7 +344,13 @@ class TestFit : public QObject {
       QVERIFY(p.X >= previous);
       previous = p.X;
       QVERIFY(p.YFitValid);
-      QCOMPARE(p.YFit, f.fit().YFIT(p.X));
+      // The fitted value is the expected curve's at X, worked out here from the expected
+      // coefficients; each coefficient may be off by its tolerance, which moves the value by at
+      // most that part of the curve's terms.
+      const auto [want, terms] = Curve(kind, coefs, p.X);
+      QVERIFY2(std::fabs(p.YFit - want) <= (Real(tol) + 1e-15L) * terms + 1e-15L,
+               qPrintable(QString("YFit at %1 is %2, the curve's %3")
+                              .arg(Show(p.X), Show(p.YFit), Show(want))));
       QCOMPARE(f.s->Cell(ColX, r), NumToText(p.X));
       QCOMPARE(f.s->Cell(ColYFit, r),
                r2 == 1.0 ? f.s->Cell(ColY, r) : scattered[QTest::currentDataTag()].value(r - 1));

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <random>
 
+#include "EngineFixture.h"
 #include "ExactCheck.h"
 #include "ScriptedPrompter.h"
 #include "engine/core/NumText.h"
@@ -19,12 +20,6 @@ using namespace zel::test;
 namespace {
 
 // A cell text that carries every digit of an 80-bit real.
-QString Txt(Real v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.21Lg", v);
-  return QString::fromLatin1(buf);
-}
-
 struct Fixture {
   ScriptedPrompter p;
   Workspace ws{p};
@@ -137,16 +132,6 @@ QStringList Range(int from, int to, int step = 1) {
   for (int x = from; x <= to; x += step)
     t << QString::number(x);
   return t;
-}
-
-// Integer texts of years against a count with a cubic trend and a little integer noise.
-void TrendTexts(int from, int to, QStringList& xs, QStringList& ys) {
-  for (int x = from; x <= to; ++x) {
-    const long t = x - from;
-    const long y = t * t * t / 50 - 3 * t * t / 2 + 7 * t + 1000 + (long(x) * 7919 % 13 + 13) % 13;
-    xs << QString::number(x);
-    ys << QString::number(y);
-  }
 }
 
 bool Agrees(Real got, double certified, double digits) {

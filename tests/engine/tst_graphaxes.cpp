@@ -1,12 +1,11 @@
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 #include <QtTest>
 #include <cmath>
 
 #include "EngineFixture.h"
-#include "RunawayGuard.h"
 #include "ScriptedPrompter.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
@@ -935,21 +934,40 @@ void TestGraphAxes::zeroCountsSkip() {
 }
 
 void TestGraphAxes::hugeCountsSkipQuickly() {
+  const auto huge = [](Fixture& fx) {
+    AddSeries(fx.ws, {{1, 1}, {2, 2}}, true);
+    AddSeries(fx.ws, {{1, 1}, {2, 2}}, false);
+    fx.ws.XMajorGrid = fx.ws.YMajorGrid = 2147483647;
+    fx.ws.XMinorGrid = fx.ws.YMinorGrid = 2147483647;
+    fx.ws.XTicks = fx.ws.YLTicks = fx.ws.YRTicks = 2147483647;
+    fx.ws.XDecimals = fx.ws.YLDecimals = fx.ws.YRDecimals = 2147483647;
+  };
+  // The drawing's commands as a recording: its size grows with every line drawn.
+  const auto recorded = [](Fixture& fx) {
+    QPicture picture;
+    QPainter painter(&picture);
+    const GraphFrame f = fx.Frame();
+    DrawAxes(painter, fx.ws, f, GraphStyle{});
+    DrawPlotFrame(painter, f, GraphStyle{});
+    painter.end();
+    return qsizetype(picture.size());
+  };
   Fixture fx;
-  AddSeries(fx.ws, {{1, 1}, {2, 2}}, true);
-  AddSeries(fx.ws, {{1, 1}, {2, 2}}, false);
-  fx.ws.XMajorGrid = fx.ws.YMajorGrid = 2147483647;
-  fx.ws.XMinorGrid = fx.ws.YMinorGrid = 2147483647;
-  fx.ws.XTicks = fx.ws.YLTicks = fx.ws.YRTicks = 2147483647;
-  fx.ws.XDecimals = fx.ws.YLDecimals = fx.ws.YRDecimals = 2147483647;
-  QElapsedTimer timer;
-  timer.start();
+  huge(fx);
   Canvas c;
   fx.Draw(c, fx.Frame());
-  // Two thousand million lines would not end: the counts must be skipped, not drawn.
-  QVERIFY(timer.elapsed() < RunawayLimitMs);
   QCOMPARE(fx.ws.XMinorGrid, 5);
   QVERIFY(InsideEmpty(c, fx.Frame()));
+  // Two thousand million lines would not end: the counts must be skipped, not drawn. The huge
+  // counts draw no more than the counts the drawing leaves behind, an ordinary graph's.
+  const qsizetype ordinary = recorded(fx);
+  Fixture again;
+  huge(again);
+  const qsizetype drawn = recorded(again);
+  QVERIFY2(drawn <= ordinary && ordinary < (qsizetype(1) << 18),
+           qPrintable(QStringLiteral("%1 bytes of drawing, %2 for the ordinary graph")
+                          .arg(drawn)
+                          .arg(ordinary)));
 }
 
 void TestGraphAxes::zeroDecadesSkip() {

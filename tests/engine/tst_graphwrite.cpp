@@ -6,6 +6,7 @@
 
 #include "EngineFixture.h"
 #include "FileSizeLimit.h"
+#include "GlobalSwitches.h"
 #include "GraphFileLines.h"
 #include "ScriptedPrompter.h"
 #include "engine/core/NumText.h"
@@ -187,12 +188,11 @@ class TestGraphWrite : public GraphFileSuite {
     Workspace ws(p);
     ws.NewRowCount = 500;
     ws.CreateSeries();
-    FileReplacer::FoldersRefuseTemporaryFiles = true;
+    const FoldersRefusingTemporaryFiles inPlace;
     FileSizeLimit sizeLimit(1000);
     QVERIFY(sizeLimit.Active());
     const bool ok = WriteGraph(ws, path);
     sizeLimit.Lift();
-    FileReplacer::FoldersRefuseTemporaryFiles = false;
     QVERIFY(!ok);
     QCOMPARE(p.messages.size(), size_t(1));
     QVERIFY(p.messages[0].text.startsWith(

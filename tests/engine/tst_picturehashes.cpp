@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "EngineFixture.h"
+#include "GlobalSwitches.h"
 #include "ScriptedPrompter.h"
 #include "engine/core/NumText.h"
 #include "engine/core/Workspace.h"
@@ -325,9 +326,10 @@ class TestPictureHashes : public QObject {
     }
     // Drawn as the batch renderer draws, once with nothing kept: a large graph then has its
     // points placed on another core while the series are painted.
-    KeepSeriesPictures(false);
-    const QImage once = Render(sc, page, width, height, screenClass);
-    KeepSeriesPictures(true);
+    const QImage once = [&] {
+      const SeriesPicturesKeptAs nothingKept(false);
+      return Render(sc, page, width, height, screenClass);
+    }();
     QCOMPARE(PixelHash(once), PixelHash(first));
     QVERIFY(first.pixel(0, 0) != QColor(Qt::magenta).rgb());
     QCOMPARE(PixelHash(first), hash);

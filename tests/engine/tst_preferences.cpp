@@ -1,5 +1,4 @@
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -11,7 +10,7 @@
 #include "EngineFixture.h"
 #include "FileLock.h"
 #include "FileSizeLimit.h"
-#include "RunawayGuard.h"
+#include "ReadBound.h"
 #include "ScriptedPrompter.h"
 #include "engine/core/Workspace.h"
 #include "engine/files/Preferences.h"
@@ -23,17 +22,6 @@
 using namespace zel;
 
 namespace {
-
-template <size_t N>
-QByteArray Bytes(const char (&s)[N]) {
-  return QByteArray(s, qsizetype(N - 1));
-}
-
-void Put(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // Values in memory that differ from every default, so that a reset and a keep both show.
 void SetOdd(Workspace& ws) {
@@ -143,8 +131,8 @@ class TestPreferences : public QObject {
     const QString userPath = dir_->filePath("config/zelvo-graphics/zel32.cfg");
     QVERIFY(QDir().mkpath(QFileInfo(shippedPath).path()));
     QVERIFY(QDir().mkpath(QFileInfo(userPath).path()));
-    if (!shipped.isEmpty()) Put(shippedPath, shipped);
-    if (!user.isEmpty()) Put(userPath, user);
+    if (!shipped.isEmpty()) QVERIFY(WriteBytes(shippedPath, shipped));
+    if (!user.isEmpty()) QVERIFY(WriteBytes(userPath, user));
 
     QCOMPARE(SeedPreferences(shippedPath, userPath), seeded);
     if (values.isEmpty()) {
@@ -160,7 +148,7 @@ class TestPreferences : public QObject {
     // again with another shipped file.
     QFile::setPermissions(userPath, QFile::ReadOwner | QFile::WriteOwner);
     QVERIFY(QFileInfo(userPath).isWritable());
-    Put(shippedPath, "99\r\n9\r\n9\r\n");
+    QVERIFY(WriteBytes(shippedPath, "99\r\n9\r\n9\r\n"));
     QVERIFY(!SeedPreferences(shippedPath, userPath));
     QCOMPARE(Contents(userPath), seeded ? shipped : user);
   }
@@ -222,7 +210,7 @@ class TestPreferences : public QObject {
     QFETCH(QList<int>, values);
     QFETCH(QByteArray, after);
     const QString path = NewPath();
-    Put(path, file);
+    QVERIFY(WriteBytes(path, file));
     ScriptedPrompter p;
     Workspace ws(p);
     SetOdd(ws);
@@ -262,7 +250,7 @@ class TestPreferences : public QObject {
     const QString folder = dir_->filePath(QStringLiteral("locked%1").arg(++counter_));
     QVERIFY(QDir().mkdir(folder));
     const QString path = folder + QStringLiteral("/zel32.cfg");
-    Put(path, file);
+    QVERIFY(WriteBytes(path, file));
     FileLock lock(lockFolder ? folder : path);
     if (!lock.Locked()) QSKIP("this filesystem cannot lock a file for this user");
     for (int start = 0; start < 2; ++start) {
@@ -316,7 +304,7 @@ class TestPreferences : public QObject {
 #ifdef Q_OS_UNIX
     const QString target = NewPath();
     const QString path = NewPath();
-    Put(target, Bytes("20000\r\n2\r\n0\r\n"));
+    QVERIFY(WriteBytes(target, Bytes("20000\r\n2\r\n0\r\n")));
     QVERIFY(QFile::link(target, path));
     ScriptedPrompter p;
     Workspace ws(p);
@@ -354,7 +342,7 @@ class TestPreferences : public QObject {
   void notANumberFails() {
     QFETCH(QByteArray, file);
     const QString path = NewPath();
-    Put(path, file);
+    QVERIFY(WriteBytes(path, file));
     ExpectFailure(path, file);
   }
 
@@ -369,11 +357,14 @@ class TestPreferences : public QObject {
 #ifdef Q_OS_LINUX
     const QString path = NewPath();
     QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    QElapsedTimer t;
-    t.start();
+    PipeWatch pipe(path);
+    const ReadMeter meter;
+    QVERIFY(meter.Available());
     ExpectFailure(path, {});
     // Opened for reading, a pipe without a writer would wait for ever.
-    QVERIFY(t.elapsed() < RunawayLimitMs);
+    QVERIFY2(!pipe.Released(), "the preferences waited on the pipe for a writer");
+    const qint64 read = meter.Read();
+    QVERIFY2(read < RefusalReadBound, qPrintable(QString::number(read)));
 #else
     QSKIP("needs named pipes");
 #endif
@@ -383,7 +374,7 @@ class TestPreferences : public QObject {
 #ifdef Q_OS_UNIX
     const QString path = NewPath();
     const QByteArray bytes = Bytes("100\r\n2\r\n0\r\n1\r\n");
-    Put(path, bytes);
+    QVERIFY(WriteBytes(path, bytes));
     QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     QFile probe(path);
     if (probe.open(QIODevice::ReadOnly)) QSKIP("the permissions do not hold for this user (root)");
@@ -401,7 +392,7 @@ class TestPreferences : public QObject {
 #ifdef Q_OS_LINUX
     const QString path = NewPath();
     const QByteArray bytes = Bytes("20000\r\n2\r\n3\r\n4\r\n");
-    Put(path, bytes);
+    QVERIFY(WriteBytes(path, bytes));
     FileSizeLimit sizeLimit(0);
     QVERIFY(sizeLimit.Active());
     ScriptedPrompter p;
@@ -426,7 +417,7 @@ class TestPreferences : public QObject {
     const QString path = NewPath();
     QByteArray bytes = Bytes("500\r\n4\r\n0\r\n2\r\n");
     bytes += QByteArray(MaxPreferencesBytes * 4, 'x');
-    Put(path, bytes);
+    QVERIFY(WriteBytes(path, bytes));
     ScriptedPrompter p;
     Workspace ws(p);
     QCOMPARE(ReadPreferences(ws, path), PreferencesRead::Read);
@@ -463,7 +454,7 @@ class TestPreferences : public QObject {
     QFETCH(QByteArray, file);
     QFETCH(QList<int>, values);
     const QString path = NewPath();
-    Put(path, file);
+    QVERIFY(WriteBytes(path, file));
     ScriptedPrompter p;
     Workspace ws(p);
     QCOMPARE(ReadPreferences(ws, path), PreferencesRead::Read);
@@ -485,7 +476,7 @@ class TestPreferences : public QObject {
   void valuesPastTheFirstChunkFail() {
     QFETCH(QByteArray, file);
     const QString path = NewPath();
-    Put(path, file);
+    QVERIFY(WriteBytes(path, file));
     ExpectFailure(path, file);
   }
 
@@ -497,11 +488,12 @@ class TestPreferences : public QObject {
       QVERIFY(f.open(QIODevice::WriteOnly));
       QVERIFY(f.resize(qint64(1) << 32));
     }
-    QElapsedTimer t;
-    t.start();
+    const ReadMeter meter;
+    QVERIFY(meter.Available());
     ExpectFailure(path, {}, false);
     // Four gigabytes must be refused, not read.
-    QVERIFY(t.elapsed() < RunawayLimitMs);
+    const qint64 read = meter.Read();
+    QVERIFY2(read < RefusalReadBound, qPrintable(QString::number(read)));
     QCOMPARE(QFileInfo(path).size(), qint64(1) << 32);
   }
 
@@ -556,7 +548,7 @@ class TestPreferences : public QObject {
     ws.PrinterOption = values[3];
     QCOMPARE(PreferencesText(CurrentPreferences(ws)), bytes);
     const QString path = NewPath();
-    Put(path, Bytes("old contents that are longer than the new ones\r\n"));
+    QVERIFY(WriteBytes(path, Bytes("old contents that are longer than the new ones\r\n")));
     QString why;
     QVERIFY(WritePreferences(ws, path, &why));
     QVERIFY(why.isEmpty());

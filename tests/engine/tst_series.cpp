@@ -60,10 +60,6 @@ std::vector<Tdata> ReferenceOrder(const Series& s, bool ascending) {
 }
 
 // The same extended real to the bit (so -0 differs from 0).
-bool SameBits(Real a, Real b) {
-  return std::memcmp(&a, &b, 10) == 0;
-}
-
 bool SamePoint(const Tdata& a, const Tdata& b) {
   return SameBits(a.X, b.X) && SameBits(a.Y, b.Y) && SameBits(a.YFit, b.YFit) &&
          a.XValid == b.XValid && a.YValid == b.YValid && a.YFitValid == b.YFitValid;

@@ -1,6 +1,5 @@
 #include <sys/stat.h>
 #include <unistd.h>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
@@ -10,7 +9,7 @@
 #include <QtTest>
 
 #include "EngineFixture.h"
-#include "RunawayGuard.h"
+#include "ReadBound.h"
 #include "engine/text/TextFile.h"
 
 using namespace zel;
@@ -174,14 +173,15 @@ class TestTextFile : public QObject {
     QVERIFY(f.open(QIODevice::WriteOnly));
     QVERIFY(f.resize(MaxTextFileBytes + 1));  // sparse: costs no disk
     f.close();
-    QElapsedTimer t;
-    t.start();
+    const ReadMeter meter;
+    QVERIFY(meter.Available());
     const TextReadResult r = ReadTextFile(path);
     QVERIFY(!r.ok);
     QVERIFY2(r.error.contains(path) && r.error.contains(QStringLiteral("too large")),
              qPrintable(r.error));
     // Refused by its size, not read to its end.
-    QVERIFY(t.elapsed() < RunawayLimitMs);
+    const qint64 read = meter.Read();
+    QVERIFY2(read < RefusalReadBound, qPrintable(QString::number(read)));
   }
 
   void unreadableReported_data() {

@@ -25,10 +25,6 @@ using namespace zel;
 
 namespace {
 
-bool SameBits(Real a, Real b) {
-  return std::memcmp(&a, &b, 10) == 0;
-}
-
 QByteArray Hex(Real v) {
   return QByteArray(reinterpret_cast<const char*>(&v), 10).toHex();
 }

@@ -3,9 +3,14 @@
 #include <QtTest>
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QList>
+#include <QMenu>
+#include <QMimeData>
 #include <QPoint>
 #include <QPointF>
+#include <QStringList>
+#include <QUrl>
 #include <optional>
 
 #include "ScriptedPrompter.h"
@@ -76,5 +81,75 @@ struct AppFixture {
     return s;
   }
 };
+
+// Files dropped on `target` as a file manager drops them: the drag is accepted, then the drop.
+inline void Drop(QWidget& target, const QStringList& files) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const QString& f : files)
+    urls << QUrl::fromLocalFile(f);
+  data.setUrls(urls);
+  const QPoint at = target.rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&target, &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&target, &drop);
+  QVERIFY(drop.isAccepted());
+}
+
+// The entries of a menu a user sees, a separator as "-" (the recent files' section is hidden
+// while the list is empty).
+inline QStringList EntryTexts(const QMenu* menu) {
+  QStringList t;
+  for (const QAction* a : menu->actions())
+    if (a->isVisible()) t << (a->isSeparator() ? QString("-") : a->text());
+  return t;
+}
+
+// A text typed and a key after it. (Lists are built in place: assigning one would share its
+// events with a copy that deletes them.)
+inline void AddTyped(QTestEventList& keys, const QString& text, Qt::Key then) {
+  for (QChar c : text)
+    keys.addKeyClick(c.toLatin1());
+  keys.addKeyClick(then);
+}
+inline QTestEventList Typed(const QString& text, Qt::Key then) {
+  QTestEventList keys;
+  AddTyped(keys, text, then);
+  return keys;
+}
+
+// Sends the events one by one, each to the widget that has the focus when it comes:
+// QTestEventList::simulate would send all of them to one widget, past the cell editor that the
+// first key typed into the grid opens.
+inline void SendToFocus(const QTestEventList& events) {
+  for (QTestEvent* e : events)
+    e->simulate(FocusWidget());
+}
+
+// Rows given as "row:X|Y" separated by blanks.
+inline void Fill(Series& s, const QString& rows) {
+  for (const QString& item : rows.split(' ', Qt::SkipEmptyParts)) {
+    const int colon = item.indexOf(':');
+    const QStringList cells = item.mid(colon + 1).split('|');
+    for (int c = 0; c < cells.size(); ++c)
+      s.SetCell(c + 1, item.left(colon).toInt(), cells[c]);
+  }
+}
+
+// The rows holding a value, in the form Fill reads; a YFit cell holding one follows after a
+// second "|".
+inline QString Rows(const Series& s) {
+  QStringList out;
+  for (int r = 1; r <= s.MaxIndex; ++r) {
+    const QString x = s.Cell(ColX, r), y = s.Cell(ColY, r), fit = s.Cell(ColYFit, r);
+    if (!fit.isEmpty())
+      out << QStringLiteral("%1:%2|%3|%4").arg(r).arg(x, y, fit);
+    else if (!x.isEmpty() || !y.isEmpty())
+      out << QStringLiteral("%1:%2|%3").arg(r).arg(x, y);
+  }
+  return out.join(' ');
+}
 
 }  // namespace zel

@@ -3,8 +3,12 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -66,6 +70,36 @@ inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
 inline QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
   const QString path = dir.filePath(name);
   return WriteBytes(path, bytes) ? path : QString();
+}
+
+// The same value to the last of its 80 bits (the bits that are no padding): what a value kept
+// whole is checked with.
+inline bool SameBits(Real a, Real b) {
+  return std::memcmp(&a, &b, 10) == 0;
+}
+
+// A value with 21 significant digits, more than it has: what a failed comparison shows.
+inline QString Txt(Real v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.21Lg", v);
+  return QString::fromLatin1(buf);
+}
+
+// The bytes of a string literal without its closing zero, NULs inside it included.
+template <std::size_t N>
+QByteArray Bytes(const char (&s)[N]) {
+  return QByteArray(s, qsizetype(N - 1));
+}
+
+// Integer texts of the X from..to and of a cubic trend in them with a little integer noise: the
+// data a user has every day (years against a count).
+inline void TrendTexts(int from, int to, QStringList& xs, QStringList& ys) {
+  for (int x = from; x <= to; ++x) {
+    const long t = x - from;
+    const long y = t * t * t / 50 - 3 * t * t / 2 + 7 * t + 1000 + (long(x) * 7919 % 13 + 13) % 13;
+    xs << QString::number(x);
+    ys << QString::number(y);
+  }
 }
 
 }  // namespace zel
