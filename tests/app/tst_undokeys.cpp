@@ -4,11 +4,13 @@
 #include <QtTest>
 
 #include <QClipboard>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 
 #include "AppFixture.h"
+#include "EngineFixture.h"
 #include "app/data/SpreadModel.h"
 #include "app/graph/GraphF.h"
 #include "engine/data/UndoHistory.h"
@@ -33,89 +35,184 @@ class TestUndoKeys : public QObject {
  private slots:
   void init() { QGuiApplication::clipboard()->clear(); }
 
-  void redoKeys_data() {
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("modifiers");
-    QTest::newRow("Ctrl+Y") << int(Qt::Key_Y) << int(Qt::ControlModifier);
-    QTest::newRow("Ctrl+Shift+Z") << int(Qt::Key_Z) << int(Qt::ControlModifier | Qt::ShiftModifier);
-  }
+  // Undo and Redo by key as rows: each row starts from cells and a current cell (the clipboard
+  // holding a text, the graph window open when asked), sends its keys one by one to whichever
+  // widget has the focus at that moment, and names the rows, the values kept whole, the editor's
+  // state, the Edit menu's Undo and Redo entries (empty when disabled) and whether the graph
+  // changed. Rows that go on from another repeat its keys and add some.
+  void undoKeys_data() {
+    QTest::addColumn<QString>("cells");
+    QTest::addColumn<QPoint>("start");  // column, row
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<bool>("graph");
+    QTest::addColumn<QTestEventList>("keys");
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("held");  // "column,row=text": the cell's value is the text's
+    QTest::addColumn<bool>("editor");
+    QTest::addColumn<QString>("undo");
+    QTest::addColumn<QString>("redo");
+    QTest::addColumn<bool>("graphChanged");
+    QTest::addColumn<QPoint>("cell");  // the current cell at the end
 
-  void redoKeys() {
-    QFETCH(int, key);
-    QFETCH(int, modifiers);
-    AppFixture a;
-    Series* s = a.NewSeries();
-    TSpreadF* f = a.Form(1);
-    f->StringGrid1()->setFocus();
-    TypeInFocus("1", Qt::Key_Tab);
-    TypeInFocus("2");
-    QCOMPARE(s->Cell(ColY, 1), QString("2"));
+    const QString none;
+    const QString typing = "&Undo Typing", redoTyping = "&Redo Typing";
 
-    // From the open cell editor: the typed value is a step, Ctrl+Z takes it back.
-    QVERIFY(qobject_cast<QLineEdit*>(FocusWidget()));
-    QTest::keyClick(FocusWidget(), Qt::Key_Z, Qt::ControlModifier);
-    QVERIFY(s->Cell(ColY, 1).isEmpty());
-    QCOMPARE(s->Cell(ColX, 1), QString("1"));
-    QTest::keyClick(FocusWidget(), Qt::Key_Z, Qt::ControlModifier);
-    QVERIFY(s->Cell(ColX, 1).isEmpty());
-    QCOMPARE(f->Model()->data(f->Model()->index(0, 0), Qt::DisplayRole).toString(), QString());
+    // Typed values taken back from the open cell editor and brought back by either Redo key.
+    const struct {
+      const char* name;
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+    } redoKeys[] = {{"Ctrl+Y", Qt::Key_Y, Qt::ControlModifier},
+                    {"Ctrl+Shift+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier}};
+    for (const auto& r : redoKeys) {
+      QTestEventList keys;
+      AddTyped(keys, "1", Qt::Key_Tab);
+      AddTyped(keys, "2", Qt::Key_Return);
+      QTest::addRow("%s: two values typed, the editor open", r.name)
+          << none << QPoint(1, 1) << none << false << keys << 10 << "1:1|2" << none << true
+          << typing << none << false << QPoint(2, 1);
+      keys.addKeyClick(Qt::Key_Z, Qt::ControlModifier);
+      QTest::addRow("%s: Ctrl+Z in the editor takes back the last value", r.name)
+          << none << QPoint(1, 1) << none << false << keys << 10 << "1:1|" << none << false
+          << typing << redoTyping << false << QPoint(2, 1);
+      keys.addKeyClick(Qt::Key_Z, Qt::ControlModifier);
+      QTest::addRow("%s: Ctrl+Z again takes back the first", r.name)
+          << none << QPoint(1, 1) << none << false << keys << 10 << "" << none << false << none
+          << redoTyping << false << QPoint(2, 1);
+      keys.addKeyClick(r.key, r.modifiers);
+      QTest::addRow("%s brings back the first value", r.name)
+          << none << QPoint(1, 1) << none << false << keys << 10 << "1:1|" << none << false
+          << typing << redoTyping << false << QPoint(2, 1);
+      keys.addKeyClick(r.key, r.modifiers);
+      QTest::addRow("%s again brings back the second", r.name)
+          << none << QPoint(1, 1) << none << false << keys << 10 << "1:1|2" << none << false
+          << typing << none << false << QPoint(2, 1);
+    }
 
-    QTest::keyClick(FocusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(s->Cell(ColX, 1), QString("1"));
-    QTest::keyClick(FocusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(s->Cell(ColY, 1), QString("2"));
-    QCOMPARE(f->Model()->data(f->Model()->index(0, 1), Qt::DisplayRole).toString(), QString("2"));
-  }
-
-  void typedDigitsStayBehindTheShownText() {
     // A value typed with more digits than the cell shows keeps them; moving onto the cell and
     // pressing Enter changes nothing; undo of a later edit brings the whole value back.
-    AppFixture a;
-    Series* s = a.NewSeries();
-    TSpreadF* f = a.Form(1);
-    f->StringGrid1()->setFocus();
-    TypeInFocus("2.718281828459045", Qt::Key_Tab);
-    Real typed = 0, held = 0;
-    QVERIFY(CheckNumber(QStringView(u"2.718281828459045"), typed));
-    QVERIFY(s->CellValue(ColX, 1, held));
-    QCOMPARE(QByteArray(reinterpret_cast<const char*>(&held), 10),
-             QByteArray(reinterpret_cast<const char*>(&typed), 10));
-    QCOMPARE(s->Cell(ColX, 1), QString("2.71828182846"));
-    QCOMPARE(f->Model()->data(f->Model()->index(0, 0), Qt::DisplayRole).toString(),
-             QString("2.71828182846"));
+    const QString e = "2.718281828459045", shown = "1:2.71828182846|";
+    QTestEventList keys;
+    AddTyped(keys, e, Qt::Key_Tab);
+    QTest::newRow("typed digits are kept behind the shown text")
+        << none << QPoint(1, 1) << none << false << keys << 10 << shown << "1,1=" + e << true
+        << typing << none << false << QPoint(2, 1);
+    keys.addKeyClick(Qt::Key_Tab, Qt::ShiftModifier);
+    keys.addKeyClick(Qt::Key_Return);
+    keys.addKeyClick(Qt::Key_Return);
+    QTest::newRow("back on the cell, Enter twice commits nothing new")
+        << none << QPoint(1, 1) << none << false << keys << 10 << shown << "1,1=" + e << true
+        << typing << none << false << QPoint(1, 1);
+    keys.addKeyClick(Qt::Key_A, Qt::ControlModifier);
+    AddTyped(keys, "5", Qt::Key_Return);
+    QTest::newRow("a new value typed over the shown text")
+        << none << QPoint(1, 1) << none << false << keys << 10 << "1:5|"
+        << "1,1=5" << true << typing << none << false << QPoint(1, 1);
+    keys.addKeyClick(Qt::Key_Z, Qt::ControlModifier);
+    QTest::newRow("Ctrl+Z brings back the old value with all its digits")
+        << none << QPoint(1, 1) << none << false << keys << 10 << shown << "1,1=" + e << false
+        << typing << redoTyping << false << QPoint(1, 1);
 
-    // Back on the cell, the editor opens with the shown text; Enter commits nothing new.
-    QTest::keyClick(FocusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
-    QTest::keyClick(FocusWidget(), Qt::Key_Return);
-    QTest::keyClick(FocusWidget(), Qt::Key_Return);
-    QVERIFY(s->CellValue(ColX, 1, held));
-    QVERIFY(held == typed);
-    QVERIFY(!a.ws.History()->CanRedo());
+    // Ctrl+Z while a value is being typed takes that value back and closes the editor.
+    keys.clear();
+    keys.addKeyClick(Qt::Key_7);
+    keys.addKeyClick(Qt::Key_7);
+    QTest::newRow("typing opens the editor and writes through")
+        << "1:1|10" << QPoint(2, 1) << none << false << keys << 10 << "1:1|77" << none << true
+        << "&Undo" << none << false << QPoint(2, 1);
+    keys.addKeyClick(Qt::Key_Z, Qt::ControlModifier);
+    QTest::newRow("Ctrl+Z while typing takes back the typed value")
+        << "1:1|10" << QPoint(2, 1) << none << false << keys << 10 << "1:1|10" << none << false
+        << none << redoTyping << false << QPoint(2, 1);
 
-    // A new value typed over the shown text, then Ctrl+Z: the old value with all its digits,
-    // not its shown text.
-    QVERIFY(qobject_cast<QLineEdit*>(FocusWidget()));
-    QTest::keyClick(FocusWidget(), Qt::Key_A, Qt::ControlModifier);
-    TypeInFocus("5");
-    QVERIFY2(s->CellValue(ColX, 1, held) && held == 5, qPrintable(s->Cell(ColX, 1)));
-    QTest::keyClick(FocusWidget(), Qt::Key_Z, Qt::ControlModifier);
-    QVERIFY(s->CellValue(ColX, 1, held));
-    QVERIFY(held == typed);
+    // Undo of a paste takes back the rows it added, and the graph is drawn as before.
+    QString pasted, pastedRows;
+    for (int i = 1; i <= 25; ++i) {
+      pasted += QStringLiteral("%1\t%2\r\n").arg(i).arg(i * i);
+      pastedRows += QStringLiteral("%1%2:%2|%3").arg(i == 1 ? "" : " ").arg(i).arg(i * i);
+    }
+    keys.clear();
+    keys.addKeyClick(Qt::Key_V, Qt::ControlModifier);
+    QTest::newRow("Ctrl+V pastes rows past the end")
+        << none << QPoint(1, 1) << pasted << true << keys << 25 << pastedRows << none << false
+        << "&Undo Paste" << none << true << QPoint(1, 1);
+    keys.addKeyClick(Qt::Key_End, Qt::ControlModifier);
+    QTest::newRow("Ctrl+End goes to the last pasted row")
+        << none << QPoint(1, 1) << pasted << true << keys << 25 << pastedRows << none << false
+        << "&Undo Paste" << none << true << QPoint(1, 25);
+    keys.addKeyClick(Qt::Key_Z, Qt::ControlModifier);
+    QTest::newRow("Ctrl+Z on the last pasted row takes the rows back")
+        << none << QPoint(1, 1) << pasted << true << keys << 10 << "" << none << false << none
+        << "&Redo Paste" << false << QPoint(1, 10);
   }
 
-  void ctrlZWhileTypingTakesBackTheTypedValue() {
+  void undoKeys() {
+    QFETCH(QString, cells);
+    QFETCH(QPoint, start);
+    QFETCH(QString, clipboard);
+    QFETCH(bool, graph);
+    QFETCH(QTestEventList, keys);
+    QFETCH(int, rowCount);
+    QFETCH(QString, rows);
+    QFETCH(QString, held);
+    QFETCH(bool, editor);
+    QFETCH(QString, undo);
+    QFETCH(QString, redo);
+    QFETCH(bool, graphChanged);
+    QFETCH(QPoint, cell);
+    if (!clipboard.isEmpty()) QGuiApplication::clipboard()->setText(clipboard);
+
     AppFixture a;
-    Series* s = a.NewSeries({{1, 10}});
-    TSpreadF* f = a.Form(1);
-    f->StringGrid1()->setFocus();
-    f->StringGrid1()->setCurrentIndex(f->Model()->index(0, 1));
-    QTest::keyClick(FocusWidget(), Qt::Key_7);
-    QTest::keyClick(FocusWidget(), Qt::Key_7);
-    QVERIFY(f->Edit().EditorShown);
-    QTest::keyClick(FocusWidget(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(s->Cell(ColY, 1), QString("10"));
-    QVERIFY(!f->Edit().EditorShown);
-    QVERIFY(a.ws.History()->CanRedo());
+    Series* s = a.NewSeries();
+    Fill(*s, cells);
+    TSpreadF* f = a.Form(s->SeriesNumber);
+    if (graph) {
+      a.main.ViewGraph();
+      ActivateSeriesWindow(a.main, s->SeriesNumber);
+    }
+    SpreadGrid* grid = f->StringGrid1();
+    grid->setFocus();
+    QTRY_VERIFY(grid->hasFocus());
+    grid->setCurrentIndex(f->Model()->index(start.y() - 1, start.x() - 1));
+    const QImage before = a.ws.GraphBitmap.copy();
+
+    SendToFocus(keys);
+
+    QCOMPARE(s->MaxIndex, rowCount);
+    QCOMPARE(f->Model()->rowCount(), rowCount);
+    QCOMPARE(Rows(*s), rows);
+    for (const QString& item : held.split(' ', Qt::SkipEmptyParts)) {
+      const QStringList place = item.section('=', 0, 0).split(',');
+      Real want = 0, got = 0;
+      QVERIFY(CheckNumber(QStringView(item.section('=', 1)), want));
+      QVERIFY(s->CellValue(place[0].toInt(), place[1].toInt(), got));
+      QVERIFY2(SameBits(got, want), qPrintable(item + " holds " + Txt(got)));
+    }
+    QCOMPARE(f->Edit().EditorShown, editor);
+    QCOMPARE(qobject_cast<QLineEdit*>(FocusWidget()) != nullptr, editor);
+    if (!editor) QCOMPARE(FocusWidget(), grid);
+    // The current cell is one the grid has, shown as current and in view.
+    QCOMPARE(QPoint(f->Edit().Col, f->Edit().Row), cell);
+    QVERIFY(cell.y() <= rowCount);
+    QCOMPARE(grid->currentIndex(), f->Model()->index(cell.y() - 1, cell.x() - 1));
+    QVERIFY(grid->viewport()->rect().contains(grid->visualRect(grid->currentIndex())));
+    QAction* undoEntry = EditEntry(f, "Undo1");
+    QAction* redoEntry = EditEntry(f, "Redo1");
+    QVERIFY(undoEntry && redoEntry);
+    QCOMPARE(undoEntry->isEnabled() ? undoEntry->text() : QString(), undo);
+    QCOMPARE(redoEntry->isEnabled() ? redoEntry->text() : QString(), redo);
+    // The history holds the steps the entries name; while a value is being typed, Undo is
+    // offered for it (unnamed) before the history holds it.
+    QCOMPARE(a.ws.History()->CanUndo(), undo.startsWith(QLatin1String("&Undo ")));
+    QCOMPARE(a.ws.History()->CanRedo(), redo.startsWith(QLatin1String("&Redo ")));
+    if (graph) QCOMPARE(a.ws.GraphBitmap != before, graphChanged);
+    QCOMPARE(a.p.beeps, 0);
+    // The grid shows what the cells hold.
+    for (int r = 1; r <= 8; ++r)
+      for (int c = ColX; c <= ColY; ++c)
+        QCOMPARE(f->Model()->data(f->Model()->index(r - 1, c - 1), Qt::DisplayRole).toString(),
+                 s->Cell(c, r));
   }
 
   void editMenuEntriesFollowTheHistory() {
@@ -143,34 +240,6 @@ class TestUndoKeys : public QObject {
     QCOMPARE(redo->text(), QString("&Redo Sort"));
     QVERIFY(redo->isEnabled());
     QVERIFY(!undo->isEnabled());
-  }
-
-  void undoOfAPasteTakesBackTheRowsItAdded() {
-    AppFixture a;
-    Series* s = a.NewSeries();
-    TSpreadF* f = a.Form(1);
-    a.main.ViewGraph();
-    ActivateSeriesWindow(a.main, 1);
-    f->StringGrid1()->setFocus();
-    QTRY_VERIFY(f->StringGrid1()->hasFocus());
-    const QImage empty = a.ws.GraphBitmap.copy();
-    QString text;
-    for (int i = 1; i <= 25; ++i)
-      text += QStringLiteral("%1\t%2\r\n").arg(i).arg(i * i);
-    QGuiApplication::clipboard()->setText(text);
-    QTest::keyClick(FocusWidget(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(s->MaxIndex, 25);
-    QCOMPARE(f->Model()->rowCount(), 25);
-    QVERIFY(a.ws.GraphBitmap != empty);
-
-    f->StringGrid1()->setCurrentIndex(f->Model()->index(24, 0));
-    QTest::keyClick(FocusWidget(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(s->MaxIndex, 10);
-    QCOMPARE(f->Model()->rowCount(), 10);
-    QVERIFY(f->Edit().Row <= 10);
-    QCOMPARE(f->StringGrid1()->currentIndex().row(), f->Edit().Row - 1);
-    QVERIFY(s->Cell(ColX, 1).isEmpty());
-    QCOMPARE(a.ws.GraphBitmap, empty);
   }
 
   void closedWindowComesBackByKeyFromTheMainWindow() {
