@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -338,6 +339,11 @@ class TestFit : public QObject {
     const QHash<QString, QStringList> scattered{
         {"kind 1 scattered", {"1.5", "2", "2.5"}},
         {"kind 7 R2 of ln y against x", {".846481724891", "3.79366789468", "17.0020399401"}}};
+    // The X values as given, in their order.
+    QStringList sortedXs = xs;
+    std::stable_sort(sortedXs.begin(), sortedXs.end(), [](const QString& a, const QString& b) {
+      return a.toDouble() < b.toDouble();
+    });
     Real previous = -INFINITY;
     for (int r = 1; r <= xs.size(); ++r) {
       const Tdata& p = f.s->DataList[std::size_t(r - 1)];
@@ -352,6 +358,7 @@ class TestFit : public QObject {
                qPrintable(QString("YFit at %1 is %2, the curve's %3")
                               .arg(Show(p.X), Show(p.YFit), Show(want))));
       QCOMPARE(f.s->Cell(ColX, r), NumToText(p.X));
+      QCOMPARE(f.s->Cell(ColX, r).toDouble(), sortedXs[r - 1].toDouble());
       QCOMPARE(f.s->Cell(ColYFit, r),
                r2 == 1.0 ? f.s->Cell(ColY, r) : scattered[QTest::currentDataTag()].value(r - 1));
       if (r2 == 1.0) QVERIFY2(Near(p.YFit, p.Y, 1e-12), qPrintable(Show(p.YFit)));
