@@ -19,6 +19,7 @@
 
 #include "AppFixture.h"
 #include "ModalDialog.h"
+#include "SvgDrawn.h"
 #include "app/graph/ExportF.h"
 #include "app/graph/GraphF.h"
 #include "engine/graph/Bitmap.h"
@@ -77,15 +78,6 @@ void ExportWith(ScaledApp& a, const std::function<void(TExportF&)>& script) {
       {.closeAfter = true});
   a.main.GraphF->ExportGraph1Click();
   QVERIFY(ran);
-}
-
-QImage SvgDrawn(const QByteArray& svg) {
-  QSvgRenderer renderer(svg);
-  QImage image(renderer.viewBox().size(), QImage::Format_RGB32);
-  image.fill(Qt::magenta);
-  QPainter p(&image);
-  renderer.render(&p);
-  return image;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "EngineFixture.h"
 #include "ModalDialog.h"
 #include "PdfText.h"
+#include "SvgDrawn.h"
 #include "XmlCheck.h"
 #include "app/graph/ExportF.h"
 #include "app/graph/GraphF.h"
@@ -120,12 +121,7 @@ QRgb Pixel(const QImage& i, int x, int y) {
 QImage PictureOf(const QString& path) {
   if (!path.endsWith(".svg")) return QImage(path);
   if (!XmlFileProblem(path).isEmpty()) return QImage();
-  QSvgRenderer renderer(path);
-  QImage image(renderer.viewBox().size(), QImage::Format_RGB32);
-  image.fill(Qt::magenta);
-  QPainter p(&image);
-  renderer.render(&p);
-  return image;
+  return SvgDrawn(path);
 }
 
 }  // namespace
